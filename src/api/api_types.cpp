@@ -1,0 +1,28 @@
+#include "api/api_types.h"
+
+#include "common/text.h"
+
+namespace tavora {
+
+const char* const kJsonContentType = "application/json; charset=utf-8";
+const char* const kHtmlContentType = "text/html; charset=utf-8";
+
+std::string TApiRequest::Header(const std::string& name) const {
+  std::string wanted = LowerAscii(name);
+  for (const auto& [key, value] : headers)
+    if (LowerAscii(key) == wanted) return value;
+  return {};
+}
+
+TApiReply SendJson(std::string json_text, int status) {
+  TApiReply reply;
+  reply.status = status;
+  reply.body = std::move(json_text);
+  return reply;
+}
+
+TApiReply SendError(const std::string& message, int status) {
+  return SendJson(JsonError(message), status);
+}
+
+}  // namespace tavora

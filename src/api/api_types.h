@@ -1,0 +1,38 @@
+// Transport-neutral request and reply used by the salon routes and the suite dispatcher, so
+// that handlers can be tested without a socket.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tavora {
+
+extern const char* const kJsonContentType;  // "application/json; charset=utf-8"
+extern const char* const kHtmlContentType;  // "text/html; charset=utf-8"
+
+struct TApiRequest {
+  std::string method;
+  std::string path;   // without the query string
+  std::string query;  // raw query string, without '?'
+  std::string body;
+  std::multimap<std::string, std::string> headers;  // as received (names case-preserved)
+  std::string remote_addr;
+
+  // First header with this name, compared without regard to case; empty when absent.
+  std::string Header(const std::string& name) const;
+};
+
+struct TApiReply {
+  int status = 200;
+  std::string content_type = kJsonContentType;
+  std::string body;
+  // Extra headers beyond Connection and Cache-Control (which the server always sets).
+  std::multimap<std::string, std::string> headers;
+};
+
+// JSON answer with the given status.
+TApiReply SendJson(std::string json_text, int status = 200);
+// {"ok":false,"error":"<escaped message>"} with the given status.
+TApiReply SendError(const std::string& message, int status);
+
+}  // namespace tavora

@@ -1,0 +1,25 @@
+#include "api/salon_routes.h"
+
+namespace tavora {
+namespace {
+
+TSalonRouteTable BuildTable() {
+  TSalonRouteTable table;
+  // Each record area adds its routes here.
+  return table;
+}
+
+}  // namespace
+
+const TSalonRouteTable& SalonRoutes() {
+  static const TSalonRouteTable table = BuildTable();
+  return table;
+}
+
+const TSalonRoute* FindSalonRoute(const std::string& method, const std::string& path) {
+  for (const TSalonRoute& route : SalonRoutes())
+    if (route.method == method && route.path == path) return &route;
+  return nullptr;
+}
+
+}  // namespace tavora

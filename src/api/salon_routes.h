@@ -1,0 +1,36 @@
+// The salon route table: exact method and path, run under the API lock.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/api_types.h"
+
+namespace tavora {
+
+class TSalonSpaDB;
+
+// What a salon route may use. The store is only touched while the API lock is held.
+struct TSalonRouteContext {
+  TSalonSpaDB& store;
+  const std::string& root_folder;  // application folder, ends with '/'
+};
+
+using TSalonHandler = std::function<TApiReply(TSalonRouteContext&, const TApiRequest&)>;
+
+struct TSalonRoute {
+  std::string method;
+  std::string path;
+  TSalonHandler handler;
+};
+
+using TSalonRouteTable = std::vector<TSalonRoute>;
+
+// Every salon route of the program, in table order.
+const TSalonRouteTable& SalonRoutes();
+
+// Finds the route for method and path (both exact); nullptr when none matches.
+const TSalonRoute* FindSalonRoute(const std::string& method, const std::string& path);
+
+}  // namespace tavora

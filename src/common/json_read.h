@@ -1,0 +1,29 @@
+// Typed reading of request and store members. A member is taken only when it exists with the
+// expected JSON type; missing, null or differently typed members give the fallback.
+// Numbers may be integers or decimals wherever a decimal is expected.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace tavora {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<std::string> JsonText(const Json& obj, const char* name);
+std::optional<double> JsonNumber(const Json& obj, const char* name);
+// Integers only accept JSON integers; a decimal such as 2.5 counts as absent.
+std::optional<long long> JsonInteger(const Json& obj, const char* name);
+std::optional<bool> JsonBool(const Json& obj, const char* name);
+
+std::string JsonTextOr(const Json& obj, const char* name, const std::string& fallback);
+double JsonNumberOr(const Json& obj, const char* name, double fallback);
+long long JsonIntegerOr(const Json& obj, const char* name, long long fallback);
+bool JsonBoolOr(const Json& obj, const char* name, bool fallback);
+
+// Parses a request body: trimmed empty text or a value that is not an object give nullopt;
+// text that is not JSON raises nlohmann::json::parse_error (the caller answers 500).
+std::optional<Json> ParseJsonObject(const std::string& body);
+
+}  // namespace tavora

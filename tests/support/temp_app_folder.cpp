@@ -1,0 +1,68 @@
+#include "support/temp_app_folder.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tavora::testing {
+
+TTempAppFolder::TTempAppFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavora-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern + "/";
+}
+
+TTempAppFolder::~TTempAppFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TTempAppFolder::WriteFile(const std::string& relative, const std::string& content) const {
+  std::filesystem::path full = path_ + relative;
+  std::filesystem::create_directories(full.parent_path());
+  std::ofstream(full, std::ios::binary) << content;
+}
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TRunningServer::TRunningServer() {
+  store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
+  api_ = std::make_unique<TSalonSpaApiThread>(*store_, folder_.Path(),
+                                              static_cast<uint16_t>(FreePort()));
+  api_->Start();
+  for (int i = 0; i < 500 && !api_->Listening(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!api_->Listening()) throw std::runtime_error("test server did not start");
+}
+
+TRunningServer::~TRunningServer() {
+  api_.reset();
+  store_.reset();
+}
+
+httplib::Client TRunningServer::Client() const {
+  httplib::Client client("127.0.0.1", Port());
+  client.set_read_timeout(10, 0);
+  return client;
+}
+
+}  // namespace tavora::testing
