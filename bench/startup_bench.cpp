@@ -68,16 +68,25 @@ void Run(benchmark::State& state, bool fresh_folder) {
     }
     state.SetIterationTime(StartOnce(folder, rss_kib));
   }
-  state.counters["idle_rss_KiB"] =
-      benchmark::Counter(rss_kib, benchmark::Counter::kAvgIterations);
+  state.counters["idle_rss_KiB"] = benchmark::Counter(rss_kib, benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(folder);
 }
 
-void BM_FirstStartToFirstAnswer(benchmark::State& state) { Run(state, true); }
-void BM_RestartOnExistingDatabase(benchmark::State& state) { Run(state, false); }
+void BM_FirstStartToFirstAnswer(benchmark::State& state) {
+  Run(state, true);
+}
+void BM_RestartOnExistingDatabase(benchmark::State& state) {
+  Run(state, false);
+}
 
-BENCHMARK(BM_FirstStartToFirstAnswer)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestartOnExistingDatabase)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStartToFirstAnswer)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartOnExistingDatabase)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ int ControllerCommandFor(std::string_view line);
 
 // What the controller talks to; the program wires it to the terminal, tests to fakes.
 struct TControllerIo {
-  bool interactive = false;  // input is a terminal
+  bool interactive = false;                               // input is a terminal
   std::function<std::optional<std::string>()> read_line;  // nullopt: input ended or stop asked
   std::function<void()> open_browser;
   std::function<void()> wait_for_stop;  // returns once a stop was requested

@@ -42,8 +42,12 @@ int main(int argc, char** argv) {
     api = std::make_unique<TSalonSpaApiThread>(*store, folder, kPreferredPort);
     api->Start();
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    THostSettings settings{folder,         kWindowTitle,  LocalUrl(api->Port()),
-                           kWindowWidth,   kWindowHeight, {argv + 1, argv + argc},
+    THostSettings settings{folder,
+                           kWindowTitle,
+                           LocalUrl(api->Port()),
+                           kWindowWidth,
+                           kWindowHeight,
+                           {argv + 1, argv + argc},
                            EnvironmentEntries()};
     RunHost(settings, stop, [&end] {
       end.Run();

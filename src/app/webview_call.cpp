@@ -7,8 +7,8 @@
 
 namespace tavora {
 
-bool ShowInWebView(const std::string& app_folder, const std::string& title,
-                   const std::string& url, int width, int height) {
+bool ShowInWebView(const std::string& app_folder, const std::string& title, const std::string& url,
+                   int width, int height) {
   std::string library = app_folder + WebViewLibraryFileName();
   std::error_code ec;
   if (!std::filesystem::exists(library, ec)) return false;

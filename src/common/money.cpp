@@ -53,7 +53,9 @@ std::string TwoDecimals(double x) {
 
 }  // namespace
 
-double RoundMoney(double amount) { return RoundHalfEven(amount * 100.0) / 100.0; }
+double RoundMoney(double amount) {
+  return RoundHalfEven(amount * 100.0) / 100.0;
+}
 
 std::string CleanCode(std::string_view text, bool keep_dash_underscore) {
   std::string out;
@@ -140,8 +142,7 @@ std::string AmountInWords(double amount) {
       if (count == 0) continue;
       value %= scale.size;
       if (!text.empty()) text += ' ';
-      text += (count > 999 ? self(count, self) : NumberWords(static_cast<int>(count))) +
-              scale.name;
+      text += (count > 999 ? self(count, self) : NumberWords(static_cast<int>(count))) + scale.name;
     }
     if (value > 0) {
       if (!text.empty()) text += ' ';

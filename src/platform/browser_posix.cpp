@@ -1,5 +1,3 @@
-#include "platform/browser.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,6 +5,8 @@
 
 #include <cerrno>
 #include <thread>
+
+#include "platform/browser.h"
 
 extern char** environ;
 

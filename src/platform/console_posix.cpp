@@ -1,15 +1,16 @@
-#include "platform/console.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/console.h"
 #include "platform/stop_signal.h"
 
 namespace tavora {
 
-bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool InputIsTerminal() {
+  return isatty(STDIN_FILENO) == 1;
+}
 
 std::optional<std::string> ReadConsoleLine(const TStopSignal& stop) {
   // Read byte by byte straight from the descriptor so nothing sits in a buffer that poll cannot

@@ -1,5 +1,3 @@
-#include "platform/stop_signal.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -8,6 +6,8 @@
 
 #include <cerrno>
 #include <system_error>
+
+#include "platform/stop_signal.h"
 
 namespace tavora {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/tcp_probe.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "platform/tcp_probe.h"
 
 namespace tavora {
 

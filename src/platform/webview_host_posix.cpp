@@ -4,7 +4,9 @@
 
 namespace tavora {
 
-const char* WebViewLibraryFileName() { return "libtavora_webview.so"; }
+const char* WebViewLibraryFileName() {
+  return "libtavora_webview.so";
+}
 
 std::optional<int32_t> CallWebViewLibrary(const std::string& library_path,
                                           const TWebViewCall& call) {

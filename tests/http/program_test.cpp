@@ -126,8 +126,7 @@ TEST(ProgramTest, UnopenableDatabaseEndsWithAnError) {
   ASSERT_TRUE(status) << "still running with an unopenable database";
   ASSERT_TRUE(WIFEXITED(*status));
   EXPECT_NE(WEXITSTATUS(*status), 0);
-  EXPECT_NE(program.Errors().find("the database " + folder.DatabasePath() +
-                                  " could not be opened"),
+  EXPECT_NE(program.Errors().find("the database " + folder.DatabasePath() + " could not be opened"),
             std::string::npos)
       << program.Errors();
   EXPECT_EQ(program.Output(), "");

@@ -17,7 +17,9 @@ extern char** environ;
 namespace tavora::testing {
 namespace {
 
-std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+std::string NameOf(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
 
 bool IsOwnVariable(const std::string& entry) {
   std::string name = UpperAscii(NameOf(entry));
@@ -135,6 +137,8 @@ std::optional<int> TProgramProcess::WaitForExit(std::chrono::milliseconds timeou
   return status_;
 }
 
-void TProgramProcess::Signal(int signal_number) { kill(pid_, signal_number); }
+void TProgramProcess::Signal(int signal_number) {
+  kill(pid_, signal_number);
+}
 
 }  // namespace tavora::testing

@@ -18,8 +18,8 @@ TEST(ControllerTest, CommandsOfTypedLines) {
   struct Case {
     const char* line;
     int command;
-  } cases[] = {{"", 1001}, {"o", 1001}, {" O ", 1001}, {"q", 1002}, {"Q\r", 1002},
-               {"quit", 0}, {"x", 0},   {"oo", 0}};
+  } cases[] = {{"", 1001},    {"o", 1001}, {" O ", 1001}, {"q", 1002},
+               {"Q\r", 1002}, {"quit", 0}, {"x", 0},      {"oo", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(ControllerCommandFor(c.line), c.command);

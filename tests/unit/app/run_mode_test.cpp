@@ -10,10 +10,17 @@ TEST(RunModeTest, HeadlessSwitches) {
     const char* argument;
     bool headless;
   } cases[] = {
-      {"--headless", true},          {"--headless-server", true}, {"--server-only", true},
-      {"--Server-ONLY", true},       {"  --HEADLESS \t", true},   {"\x01--headless\r\n", true},
-      {"--headless=1", false},       {"-headless", false},        {"headless", false},
-      {"--server only", false},      {"", false},
+      {"--headless", true},
+      {"--headless-server", true},
+      {"--server-only", true},
+      {"--Server-ONLY", true},
+      {"  --HEADLESS \t", true},
+      {"\x01--headless\r\n", true},
+      {"--headless=1", false},
+      {"-headless", false},
+      {"headless", false},
+      {"--server only", false},
+      {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);

@@ -19,9 +19,7 @@ const char* kTitle = "Tavora Salon: Barber & Spa \xE2\x80\x94 Test";
 class WebViewCallTest : public ::testing::Test {
  protected:
   std::string Library() const { return folder_.Path() + "libtavora_webview.so"; }
-  void InstallLibrary(const char* built) {
-    std::filesystem::copy_file(built, Library());
-  }
+  void InstallLibrary(const char* built) { std::filesystem::copy_file(built, Library()); }
   bool Show() {
     return ShowInWebView(folder_.Path(), kTitle, "http://127.0.0.1:19024/", 1380, 860);
   }

@@ -9,9 +9,15 @@ TEST(MoneyTest, RoundMoneyKeepsCentsAndTiesToEven) {
   struct Case {
     double in;
     double out;
-  } cases[] = {{0.125, 0.12},       {0.375, 0.38},           {-0.125, -0.12},
-               {2.5, 2.5},          {1234567.89, 1234567.89}, {98765432.1, 98765432.1},
-               {1000000.015, 1000000.02}, {0.004, 0.0},       {19.999, 20.0}};
+  } cases[] = {{0.125, 0.12},
+               {0.375, 0.38},
+               {-0.125, -0.12},
+               {2.5, 2.5},
+               {1234567.89, 1234567.89},
+               {98765432.1, 98765432.1},
+               {1000000.015, 1000000.02},
+               {0.004, 0.0},
+               {19.999, 20.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_DOUBLE_EQ(RoundMoney(c.in), c.out);
@@ -44,10 +50,14 @@ TEST(MoneyTest, NormalizePhoneGivesKenyanNumbersOneForm) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"0712 345 678", "+254712345678"},  {"254712345678", "+254712345678"},
-      {"+254 712-345-678", "+254712345678"}, {"712345678", "+254712345678"},
-      {"112345678", "+254112345678"},     {" +44 20 7946 0958 ", "+44 20 7946 0958"},
-      {"812345678", "812345678"},         {"\t07123\n", "07123"},
+      {"0712 345 678", "+254712345678"},
+      {"254712345678", "+254712345678"},
+      {"+254 712-345-678", "+254712345678"},
+      {"712345678", "+254712345678"},
+      {"112345678", "+254112345678"},
+      {" +44 20 7946 0958 ", "+44 20 7946 0958"},
+      {"812345678", "812345678"},
+      {"\t07123\n", "07123"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -61,10 +71,14 @@ TEST(MoneyTest, FormatKESUsesCommasFullStopAndSignThreshold) {
     double in;
     const char* out;
   } cases[] = {
-      {1250.5, "KES 1,250.50"},         {-20, "-KES 20.00"},
-      {-0.003, "KES 0.00"},             {0, "KES 0.00"},
-      {1000000, "KES 1,000,000.00"},    {999.999, "KES 1,000.00"},
-      {123456789.12, "KES 123,456,789.12"}, {1e20, "KES 100,000,000,000,000,000,000.00"},
+      {1250.5, "KES 1,250.50"},
+      {-20, "-KES 20.00"},
+      {-0.003, "KES 0.00"},
+      {0, "KES 0.00"},
+      {1000000, "KES 1,000,000.00"},
+      {999.999, "KES 1,000.00"},
+      {123456789.12, "KES 123,456,789.12"},
+      {1e20, "KES 100,000,000,000,000,000,000.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -76,9 +90,9 @@ TEST(MoneyTest, FormatQtyShowsDecimalsOnlyWhenNeeded) {
   struct Case {
     double in;
     const char* out;
-  } cases[] = {{2, "2"},       {1.5, "1.50"},   {1200, "1,200"}, {2.0004, "2"},
-               {2.002, "2.00"}, {-3, "-3"},     {-1.25, "-1.25"}, {0, "0"},
-               {-0.0004, "0"},  {1234567.5, "1,234,567.50"}};
+  } cases[] = {
+      {2, "2"},   {1.5, "1.50"},    {1200, "1,200"}, {2.0004, "2"},  {2.002, "2.00"},
+      {-3, "-3"}, {-1.25, "-1.25"}, {0, "0"},        {-0.0004, "0"}, {1234567.5, "1,234,567.50"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(FormatQty(c.in), c.out);
@@ -124,7 +138,8 @@ TEST(MoneyTest, AmountInWordsWritesShillingsAndCents) {
        "Nine Hundred Ninety-Nine and 99/100 Only"},
       // A thousand million and more: short-scale billions, the count written in words again.
       {1000000000, "Kenya Shillings One Billion Only"},
-      {2003004005.5, "Kenya Shillings Two Billion Three Million Four Thousand Five and 50/100 Only"},
+      {2003004005.5,
+       "Kenya Shillings Two Billion Three Million Four Thousand Five and 50/100 Only"},
       {1500000000000.0, "Kenya Shillings One Thousand Five Hundred Billion Only"},
       {1e18, "Kenya Shillings 1,000,000,000,000,000,000.00 Only"},
   };

@@ -36,8 +36,7 @@ class NumberingTest : public ::testing::Test {
 
 TEST_F(NumberingTest, EmptyTableStartsAtOne) {
   EXPECT_EQ(NextReceiptNo(), Receipt(1));
-  EXPECT_EQ(NextDocumentNo(db_, "BKG", "bookings", "booking_no"),
-            "BKG-" + CurrentYear() + "-0001");
+  EXPECT_EQ(NextDocumentNo(db_, "BKG", "bookings", "booking_no"), "BKG-" + CurrentYear() + "-0001");
 }
 
 TEST_F(NumberingTest, SequenceCountsRowsOfEveryYear) {
