@@ -1,11 +1,14 @@
 #include "api/salon_routes.h"
 
+#include "api/state_snapshot.h"
+
 namespace tavora {
 namespace {
 
 TSalonRouteTable BuildTable() {
   TSalonRouteTable table;
   // Each record area adds its routes here.
+  AddStateRoutes(table);
   return table;
 }
 
