@@ -3,6 +3,7 @@
 #include "api/routes_bookings.h"
 #include "api/routes_catalogue.h"
 #include "api/routes_settings.h"
+#include "api/state_snapshot.h"
 
 namespace tavora {
 namespace {
@@ -13,6 +14,7 @@ TSalonRouteTable BuildTable() {
   AddSettingsRoutes(table);
   AddCatalogueRoutes(table);
   AddBookingRoutes(table);
+  AddStateRoutes(table);
   return table;
 }
 
