@@ -2,6 +2,8 @@
 
 #include "api/routes_bookings.h"
 #include "api/routes_catalogue.h"
+#include "api/routes_checkout.h"
+#include "api/routes_documents.h"
 #include "api/routes_settings.h"
 #include "api/state_snapshot.h"
 
@@ -15,6 +17,8 @@ TSalonRouteTable BuildTable() {
   AddCatalogueRoutes(table);
   AddBookingRoutes(table);
   AddStateRoutes(table);
+  AddCheckoutRoutes(table);
+  AddDocumentRoutes(table);
   return table;
 }
 

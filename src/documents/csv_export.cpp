@@ -22,8 +22,8 @@ std::string SaleLine(const SQLite::Statement& row) {
          text("client_phone") + "," + text("stylist_name") + "," + text("service_name") + "," +
          number("service_amount_kes") + "," + text("product_name") + "," +
          number("product_amount_kes") + "," + number("total_amount_kes") + "," +
-         number("commission_pct") + "," + number("commission_kes") + "," +
-         text("payment_method") + "," + text("mpesa_ref");
+         number("commission_pct") + "," + number("commission_kes") + "," + text("payment_method") +
+         "," + text("mpesa_ref");
 }
 
 }  // namespace

@@ -11,96 +11,20 @@
 #include "documents/export_file.h"
 #include "documents/style.h"
 #include "documents/text_columns.h"
+#include "store/kpis.h"
 #include "store/salon_db.h"
+#include "store/settings.h"
 
 namespace tavora::documents {
 namespace {
-
-// The shop-wide figures of the report header grid, over all stored records.
-struct TReportFigures {
-  double rev = 0;
-  long long sales = 0;
-  double srv_rev = 0;
-  double prd_rev = 0;
-  double comm_tot = 0;
-  double comm_due = 0;
-  double mp_tot = 0;
-  double cash_tot = 0;
-  double card_tot = 0;
-  long long b_today = 0;
-  long long b_done = 0;
-  long long clients = 0;
-};
-
-TReportFigures LoadReportFigures(TSalonSpaDB& store, const std::string& today) {
-  SQLite::Database& db = store.Connection();
-  TReportFigures f;
-  SQLite::Statement sales(db,
-                          "SELECT COUNT(*) AS cnt, COALESCE(SUM(total_amount_kes), 0) AS rev, "
-                          "COALESCE(SUM(service_amount_kes), 0) AS srv_rev, "
-                          "COALESCE(SUM(product_amount_kes), 0) AS prd_rev, "
-                          "COALESCE(SUM(commission_kes), 0) AS comm_tot, "
-                          "COALESCE(SUM(mpesa_amount_kes), 0) AS mp_tot, "
-                          "COALESCE(SUM(CASE WHEN cash_amount_kes > change_given_kes "
-                          "THEN cash_amount_kes - change_given_kes ELSE 0 END), 0) AS cash_tot, "
-                          "COALESCE(SUM(card_amount_kes), 0) AS card_tot FROM sales;");
-  sales.executeStep();
-  f.sales = sales.getColumn("cnt").getInt64();
-  f.rev = RoundMoney(sales.getColumn("rev").getDouble());
-  f.srv_rev = RoundMoney(sales.getColumn("srv_rev").getDouble());
-  f.prd_rev = RoundMoney(sales.getColumn("prd_rev").getDouble());
-  f.comm_tot = RoundMoney(sales.getColumn("comm_tot").getDouble());
-  f.mp_tot = RoundMoney(sales.getColumn("mp_tot").getDouble());
-  f.cash_tot = RoundMoney(sales.getColumn("cash_tot").getDouble());
-  f.card_tot = RoundMoney(sales.getColumn("card_tot").getDouble());
-
-  double paid = RoundMoney(
-      store.QueryDouble("SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));
-  f.comm_due = std::max(0.0, RoundMoney(f.comm_tot - paid));
-
-  SQLite::Statement bookings(db,
-                            "SELECT COALESCE(SUM(CASE WHEN booking_date = :today AND "
-                            "status <> 'CANCELLED' THEN 1 ELSE 0 END), 0) AS b_today, "
-                            "COALESCE(SUM(CASE WHEN status = 'COMPLETED' THEN 1 ELSE 0 END), 0) "
-                            "AS b_done FROM bookings;");
-  bookings.bind(":today", today);
-  bookings.executeStep();
-  f.b_today = bookings.getColumn("b_today").getInt64();
-  f.b_done = bookings.getColumn("b_done").getInt64();
-
-  f.clients = store.QueryInt(
-      "SELECT COUNT(*) AS cnt FROM (  SELECT LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), "
-      "client_name))) AS ckey FROM sales WHERE TRIM(client_name) <> ''   UNION   SELECT "
-      "LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), client_name))) AS ckey FROM bookings "
-      "WHERE TRIM(client_name) <> '' );");
-  return f;
-}
-
-// Stand-in until the settings store is merged: the single settings row, as stored.
-TSalonSettings ReadStoredSettings(TSalonSpaDB& store) {
-  TSalonSettings s;
-  SQLite::Statement q(store.Connection(), "SELECT * FROM settings WHERE id = 1;");
-  if (!q.executeStep()) return s;
-  auto text = [&](const char* name) { return q.getColumn(name).getString(); };
-  s.salon_name = text("salon_name");
-  s.address_line = text("address_line");
-  s.phone_email = text("phone_email");
-  s.kra_pin = text("kra_pin");
-  s.mpesa_info = text("mpesa_info");
-  s.receipt_footer = text("receipt_footer");
-  s.logo_data_uri = text("logo_data_uri");
-  s.brand_color = text("brand_color");
-  s.sign1_title = text("sign1_title");
-  s.sign2_title = text("sign2_title");
-  s.sign3_title = text("sign3_title");
-  return s;
-}
 
 std::string Esc(const SQLite::Statement& row, const char* column) {
   return HtmlEscape(row.getColumn(column).getString());
 }
 
-std::string EscKes(double amount) { return HtmlEscape(FormatKES(amount)); }
+std::string EscKes(double amount) {
+  return HtmlEscape(FormatKES(amount));
+}
 
 std::string EscKes(const SQLite::Statement& row, const char* column) {
   return EscKes(row.getColumn(column).getDouble());
@@ -124,8 +48,9 @@ std::string TableRows(TSalonSpaDB& store, const char* sql,
 
 const char* const kRowCaption = "<br><span style=\"font-size:11px;color:#64748b\">";
 
-std::string DailyClosingBody(TSalonSpaDB& store, const TReportFigures& f) {
-  double house_share = RoundMoney(std::max(0.0, f.rev - f.comm_tot));
+std::string DailyClosingBody(TSalonSpaDB& store, const TSalonKpis& f) {
+  double house_share =
+      RoundMoney(std::max(0.0, f.total_revenue_kes - f.total_commission_earned_kes));
   std::string rows = TableRows(
       store, "SELECT * FROM sales ORDER BY id DESC LIMIT 100;",
       [](SQLite::Statement& r) {
@@ -140,10 +65,12 @@ std::string DailyClosingBody(TSalonSpaDB& store, const TReportFigures& f) {
       },
       EmptyRow(7, "No salon receipts recorded yet."));
   return "<div class=\"jr-grid\">  <div class=\"jr-kv\"><strong>Cash Collected (Net):</strong> " +
-         EscKes(f.cash_tot) + "    <br><strong>M-Pesa Collections:</strong> " + EscKes(f.mp_tot) +
-         "    <br><strong>Card Payments:</strong> " + EscKes(f.card_tot) + "</div>" +
-         "  <div class=\"jr-kv\"><strong>Services Revenue:</strong> " + EscKes(f.srv_rev) +
-         "    <br><strong>Retail Add-Ons:</strong> " + EscKes(f.prd_rev) +
+         EscKes(f.cash_total_kes) + "    <br><strong>M-Pesa Collections:</strong> " +
+         EscKes(f.mpesa_total_kes) + "    <br><strong>Card Payments:</strong> " +
+         EscKes(f.card_total_kes) + "</div>" +
+         "  <div class=\"jr-kv\"><strong>Services Revenue:</strong> " +
+         EscKes(f.service_revenue_kes) + "    <br><strong>Retail Add-Ons:</strong> " +
+         EscKes(f.retail_revenue_kes) +
          "    <br><strong>Salon House Share (After Commission):</strong> <strong>" +
          EscKes(house_share) + "</strong></div>" + "</div>" +
          "<div class=\"jr-table-wrap\"><table class=\"jr-tbl\">" +
@@ -189,9 +116,9 @@ std::string CommissionsBody(TSalonSpaDB& store) {
         if (!ref.empty()) mode += " (" + ref + ")";
         return "<tr><td><strong>" + Esc(r, "voucher_no") + "</strong></td><td>" +
                Esc(r, "payout_date") + "</td><td>" + Esc(r, "stylist_name") + "</td><td>" +
-               HtmlEscape(mode) + "</td><td class=\"jr-num\"><strong>" +
-               EscKes(r, "amount_kes") + "</strong></td><td class=\"jr-num\">" +
-               EscKes(r, "balance_after_kes") + "</td></tr>";
+               HtmlEscape(mode) + "</td><td class=\"jr-num\"><strong>" + EscKes(r, "amount_kes") +
+               "</strong></td><td class=\"jr-num\">" + EscKes(r, "balance_after_kes") +
+               "</td></tr>";
       },
       EmptyRow(6, "No commission payout vouchers issued yet."));
   return "<div class=\"jr-table-wrap\"><table class=\"jr-tbl\"><thead><tr><th>Stylist / Barber"
@@ -286,13 +213,13 @@ std::string SignCell(const std::string& title) {
 }  // namespace
 
 std::string ReportHtml(TSalonSpaDB& store, const std::string& kind) {
-  return ReportHtml(store, ReadStoredSettings(store), kind, TodayDate());
+  return ReportHtml(store, LoadSettings(store), kind, TodayDate());
 }
 
-std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings,
-                       const std::string& kind, const std::string& prepared_date) {
+std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings, const std::string& kind,
+                       const std::string& prepared_date) {
   std::string chosen = LowerAscii(Trim(kind));
-  TReportFigures f = LoadReportFigures(store, prepared_date);
+  TSalonKpis f = LoadKpis(store);
   std::string title;
   std::string body;
   if (chosen == "commissions") {
@@ -312,24 +239,23 @@ std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings,
          "  <div class=\"jr-hdr\">" + "    <div class=\"jr-brand\">" + EmblemHtml(settings, 56) +
          "<div>" + "      <h2 class=\"jr-title\">" + HtmlEscape(settings.salon_name) + "</h2>" +
          "      <div class=\"jr-sub\">" + HtmlEscape(settings.address_line) + " &bull; " +
-         HtmlEscape(settings.phone_email) + "</div>" +
-         "      <div class=\"jr-sub\">" + HtmlEscape(settings.kra_pin) + " &bull; " +
-         HtmlEscape(settings.mpesa_info) + "</div>" + "    </div></div>" +
-         "    <div class=\"jr-docbox\">" +
+         HtmlEscape(settings.phone_email) + "</div>" + "      <div class=\"jr-sub\">" +
+         HtmlEscape(settings.kra_pin) + " &bull; " + HtmlEscape(settings.mpesa_info) + "</div>" +
+         "    </div></div>" + "    <div class=\"jr-docbox\">" +
          "      <span class=\"jr-badge\">OFFICIAL SALON REPORT</span>" +
          "      <div style=\"font-size:12.5px;font-weight:900;margin-top:6px\">" +
          HtmlEscape(title) + "</div>" +
          "      <div class=\"jr-sub\">Prepared: " + HtmlEscape(prepared_date) + "</div>" +
-         "    </div>" + "  </div>" +
-         "  <div class=\"jr-grid\">" +
-         "    <div class=\"jr-kv\"><strong>Total Salon Revenue:</strong> " + EscKes(f.rev) + " (" +
-         std::to_string(f.sales) + " Receipts)</div>" +
+         "    </div>" + "  </div>" + "  <div class=\"jr-grid\">" +
+         "    <div class=\"jr-kv\"><strong>Total Salon Revenue:</strong> " +
+         EscKes(f.total_revenue_kes) + " (" + std::to_string(f.sales_count) + " Receipts)</div>" +
          "    <div class=\"jr-kv\"><strong>Commissions Earned vs Paid:</strong> " +
-         EscKes(f.comm_tot) + " Earned &bull; " + EscKes(f.comm_due) + " Due</div>" +
-         "    <div class=\"jr-kv\"><strong>Today's Appointments:</strong> " +
-         std::to_string(f.b_today) + " (" + std::to_string(f.b_done) + " Completed)</div>" +
-         "    <div class=\"jr-kv\"><strong>Clients Served:</strong> " + std::to_string(f.clients) +
-         " Unique Clients</div>" + "  </div>" + body +
+         EscKes(f.total_commission_earned_kes) + " Earned &bull; " + EscKes(f.commission_due_kes) +
+         " Due</div>" + "    <div class=\"jr-kv\"><strong>Today's Appointments:</strong> " +
+         std::to_string(f.bookings_today_count) + " (" +
+         std::to_string(f.completed_bookings_count) + " Completed)</div>" +
+         "    <div class=\"jr-kv\"><strong>Clients Served:</strong> " +
+         std::to_string(f.clients_count) + " Unique Clients</div>" + "  </div>" + body +
          "  <div class=\"jr-signs\">" + SignCell(settings.sign1_title) +
          SignCell(settings.sign2_title) + SignCell(settings.sign3_title) + "  </div>" +
          "  <div class=\"jr-foot\"><div class=\"jr-sub\">" + HtmlEscape(settings.receipt_footer) +

@@ -20,8 +20,8 @@ namespace tavora::documents {
 std::string ReportHtml(TSalonSpaDB& store, const std::string& kind);
 
 // The same with the settings and the prepared date ("yyyy-mm-dd") given.
-std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings,
-                       const std::string& kind, const std::string& prepared_date);
+std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings, const std::string& kind,
+                       const std::string& prepared_date);
 
 // Writes the report as a standalone UTF-8 page (no byte-order mark, CR LF at the end) to
 // file_path, creating its folder; an existing file is replaced whole. Raises on any failure;

@@ -56,7 +56,8 @@ const TCssRule kCssRules[] = {
     {".jr-signs",
      "display:grid;grid-template-columns:repeat(3,minmax(0,1fr));gap:18px;margin-top:26px;"
      "text-align:center;font-size:11.5px;color:#334155"},
-    {".jr-sign-line", "border-top:1px solid #64748b;padding-top:6px;margin-top:28px;font-weight:700"},
+    {".jr-sign-line",
+     "border-top:1px solid #64748b;padding-top:6px;margin-top:28px;font-weight:700"},
 };
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -74,9 +75,8 @@ double ArcStep(size_t n, double span, double max_step) {
 }
 
 std::string ArcChar(const char* y, double angle, const std::string& content) {
-  return std::string("<text x=\"75\" y=\"") + y +
-         "\" text-anchor=\"middle\" transform=\"rotate(" + FixedDecimals(angle, 2) +
-         " 75 75)\">" + content + "</text>";
+  return std::string("<text x=\"75\" y=\"") + y + "\" text-anchor=\"middle\" transform=\"rotate(" +
+         FixedDecimals(angle, 2) + " 75 75)\">" + content + "</text>";
 }
 
 // The shop name along the top of the stamp, reading clockwise.
@@ -114,11 +114,20 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size() + 16);
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -147,7 +156,9 @@ std::string EmblemHtml(const TSalonSettings& settings, int size_px) {
   return std::string("<svg xmlns=\"") + kSvgNamespace + "\" width=\"" + size + "\" height=\"" +
          size + "\" viewBox=\"0 0 72 72\" style=\"display:block\">" +
          "<defs><linearGradient id=\"salonCrest\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">"
-         "<stop offset=\"0%\" stop-color=\"" + color + "\"/>"
+         "<stop offset=\"0%\" stop-color=\"" +
+         color +
+         "\"/>"
          "<stop offset=\"100%\" stop-color=\"#831843\"/></linearGradient></defs>"
          "<rect x=\"5\" y=\"5\" width=\"62\" height=\"62\" rx=\"16\" fill=\"url(#salonCrest)\"/>"
          "<line x1=\"24\" y1=\"47\" x2=\"52\" y2=\"21\" stroke=\"#ffffff\" stroke-width=\"4.5\" "
@@ -181,9 +192,8 @@ std::string StampSvg(const TSalonSettings& settings, const std::string& date_tex
          "<circle cx=\"75\" cy=\"75\" r=\"63\" fill=\"none\" stroke=\"" + color +
          "\" stroke-width=\"1\" stroke-dasharray=\"3,2\"/>" +
          "<circle cx=\"75\" cy=\"75\" r=\"42\" fill=\"none\" stroke=\"" + color +
-         "\" stroke-width=\"1.6\"/>" +
-         "<g fill=\"" + color + "\" " + font + " font-size=\"8.4\" font-weight=\"800\">" +
-         TopArc(top) + BottomArc(bottom) + "</g>" +
+         "\" stroke-width=\"1.6\"/>" + "<g fill=\"" + color + "\" " + font +
+         " font-size=\"8.4\" font-weight=\"800\">" + TopArc(top) + BottomArc(bottom) + "</g>" +
          "<text x=\"75\" y=\"72\" text-anchor=\"middle\" fill=\"" + color + "\" " + font +
          " font-size=\"10.2\" font-weight=\"900\">SALON &amp; SPA</text>" +
          "<text x=\"75\" y=\"85\" text-anchor=\"middle\" fill=\"" + color + "\" " + font +
@@ -208,7 +218,8 @@ std::string BarcodeSvg(const std::string& document_no) {
          "\" height=\"44\" viewBox=\"0 0 " + w + " 44\" style=\"display:block\">" + bars +
          "<text x=\"" + std::to_string((x + 8) / 2) +
          "\" y=\"41\" text-anchor=\"middle\" font-family=\"monospace\" font-size=\"8.5\" "
-         "fill=\"#334155\">" + HtmlEscape(document_no) + "</text></svg>";
+         "fill=\"#334155\">" +
+         HtmlEscape(document_no) + "</text></svg>";
 }
 
 }  // namespace tavora::documents

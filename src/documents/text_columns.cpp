@@ -6,7 +6,9 @@
 namespace tavora::documents {
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Byte offset where character number `count` (0-based) begins; text.size() when there is none.
 size_t ByteOffsetOfChar(std::string_view text, size_t count) {

@@ -13,9 +13,13 @@ constexpr size_t kValueColumns = 22;
 constexpr size_t kWrapSearchStop = 13;  // a wrap never leaves a first piece shorter than this
 
 // Amounts of 0.009 or less are not printed.
-bool Shown(double amount) { return amount > 0.009; }
+bool Shown(double amount) {
+  return amount > 0.009;
+}
 
-std::string Rule(char c) { return std::string(kThermalColumns, c); }
+std::string Rule(char c) {
+  return std::string(kThermalColumns, c);
+}
 
 std::string ItemLabel(double qty, const std::string& name, const std::string& suffix) {
   return FormatQty(qty) + "x " + name + suffix;
@@ -24,13 +28,12 @@ std::string ItemLabel(double qty, const std::string& name, const std::string& su
 void AddItemLines(std::vector<std::string>& lines, const TSalonSaleRecord& sale) {
   for (const TSaleLineItem& item : sale.items) {
     const char* tag = item.kind == "product" ? " [RTL]" : " [SRV]";
-    lines.push_back(LabelValueLine(ItemLabel(item.qty, item.name, tag),
-                                   PlainMoney(item.line_total_kes)));
+    lines.push_back(
+        LabelValueLine(ItemLabel(item.qty, item.name, tag), PlainMoney(item.line_total_kes)));
   }
   if (!sale.items.empty()) return;
   if (Shown(sale.service_amount_kes))
-    lines.push_back(
-        LabelValueLine("1x " + sale.service_name, PlainMoney(sale.service_amount_kes)));
+    lines.push_back(LabelValueLine("1x " + sale.service_name, PlainMoney(sale.service_amount_kes)));
   if (Shown(sale.product_amount_kes))
     lines.push_back(LabelValueLine(ItemLabel(sale.product_qty, sale.product_name, ""),
                                    PlainMoney(sale.product_amount_kes)));

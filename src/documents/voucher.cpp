@@ -12,12 +12,14 @@ const char* const kNoReference = "Cash Drawer Settlement";
 const char* const kAcknowledgement =
     "Stylist commission payout acknowledged as received in full for stated period.";
 
-std::string EscKes(double amount) { return HtmlEscape(FormatKES(amount)); }
+std::string EscKes(double amount) {
+  return HtmlEscape(FormatKES(amount));
+}
 
 std::string StatementRow(const char* caption, double amount, bool bold) {
   if (!bold)
-    return std::string("      <tr><td>") + caption + "</td><td class=\"jr-num\">" +
-           EscKes(amount) + "</td></tr>";
+    return std::string("      <tr><td>") + caption + "</td><td class=\"jr-num\">" + EscKes(amount) +
+           "</td></tr>";
   return std::string("      <tr><td><strong>") + caption +
          "</strong></td><td class=\"jr-num\"><strong>" + EscKes(amount) + "</strong></td></tr>";
 }
@@ -42,9 +44,8 @@ std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
          "    <div class=\"jr-docbox\">" +
          "      <span class=\"jr-badge\">COMMISSION PAYOUT VOUCHER</span>" +
          "      <div style=\"font-size:16px;font-weight:900;margin-top:6px\">" +
-         HtmlEscape(payout.voucher_no) + "</div>" +
-         "      <div class=\"jr-sub\">" + HtmlEscape(payout.created_at) + "</div>" +
-         "    </div>" + "  </div>" +
+         HtmlEscape(payout.voucher_no) + "</div>" + "      <div class=\"jr-sub\">" +
+         HtmlEscape(payout.created_at) + "</div>" + "    </div>" + "  </div>" +
          "  <div class=\"jr-grid\">" + "    <div class=\"jr-kv\"><strong>" + staff +
          " Paid:</strong> <span style=\"font-size:15px;font-weight:900\">" +
          HtmlEscape(payout.stylist_name) + "</span></div>" +
@@ -53,8 +54,7 @@ std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
          "    <div class=\"jr-kv\"><strong>Payment Method:</strong> " +
          HtmlEscape(payout.payment_method) + "</div>" +
          "    <div class=\"jr-kv\"><strong>Payment Reference:</strong> " + HtmlEscape(reference) +
-         "</div>" + "  </div>" +
-         "  <div class=\"jr-table-wrap\"><table class=\"jr-tbl\">" +
+         "</div>" + "  </div>" + "  <div class=\"jr-table-wrap\"><table class=\"jr-tbl\">" +
          "    <thead><tr><th>Commission Statement Line</th><th class=\"jr-num\">Amount (KES)</th>"
          "</tr></thead>" +
          "    <tbody>" +
@@ -63,8 +63,7 @@ std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
          StatementRow("Commission Paid on This Voucher", payout.amount_kes, true) +
          StatementRow("Remaining Commission Balance Due After Payout", payout.balance_after_kes,
                       true) +
-         "    </tbody>" + "  </table></div>" +
-         "  <div class=\"jr-tot\">" +
+         "    </tbody>" + "  </table></div>" + "  <div class=\"jr-tot\">" +
          "    <div><div style=\"font-size:11px;color:#831843;font-weight:800\">"
          "AMOUNT PAID IN WORDS</div>" +
          "      <div style=\"font-weight:800\">" + HtmlEscape(AmountInWords(payout.amount_kes)) +
@@ -72,10 +71,9 @@ std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
          "    <div style=\"text-align:right\"><div style=\"font-size:11px;font-weight:800;color:" +
          HtmlEscape(color) + "\">VOUCHER PAYOUT</div>" +
          "      <div style=\"font-size:22px;font-weight:900\">" + EscKes(payout.amount_kes) +
-         "</div></div>" + "  </div>" +
-         "  <div class=\"jr-signs\">" + SignCell(staff + " Signature") +
-         SignCell(HtmlEscape(settings.sign2_title)) + SignCell(HtmlEscape(settings.sign3_title)) +
-         "  </div>" +
+         "</div></div>" + "  </div>" + "  <div class=\"jr-signs\">" +
+         SignCell(staff + " Signature") + SignCell(HtmlEscape(settings.sign2_title)) +
+         SignCell(HtmlEscape(settings.sign3_title)) + "  </div>" +
          "  <div class=\"jr-foot\"><div>" + BarcodeSvg(payout.voucher_no) + "</div>" +
          StampSvg(settings, payout.payout_date, "PAID") + "</div>" + "</div>";
 }

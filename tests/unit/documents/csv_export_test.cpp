@@ -21,12 +21,9 @@ TEST(CsvExportTest, FieldQuoting) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"Amina Wanjiru", "Amina Wanjiru"},
-      {"Otieno, John", "\"Otieno, John\""},
-      {"The \"Boss\"", "\"The \"\"Boss\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"carriage\rreturn", "carriage\rreturn"},
-      {"", ""},
+      {"Amina Wanjiru", "Amina Wanjiru"},       {"Otieno, John", "\"Otieno, John\""},
+      {"The \"Boss\"", "\"The \"\"Boss\"\"\""}, {"two\nlines", "\"two\nlines\""},
+      {"carriage\rreturn", "carriage\rreturn"}, {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(CsvField(c.in), c.out) << c.in;
 }

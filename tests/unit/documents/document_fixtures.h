@@ -32,7 +32,10 @@ inline TSalonSaleRecord SampleSale() {
   sale.receipt_no = "SLN-2025-0007";
   sale.sale_date = "2025-03-07";
   sale.created_at = "2025-03-07 14:05:09";
-  sale.client_name = "Ren\xC3\xA9" "e Zo\xC3\xAB M\xC3\xBCller-W\xC3\xA9" "ber";
+  sale.client_name =
+      "Ren\xC3\xA9"
+      "e Zo\xC3\xAB M\xC3\xBCller-W\xC3\xA9"
+      "ber";
   sale.client_phone = "+254722000111";
   sale.stylist_name = "Otieno";
   sale.service_name = "Skin Fade";

@@ -20,8 +20,9 @@ TEST(ReceiptHtmlTest, HeaderGridItemsTotalsAndFooter) {
   TSalonSaleRecord sale = SampleSale();
   std::string html = ReceiptHtml(sale, settings);
   const std::string fragments[] = {
-      DocumentCss("#be123c") + "<div class=\"jr-paper\">  <div class=\"jr-hdr\">    <div "
-                               "class=\"jr-brand\"><svg ",
+      DocumentCss("#be123c") +
+          "<div class=\"jr-paper\">  <div class=\"jr-hdr\">    <div "
+          "class=\"jr-brand\"><svg ",
       "</svg><div>      <h2 class=\"jr-title\">Kinyozi Deluxe: Barber &amp; Spa</h2>      <div "
       "class=\"jr-sub\">Fades, Braids &amp; Spa</div>      <div class=\"jr-sub\">Moi Avenue, "
       "Nairobi &bull; +254 711 222 333</div>      <div class=\"jr-sub\">PIN: P051234567X</div>"
@@ -63,12 +64,13 @@ TEST(ReceiptHtmlTest, ItemlessSaleFallsBackToSummaryRows) {
   TSalonSettings settings = SampleSettings();
   settings.staff_label = "  ";
   std::string html = ReceiptHtml(sale, settings);
-  EXPECT_TRUE(Has(html, "<tbody><tr><td><strong>Skin Fade</strong></td><td>Salon Service</td>"
-                        "<td class=\"jr-num\">1</td><td class=\"jr-num\">KES 800.00</td><td "
-                        "class=\"jr-num\"><strong>KES 800.00</strong></td></tr><tr><td><strong>"
-                        "Argan Oil</strong></td><td>Retail Add-On</td><td class=\"jr-num\">0</td>"
-                        "<td class=\"jr-num\">KES 3,000.00</td><td class=\"jr-num\"><strong>KES "
-                        "3,000.00</strong></td></tr></tbody>"));
+  EXPECT_TRUE(Has(html,
+                  "<tbody><tr><td><strong>Skin Fade</strong></td><td>Salon Service</td>"
+                  "<td class=\"jr-num\">1</td><td class=\"jr-num\">KES 800.00</td><td "
+                  "class=\"jr-num\"><strong>KES 800.00</strong></td></tr><tr><td><strong>"
+                  "Argan Oil</strong></td><td>Retail Add-On</td><td class=\"jr-num\">0</td>"
+                  "<td class=\"jr-num\">KES 3,000.00</td><td class=\"jr-num\"><strong>KES "
+                  "3,000.00</strong></td></tr></tbody>"));
   EXPECT_TRUE(Has(html, "<strong>M-Pesa Paid:</strong> KES 0.00      <br>"));
   EXPECT_TRUE(Has(html, "<strong>Change Returned:</strong> <strong>KES 0.00</strong>"));
   EXPECT_TRUE(Has(html, "<strong>Stylist / Barber:</strong> Otieno"));

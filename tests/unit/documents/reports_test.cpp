@@ -25,8 +25,7 @@ bool Has(const std::string& html, const std::string& part) {
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
-  for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-    ++n;
+  for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
   return n;
 }
 
@@ -102,18 +101,20 @@ TEST_F(ReportsTest, DailyClosingListsNewestHundredWithTotals) {
 
   std::string html = Report("daily_closing");
   EXPECT_EQ(Count(html, "<tr><td><strong>SLN-2025-"), 100u);
-  EXPECT_TRUE(Has(html, "<tbody><tr><td><strong>SLN-2025-9999</strong><br><span "
-                        "style=\"font-size:11px;color:#64748b\">2025-03-07</span></td><td>"
-                        "&lt;script&gt;alert(1)&lt;/script&gt;</td><td>House / Walk-In</td><td>"
-                        "Skin Fade</td><td>M-Pesa<br><code>QK7H2B9XYZ</code></td><td "
-                        "class=\"jr-num\">KES 320.00</td><td class=\"jr-num\"><strong>KES "
-                        "800.00</strong></td></tr>"));
+  EXPECT_TRUE(Has(html,
+                  "<tbody><tr><td><strong>SLN-2025-9999</strong><br><span "
+                  "style=\"font-size:11px;color:#64748b\">2025-03-07</span></td><td>"
+                  "&lt;script&gt;alert(1)&lt;/script&gt;</td><td>House / Walk-In</td><td>"
+                  "Skin Fade</td><td>M-Pesa<br><code>QK7H2B9XYZ</code></td><td "
+                  "class=\"jr-num\">KES 320.00</td><td class=\"jr-num\"><strong>KES "
+                  "800.00</strong></td></tr>"));
   EXPECT_FALSE(Has(html, "SLN-2025-1051<"));  // the 51st newest row and older are left out
   EXPECT_TRUE(Has(html, "SLN-2025-1052<"));
   EXPECT_FALSE(Has(html, "<script>"));
   EXPECT_TRUE(Has(html, "KES 120,800.00 (151 Receipts)"));
-  EXPECT_TRUE(Has(html, "<strong>Salon House Share (After Commission):</strong> <strong>KES "
-                        "120,480.00</strong>"));
+  EXPECT_TRUE(Has(html,
+                  "<strong>Salon House Share (After Commission):</strong> <strong>KES "
+                  "120,480.00</strong>"));
 }
 
 TEST_F(ReportsTest, CommissionBalanceNeverNegativeAndPaymentModeShowsReference) {
@@ -130,17 +131,20 @@ TEST_F(ReportsTest, CommissionBalanceNeverNegativeAndPaymentModeShowsReference) 
       "('COM-2025-0001', '2025-03-08', 1, 'Otieno', 500, 'M-Pesa', 'QX1', 0, "
       "'2025-03-08 10:00:00');");
   std::string html = Report("commissions");
-  EXPECT_TRUE(Has(html, "<tr><td><strong>Otieno</strong><br><span style=\"font-size:11px;"
-                        "color:#64748b\">Chair 2 &bull; Fades</span></td><td class=\"jr-num\">"
-                        "45.0%</td><td class=\"jr-num\">1</td><td class=\"jr-num\">KES 800.00"
-                        "</td><td class=\"jr-num\">KES 360.00</td><td class=\"jr-num\">KES "
-                        "500.00</td><td class=\"jr-num\"><strong>KES 0.00</strong></td></tr>"
-                        "<tr><td><strong>Amina</strong>"));
-  EXPECT_TRUE(Has(html, "<tr><td><strong>COM-2025-0001</strong></td><td>2025-03-08</td><td>"
-                        "Otieno</td><td>M-Pesa (QX1)</td><td class=\"jr-num\"><strong>KES "
-                        "500.00</strong></td><td class=\"jr-num\">KES 0.00</td></tr>"));
-  EXPECT_TRUE(Has(html, "<strong>Commissions Earned vs Paid:</strong> KES 360.00 Earned &bull; "
-                        "KES 0.00 Due</div>"));
+  EXPECT_TRUE(Has(html,
+                  "<tr><td><strong>Otieno</strong><br><span style=\"font-size:11px;"
+                  "color:#64748b\">Chair 2 &bull; Fades</span></td><td class=\"jr-num\">"
+                  "45.0%</td><td class=\"jr-num\">1</td><td class=\"jr-num\">KES 800.00"
+                  "</td><td class=\"jr-num\">KES 360.00</td><td class=\"jr-num\">KES "
+                  "500.00</td><td class=\"jr-num\"><strong>KES 0.00</strong></td></tr>"
+                  "<tr><td><strong>Amina</strong>"));
+  EXPECT_TRUE(Has(html,
+                  "<tr><td><strong>COM-2025-0001</strong></td><td>2025-03-08</td><td>"
+                  "Otieno</td><td>M-Pesa (QX1)</td><td class=\"jr-num\"><strong>KES "
+                  "500.00</strong></td><td class=\"jr-num\">KES 0.00</td></tr>"));
+  EXPECT_TRUE(Has(html,
+                  "<strong>Commissions Earned vs Paid:</strong> KES 360.00 Earned &bull; "
+                  "KES 0.00 Due</div>"));
 }
 
 TEST_F(ReportsTest, ClientsWithoutPhoneAreToldApartByTrimmedName) {
@@ -154,9 +158,10 @@ TEST_F(ReportsTest, ClientsWithoutPhoneAreToldApartByTrimmedName) {
   InsertSale(store_, b);
   std::string html = Report("clients");
   EXPECT_EQ(Count(html, "<tr><td><strong>"), 1u);
-  EXPECT_TRUE(Has(html, "</strong></td><td>\xE2\x80\x94</td><td class=\"jr-num\">2</td><td>"
-                        "2025-03-08</td><td>House / Walk-In</td><td class=\"jr-num\"><strong>KES "
-                        "1,600.00</strong></td></tr>"));
+  EXPECT_TRUE(Has(html,
+                  "</strong></td><td>\xE2\x80\x94</td><td class=\"jr-num\">2</td><td>"
+                  "2025-03-08</td><td>House / Walk-In</td><td class=\"jr-num\"><strong>KES "
+                  "1,600.00</strong></td></tr>"));
 }
 
 TEST_F(ReportsTest, ExportedPageIsStandaloneAndReplacesTheFile) {
@@ -164,11 +169,12 @@ TEST_F(ReportsTest, ExportedPageIsStandaloneAndReplacesTheFile) {
   ASSERT_TRUE(ExportReportFile(store_, " Weekly", file.string()));
   ASSERT_TRUE(ExportReportFile(store_, " Weekly", file.string()));  // replaced, not appended
   std::string page = ReadFile(file);
-  EXPECT_TRUE(page.starts_with("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                               "<title>Tavora Salon Report \xE2\x80\x94  Weekly</title><style>"
-                               "body{margin:20px;background:#f8fafc}@media print{body{margin:0;"
-                               "background:#fff}.jr-paper{box-shadow:none;border:none}}</style>"
-                               "</head><body><style>.jr-paper{"));
+  EXPECT_TRUE(
+      page.starts_with("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<title>Tavora Salon Report \xE2\x80\x94  Weekly</title><style>"
+                       "body{margin:20px;background:#f8fafc}@media print{body{margin:0;"
+                       "background:#fff}.jr-paper{box-shadow:none;border:none}}</style>"
+                       "</head><body><style>.jr-paper{"));
   EXPECT_TRUE(page.ends_with("</div></body></html>\r\n"));
   EXPECT_EQ(Count(page, "<!DOCTYPE"), 1u);
   EXPECT_TRUE(Has(page, "DAILY CLOSING"));

@@ -13,8 +13,7 @@ using testing::SampleSettings;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
-  for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-    ++n;
+  for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
   return n;
 }
 
@@ -23,8 +22,8 @@ std::vector<std::string> ArcAngles(const std::string& svg, const std::string& y)
   std::regex letter("<text x=\"75\" y=\"" + y + "\" text-anchor=\"middle\" transform=\"rotate\\(" +
                     "([-0-9.]+) 75 75\\)\">");
   std::vector<std::string> angles;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), letter);
-       it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), letter); it != std::sregex_iterator();
+       ++it)
     angles.push_back((*it)[1]);
   return angles;
 }
@@ -48,8 +47,9 @@ TEST(DocumentStyleTest, BlankBrandColourFallsBackEverywhere) {
   EXPECT_EQ(BrandColor(s), "#db2777");
   std::string css = DocumentCss(BrandColor(s));
   EXPECT_TRUE(css.starts_with("<style>.jr-paper{background:#ffffff;"));
-  EXPECT_TRUE(css.ends_with(".jr-sign-line{border-top:1px solid #64748b;padding-top:6px;"
-                            "margin-top:28px;font-weight:700}</style>"));
+  EXPECT_TRUE(
+      css.ends_with(".jr-sign-line{border-top:1px solid #64748b;padding-top:6px;"
+                    "margin-top:28px;font-weight:700}</style>"));
   EXPECT_EQ(Count(css, "#db2777"), 3u);
   EXPECT_NE(css.find(".jr-table-wrap{width:100%;overflow-x:auto;margin-bottom:16px}"),
             std::string::npos);
@@ -68,8 +68,9 @@ TEST(DocumentStyleTest, EmblemIsLogoOrDrawnCrest) {
   TSalonSettings s = SampleSettings();
   s.logo_data_uri = "   ";
   std::string crest = EmblemHtml(s, 58);
-  EXPECT_TRUE(crest.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"58\" "
-                                "height=\"58\" viewBox=\"0 0 72 72\" style=\"display:block\">"));
+  EXPECT_TRUE(
+      crest.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"58\" "
+                        "height=\"58\" viewBox=\"0 0 72 72\" style=\"display:block\">"));
   EXPECT_NE(crest.find("fill=\"url(#salonCrest)\""), std::string::npos);
   s.logo_data_uri = "data:image/png;base64,AAA=\"onload=\"x";
   EXPECT_EQ(EmblemHtml(s, 56),
@@ -129,15 +130,17 @@ TEST(DocumentStyleTest, StampKeepsAccentedLettersWhole) {
 TEST(DocumentStyleTest, BarcodeEdgeCases) {
   const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
   EXPECT_EQ(BarcodeSvg(""),
-            head + "width=\"16\" height=\"44\" viewBox=\"0 0 16 44\" style=\"display:block\">"
-                   "<text x=\"8\" y=\"41\" text-anchor=\"middle\" font-family=\"monospace\" "
-                   "font-size=\"8.5\" fill=\"#334155\"></text></svg>");
+            head +
+                "width=\"16\" height=\"44\" viewBox=\"0 0 16 44\" style=\"display:block\">"
+                "<text x=\"8\" y=\"41\" text-anchor=\"middle\" font-family=\"monospace\" "
+                "font-size=\"8.5\" fill=\"#334155\"></text></svg>");
   EXPECT_EQ(BarcodeSvg("A"),
-            head + "width=\"25\" height=\"44\" viewBox=\"0 0 25 44\" style=\"display:block\">"
-                   "<rect x=\"8\" y=\"4\" width=\"3\" height=\"28\" fill=\"#0f172a\"/>"
-                   "<rect x=\"13\" y=\"4\" width=\"1\" height=\"28\" fill=\"#0f172a\"/>"
-                   "<text x=\"12\" y=\"41\" text-anchor=\"middle\" font-family=\"monospace\" "
-                   "font-size=\"8.5\" fill=\"#334155\">A</text></svg>");
+            head +
+                "width=\"25\" height=\"44\" viewBox=\"0 0 25 44\" style=\"display:block\">"
+                "<rect x=\"8\" y=\"4\" width=\"3\" height=\"28\" fill=\"#0f172a\"/>"
+                "<rect x=\"13\" y=\"4\" width=\"1\" height=\"28\" fill=\"#0f172a\"/>"
+                "<text x=\"12\" y=\"41\" text-anchor=\"middle\" font-family=\"monospace\" "
+                "font-size=\"8.5\" fill=\"#334155\">A</text></svg>");
   EXPECT_NE(BarcodeSvg("<&>").find(">&lt;&amp;&gt;</text>"), std::string::npos);
 }
 

@@ -13,7 +13,9 @@ namespace {
 using testing::SampleSale;
 using testing::SampleSettings;
 
-std::string Pad(size_t n) { return std::string(n, ' '); }
+std::string Pad(size_t n) {
+  return std::string(n, ' ');
+}
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
@@ -122,8 +124,8 @@ TEST(ThermalReceiptTest, CenterLineCountsLettersNotBytes) {
 
 TEST(ThermalReceiptTest, WrapBreaksAtLastSpaceNotLeftOfColumn13) {
   // 60 letters with spaces after columns 20 and 45: the break is after column 20.
-  std::string spaced = std::string(20, 'a') + " " + std::string(24, 'b') + " " +
-                       std::string(14, 'c');
+  std::string spaced =
+      std::string(20, 'a') + " " + std::string(24, 'b') + " " + std::string(14, 'c');
   // A space only at column 10 is too far left: the text breaks hard at 42.
   std::string early_space = std::string(9, 'a') + " " + std::string(50, 'b');
   struct Case {
@@ -132,12 +134,14 @@ TEST(ThermalReceiptTest, WrapBreaksAtLastSpaceNotLeftOfColumn13) {
     std::vector<std::string> expected;
   } cases[] = {
       {spaced, false, {std::string(20, 'a'), std::string(24, 'b') + " " + std::string(14, 'c')}},
-      {spaced, true,
-       {Pad(11) + std::string(20, 'a'), Pad(1) + std::string(24, 'b') + " " +
-                                            std::string(14, 'c')}},
+      {spaced,
+       true,
+       {Pad(11) + std::string(20, 'a'),
+        Pad(1) + std::string(24, 'b') + " " + std::string(14, 'c')}},
       {std::string(60, 'z'), false, {std::string(42, 'z'), std::string(18, 'z')}},
-      {early_space, false, {std::string(9, 'a') + " " + std::string(32, 'b'),
-                            std::string(18, 'b')}},
+      {early_space,
+       false,
+       {std::string(9, 'a') + " " + std::string(32, 'b'), std::string(18, 'b')}},
       {"   ", true, {}},
   };
   for (const Case& c : cases) {
