@@ -19,7 +19,8 @@ namespace tavora::documents {
 // the daily closing sheet for anything else. Prepared today with the stored settings.
 std::string ReportHtml(TSalonSpaDB& store, const std::string& kind);
 
-// The same with the settings and the prepared date ("yyyy-mm-dd") given.
+// The same with the settings and the date printed as prepared ("yyyy-mm-dd") given; the
+// figures grid always counts today's bookings.
 std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings, const std::string& kind,
                        const std::string& prepared_date);
 
