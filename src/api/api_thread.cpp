@@ -73,22 +73,15 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  // The pre-routing handler runs before the library reads a request body, so methods that
-  // carry one are left to catch-all handlers, which run once the body is in.
-  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
-        req.method == "DELETE")
-      return httplib::Server::HandlerResponse::Unhandled;
-    Handle(req, res);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  const auto with_body = [this](const httplib::Request& req, httplib::Response& res) {
-    Handle(req, res);
-  };
-  server->Post(".*", with_body);
-  server->Put(".*", with_body);
-  server->Patch(".*", with_body);
-  server->Delete(".*", with_body);
+  // Method handlers rather than a pre-routing handler: the library reads the request body only
+  // on the way to a method handler.
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+  server->Get(".*", handle);
+  server->Post(".*", handle);
+  server->Put(".*", handle);
+  server->Patch(".*", handle);
+  server->Delete(".*", handle);
+  server->Options(".*", handle);
   return server;
 }
 

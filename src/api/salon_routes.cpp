@@ -2,7 +2,10 @@
 
 #include "api/routes_bookings.h"
 #include "api/routes_catalogue.h"
+#include "api/routes_checkout.h"
+#include "api/routes_documents.h"
 #include "api/routes_settings.h"
+#include "api/state_snapshot.h"
 
 namespace tavora {
 namespace {
@@ -13,6 +16,9 @@ TSalonRouteTable BuildTable() {
   AddSettingsRoutes(table);
   AddCatalogueRoutes(table);
   AddBookingRoutes(table);
+  AddStateRoutes(table);
+  AddCheckoutRoutes(table);
+  AddDocumentRoutes(table);
   return table;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "store/query_indexes.h"
 #include "store/schema.h"
 
 namespace tavora {
@@ -20,6 +21,7 @@ void TSalonSpaDB::Open() {
   sqlite3_exec(db_->getHandle(), kConnectionPragmas, nullptr, nullptr, nullptr);
   // A file that is not a database only shows itself at the first real statement.
   CreateSchema(*db_);
+  CreateQueryIndexes(*db_);
   SeedSettings(*db_);
 }
 

@@ -1,0 +1,128 @@
+#include "api/routes_checkout.h"
+
+#include "api/route_helpers.h"
+#include "common/text.h"
+#include "documents/receipts.h"
+#include "documents/thermal.h"
+#include "documents/voucher.h"
+#include "store/checkout.h"
+#include "store/payouts.h"
+#include "store/settings.h"
+
+namespace tavora {
+namespace {
+
+// A non-empty array member, or nullptr.
+const Json* NonEmptyArray(const Json& body, const char* name) {
+  auto it = body.find(name);
+  if (it == body.end() || !it->is_array() || it->empty()) return nullptr;
+  return &*it;
+}
+
+TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
+  TSaleRequest request;
+  request.client_name = TextMemberOr(body, {"clientName"}, "Walk-In Client");
+  request.client_phone = TextMemberOr(body, {"clientPhone", "phone"}, "");
+  request.stylist_id = IntMemberOr(body, {"stylistId"}, 0);
+  request.booking_id = IntMemberOr(body, {"bookingId"}, 0);
+  request.services = ReadServiceInputs(body);
+  request.products = ReadProductInputs(body);
+  request.payment_method = TextMemberOr(body, {"paymentMethod"}, "Cash");
+  request.mpesa_amount = NumberMemberOr(body, {"mpesaAmountKES"}, 0);
+  request.cash_amount = NumberMemberOr(body, {"cashAmountKES"}, 0);
+  request.card_amount = NumberMemberOr(body, {"cardAmountKES"}, 0);
+  request.mpesa_code = TextMemberOr(body, {"mpesaRef"}, "");
+  request.notes = TextMemberOr(body, {"notes"}, "");
+
+  const TStoreResult<TSalonSaleRecord> recorded = RecordSale(context.store, request);
+  if (!recorded.ok) return RefusalReply(recorded.error);
+  const TSalonSaleRecord& sale = recorded.record;
+  const TSalonSettings settings = LoadSettings(context.store);
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["saleId"] = sale.id;
+  answer["receiptNo"] = sale.receipt_no;
+  answer["serviceAmountKES"] = sale.service_amount_kes;
+  answer["productAmountKES"] = sale.product_amount_kes;
+  answer["totalAmountKES"] = sale.total_amount_kes;
+  answer["commissionPct"] = sale.commission_pct;
+  answer["commissionKES"] = sale.commission_kes;
+  answer["changeGivenKES"] = sale.change_given_kes;
+  answer["receiptHTML"] = documents::ReceiptHtml(sale, settings);
+  answer["thermal80mm"] = documents::ThermalReceiptText(sale, settings);
+  return SendJson(answer.dump());
+}
+
+TApiReply PayoutRoute(TSalonRouteContext& context, const Json& body) {
+  TPayoutInput input;
+  input.stylist_id = IntMemberOr(body, {"stylistId"}, 0);
+  input.amount = NumberMemberOr(body, {"amountKES", "amount"}, 0);
+  input.payment_method = TextMemberOr(body, {"paymentMethod"}, "Cash");
+  input.payment_ref = TextMemberOr(body, {"paymentRef"}, "");
+  input.notes = TextMemberOr(body, {"notes"}, "");
+
+  const TStoreResult<TCommissionPayoutRecord> recorded = RecordPayout(context.store, input);
+  if (!recorded.ok) return RefusalReply(recorded.error);
+  const TCommissionPayoutRecord& payout = recorded.record;
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["payoutId"] = payout.id;
+  answer["voucherNo"] = payout.voucher_no;
+  answer["amountKES"] = payout.amount_kes;
+  answer["balanceAfterKES"] = payout.balance_after_kes;
+  answer["voucherHTML"] = documents::PayoutVoucherHtml(payout, LoadSettings(context.store));
+  return SendJson(answer.dump());
+}
+
+}  // namespace
+
+TSvcInputDynArray ReadServiceInputs(const Json& body) {
+  TSvcInputDynArray lines;
+  if (const Json* services = NonEmptyArray(body, "services")) {
+    for (const Json& element : *services) {
+      TSaleServiceInput line;
+      if (element.is_object()) {
+        line.service_id = IntMemberOr(element, {"serviceId", "id"}, 0);
+        line.quantity = NumberMemberOr(element, {"qty"}, 1);
+        line.custom_name = TextMemberOr(element, {"customName"}, "");
+        line.price = NumberMemberOr(element, {"customPriceKES", "priceKES"}, 0);
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  TSaleServiceInput line;
+  line.service_id = IntMemberOr(body, {"serviceId"}, 0);
+  line.custom_name = TextMemberOr(body, {"customServiceName", "serviceName"}, "");
+  line.price = NumberMemberOr(body, {"customServicePriceKES", "serviceAmountKES"}, 0);
+  line.quantity = NumberMemberOr(body, {"serviceQty"}, 1);
+  bool names_a_custom_service = !Trim(line.custom_name).empty() && line.price > 0.009;
+  if (line.service_id >= 1 || names_a_custom_service) lines.push_back(line);
+  return lines;
+}
+
+TProdInputDynArray ReadProductInputs(const Json& body) {
+  TProdInputDynArray lines;
+  if (const Json* products = NonEmptyArray(body, "products")) {
+    for (const Json& element : *products) {
+      TSaleProductInput line;
+      if (element.is_object()) {
+        line.product_id = IntMemberOr(element, {"productId", "id"}, 0);
+        line.quantity = NumberMemberOr(element, {"qty"}, 1);
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  int product_id = IntMemberOr(body, {"productId"}, 0);
+  if (product_id > 0) lines.push_back({product_id, NumberMemberOr(body, {"productQty"}, 1)});
+  return lines;
+}
+
+void AddCheckoutRoutes(TSalonRouteTable& table) {
+  table.push_back(JsonPostRoute("/api/sale", "Invalid checkout details.", SaleRoute));
+  table.push_back(
+      JsonPostRoute("/api/commission-payout", "Invalid commission payout details.", PayoutRoute));
+}
+
+}  // namespace tavora

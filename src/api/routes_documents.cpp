@@ -1,0 +1,111 @@
+#include "api/routes_documents.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+
+#include "common/json_read.h"
+#include "documents/csv_export.h"
+#include "documents/receipts.h"
+#include "documents/reports.h"
+#include "documents/thermal.h"
+#include "documents/voucher.h"
+#include "store/payouts.h"
+#include "store/sales.h"
+#include "store/settings.h"
+
+namespace tavora {
+namespace {
+
+// The files of an export, in the order they are written.
+struct TExportFile {
+  const char* name;
+  const char* report_kind;  // nullptr: the sales spreadsheet
+};
+
+const TExportFile kExportFiles[] = {
+    {"1_daily_closing.html", "daily_closing"},  {"2_stylist_commissions.html", "commissions"},
+    {"3_top_services_retail.html", "services"}, {"4_client_summary.html", "clients"},
+    {"salon_sales_summary.csv", nullptr},
+};
+
+// The first parameter that is not empty, of names in order.
+std::string FirstQueryValue(const TApiRequest& request, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    std::string value = QueryValue(request.query, name);
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+TApiReply ReceiptViewRoute(TSalonRouteContext& context, const TApiRequest& request) {
+  std::optional<TSalonSaleRecord> sale =
+      LoadSale(context.store, FirstQueryValue(request, {"id", "no"}));
+  if (!sale) return SendError("Salon receipt not found.", 404);
+  const TSalonSettings settings = LoadSettings(context.store);
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["saleId"] = sale->id;
+  answer["receiptNo"] = sale->receipt_no;
+  answer["receiptHTML"] = documents::ReceiptHtml(*sale, settings);
+  answer["thermal80mm"] = documents::ThermalReceiptText(*sale, settings);
+  return SendJson(answer.dump());
+}
+
+TApiReply PayoutViewRoute(TSalonRouteContext& context, const TApiRequest& request) {
+  std::optional<TCommissionPayoutRecord> payout =
+      LoadPayout(context.store, FirstQueryValue(request, {"id", "no"}));
+  if (!payout) return SendError("Commission voucher not found.", 404);
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["payoutId"] = payout->id;
+  answer["voucherNo"] = payout->voucher_no;
+  answer["voucherHTML"] = documents::PayoutVoucherHtml(*payout, LoadSettings(context.store));
+  return SendJson(answer.dump());
+}
+
+TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TApiRequest& request) {
+  std::string type = FirstQueryValue(request, {"type", "kind"});
+  if (type.empty()) type = "daily_closing";
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["type"] = type;
+  answer["html"] = documents::ReportHtml(context.store, type);
+  return SendJson(answer.dump());
+}
+
+// Writes the five files in order; a failure raises (answered 500) and leaves the files
+// already written in place.
+TApiReply ExportReportsRoute(TSalonRouteContext& context, const TApiRequest&) {
+  const std::string export_dir = context.root_folder + "exports/";
+  std::filesystem::create_directories(export_dir);
+  for (const TExportFile& file : kExportFiles) {
+    const std::string path = export_dir + file.name;
+    if (file.report_kind)
+      documents::ExportReportFile(context.store, file.report_kind, path);
+    else
+      documents::ExportSalesCsv(context.store, path);
+  }
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["exportDir"] = export_dir;
+  return SendJson(answer.dump());
+}
+
+}  // namespace
+
+std::string QueryValue(const std::string& raw_query, const std::string& name) {
+  httplib::Params params;
+  httplib::detail::parse_query_text(raw_query, params);
+  auto it = params.find(name);
+  return it == params.end() ? std::string() : it->second;
+}
+
+void AddDocumentRoutes(TSalonRouteTable& table) {
+  table.push_back({"GET", "/api/receipt-view", ReceiptViewRoute});
+  table.push_back({"GET", "/api/payout-view", PayoutViewRoute});
+  table.push_back({"GET", "/api/report-preview", ReportPreviewRoute});
+  table.push_back({"POST", "/api/export-reports", ExportReportsRoute});
+}
+
+}  // namespace tavora

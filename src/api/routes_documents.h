@@ -1,0 +1,16 @@
+// The document routes: a stored receipt or payout voucher again, a report preview, and the
+// export of all reports plus the sales spreadsheet into the "exports" folder.
+#pragma once
+
+#include <string>
+
+#include "api/salon_routes.h"
+
+namespace tavora {
+
+void AddDocumentRoutes(TSalonRouteTable& table);
+
+// The decoded value of a query-string parameter; empty when absent.
+std::string QueryValue(const std::string& raw_query, const std::string& name);
+
+}  // namespace tavora

@@ -1,0 +1,15 @@
+// The printable commission payout voucher: the stylist's commission statement at the moment of
+// payout (as stored on the payout record, nothing recomputed), the amount in words, three
+// signature lines, the barcode strip of the voucher number and the round "PAID" stamp.
+#pragma once
+
+#include <string>
+
+#include "store/records.h"
+
+namespace tavora::documents {
+
+std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
+                              const TSalonSettings& settings);
+
+}  // namespace tavora::documents

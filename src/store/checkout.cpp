@@ -1,0 +1,316 @@
+#include "store/checkout.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/money.h"
+#include "common/text.h"
+#include "store/numbering.h"
+#include "store/products.h"
+#include "store/sales.h"
+#include "store/salon_db.h"
+#include "store/services.h"
+#include "store/stylists.h"
+
+namespace tavora {
+namespace {
+
+using Result = TStoreResult<TSalonSaleRecord>;
+// A guard's refusal message, or nullopt when the step passed.
+using Refusal = std::optional<std::string>;
+
+constexpr double kPresentAmount = 0.009;
+constexpr double kPresentQty = 0.001;
+constexpr double kStockSlack = 0.0001;
+
+// Everything the sale row needs, gathered while the guards run.
+struct TSaleDraft {
+  std::string stylist_name = "House / Walk-In";
+  double commission_pct = 0;
+  std::vector<TSaleLineItem> items;
+
+  bool catalogue_service_seen = false;
+  int service_id = 0;
+  std::string service_name;
+  std::string service_category;
+  double service_amount = 0;
+
+  int product_id = 0;
+  std::string product_name;
+  double product_qty = 0;
+  double product_amount = 0;
+  // Quantity taken per product over all lines, in the order the products first appear.
+  std::vector<std::pair<int, double>> stock_taken;
+
+  double total = 0;
+};
+
+struct TPayment {
+  double mpesa = 0;
+  double cash = 0;
+  double card = 0;
+  std::string mpesa_ref;
+  double change = 0;
+  std::string method;
+};
+
+void AppendName(std::string& summary, const std::string& name) {
+  summary += summary.empty() ? name : " + " + name;
+}
+
+void AddServiceLine(TSaleDraft& draft, TSaleLineItem item) {
+  draft.service_amount = RoundMoney(draft.service_amount + item.line_total_kes);
+  draft.items.push_back(std::move(item));
+}
+
+void BillCustomService(const TSaleServiceInput& line, double q, TSaleDraft& draft) {
+  const std::string name = Trim(line.custom_name);
+  if (name.empty() || !(line.price > kPresentAmount)) return;  // an unfinished line
+  const double unit = RoundMoney(line.price);
+  // The first catalogue line later replaces the custom names collected here.
+  AppendName(draft.service_name, name);
+  AddServiceLine(draft, {"service", 0, "CUSTOM", name, "Salon Service", q, unit,
+                         RoundMoney(unit * q)});
+}
+
+Refusal BillCatalogueService(TSalonSpaDB& store, const TSaleServiceInput& line, double q,
+                             TSaleDraft& draft) {
+  std::optional<TServiceRecord> service = LoadService(store, line.service_id);
+  if (!service)
+    return "Selected salon service #" + std::to_string(line.service_id) + " was not found.";
+  const double unit = line.price > kPresentAmount ? RoundMoney(line.price) : service->price_kes;
+  if (!draft.catalogue_service_seen) {
+    draft.catalogue_service_seen = true;
+    draft.service_id = service->id;
+    draft.service_category = service->category;
+    draft.service_name = service->service_name;
+  } else {
+    AppendName(draft.service_name, service->service_name);
+  }
+  AddServiceLine(draft, {"service", service->id, service->service_code, service->service_name,
+                         service->category, q, unit, RoundMoney(unit * q)});
+  return std::nullopt;
+}
+
+Refusal BillServices(TSalonSpaDB& store, const TSvcInputDynArray& lines, TSaleDraft& draft) {
+  for (const TSaleServiceInput& line : lines) {
+    const double q = line.quantity > kPresentQty ? line.quantity : 1;
+    if (line.service_id < 1) {
+      BillCustomService(line, q, draft);
+    } else if (Refusal refusal = BillCatalogueService(store, line, q, draft)) {
+      return refusal;
+    }
+  }
+  if (!draft.catalogue_service_seen) draft.service_category = "Salon Service";
+  return std::nullopt;
+}
+
+// Adds q to the product's running quantity and checks it against the shelf.
+Refusal TakeFromShelf(const TProductRecord& product, double q, TSaleDraft& draft) {
+  double requested = q;
+  auto taken = draft.stock_taken.begin();
+  for (; taken != draft.stock_taken.end(); ++taken)
+    if (taken->first == product.id) break;
+  if (taken != draft.stock_taken.end()) {
+    taken->second = RoundMoney(taken->second + q);
+    requested = taken->second;
+  } else {
+    draft.stock_taken.emplace_back(product.id, RoundMoney(q));
+  }
+  if (requested <= product.stock_qty + kStockSlack) return std::nullopt;
+  return "STOCK GUARD: Only " + FormatQty(product.stock_qty) + " unit(s) of " +
+         product.product_name + " left on shelf (requested " + FormatQty(requested) + ").";
+}
+
+Refusal BillProducts(TSalonSpaDB& store, const TProdInputDynArray& lines, TSaleDraft& draft) {
+  for (const TSaleProductInput& line : lines) {
+    if (line.product_id <= 0 || !(line.quantity > kPresentQty)) continue;
+    const double q = line.quantity;
+    std::optional<TProductRecord> product = LoadProduct(store, line.product_id);
+    if (!product)
+      return "Selected retail product #" + std::to_string(line.product_id) + " was not found.";
+    if (Refusal refusal = TakeFromShelf(*product, q, draft)) return refusal;
+    const double line_total = RoundMoney(product->selling_price_kes * q);
+    draft.product_amount = RoundMoney(draft.product_amount + line_total);
+    if (draft.product_id == 0) {
+      draft.product_id = product->id;
+      draft.product_qty = q;
+    } else {
+      draft.product_qty = RoundMoney(draft.product_qty + q);
+    }
+    AppendName(draft.product_name, product->product_name);
+    draft.items.push_back({"product", product->id, product->sku, product->product_name,
+                           product->category, q, product->selling_price_kes, line_total});
+  }
+  return std::nullopt;
+}
+
+double Tendered(double amount) { return amount < 0 ? 0 : RoundMoney(amount); }
+
+// With no amount given, the whole bill goes on the way of paying the method text names.
+void PlaceWholeBill(const std::string& method_text, double total, TPayment& pay) {
+  const std::string method = LowerAscii(Trim(method_text));
+  if (method.find("mpesa") != std::string::npos || method.find("m-pesa") != std::string::npos)
+    pay.mpesa = total;
+  else if (method.find("card") != std::string::npos)
+    pay.card = total;
+  else
+    pay.cash = total;
+}
+
+std::string PaymentMethodName(const TPayment& pay) {
+  std::vector<std::string> used;
+  if (pay.mpesa > kPresentAmount) used.push_back("M-Pesa");
+  if (pay.cash > kPresentAmount) used.push_back("Cash");
+  if (pay.card > kPresentAmount) used.push_back("Card");
+  if (used.size() >= 2) {
+    std::string joined;
+    for (const std::string& name : used) AppendName(joined, name);
+    return "Split (" + joined + ")";
+  }
+  if (pay.mpesa > kPresentAmount) return "M-Pesa";
+  if (pay.card > kPresentAmount) return "Card";
+  return "Cash";
+}
+
+Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double total,
+                      TPayment& pay) {
+  pay.mpesa = Tendered(request.mpesa_amount);
+  pay.cash = Tendered(request.cash_amount);
+  pay.card = Tendered(request.card_amount);
+  if (pay.mpesa <= kPresentAmount && pay.cash <= kPresentAmount && pay.card <= kPresentAmount)
+    PlaceWholeBill(request.payment_method, total, pay);
+
+  if (pay.mpesa > kPresentAmount) {
+    const std::string code = CleanCode(request.mpesa_code, false);
+    if (code.size() < 6)
+      return "M-PESA REF SHIELD: Please enter the M-Pesa confirmation code (at least 6 "
+             "characters).";
+    if (std::optional<std::string> receipt = FindReceiptByMpesaRef(store, code))
+      return "DUPLICATE M-PESA REF SHIELD: Code " + code + " was already used on receipt " +
+             *receipt + ".";
+    pay.mpesa_ref = code;
+  }
+
+  const double tendered = RoundMoney(pay.mpesa + pay.cash + pay.card);
+  if (total > tendered + kPresentAmount)
+    return "UNDER-TENDER SHIELD: Payment tendered (" + FormatKES(tendered) +
+           ") is less than total bill (" + FormatKES(total) + ").";
+  const double change = RoundMoney(tendered - total);
+  pay.change = change < 0 ? 0 : change;
+  pay.method = PaymentMethodName(pay);
+  return std::nullopt;
+}
+
+Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft,
+                     TPayment& pay) {
+  if (request.stylist_id > 0) {
+    std::optional<TStylistRecord> stylist = LoadStylist(store, request.stylist_id);
+    if (!stylist) return "Please select a valid stylist or barber.";
+    draft.stylist_name = stylist->stylist_name;
+    draft.commission_pct = stylist->commission_pct;
+  }
+  if (Refusal refusal = BillServices(store, request.services, draft)) return refusal;
+  if (Refusal refusal = BillProducts(store, request.products, draft)) return refusal;
+  draft.total = RoundMoney(draft.service_amount + draft.product_amount);
+  if (draft.items.empty() || !(draft.total > kPresentAmount))
+    return "Please select at least one salon service or retail product before checkout.";
+  if (draft.service_name.empty()) {  // a retail-only sale is summarised by its products
+    draft.service_name = draft.product_name;
+    draft.service_category = "Retail Add-Ons";
+  }
+  return SettlePayment(store, request, draft.total, pay);
+}
+
+int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleDraft& draft,
+                   const TPayment& pay, const std::string& receipt_no) {
+  SQLite::Statement insert(
+      store.Connection(),
+      "INSERT INTO sales (receipt_no, sale_date, client_name, client_phone, stylist_id, "
+      "stylist_name,   booking_id, service_id, service_name, service_category, "
+      "service_amount_kes,   product_id, product_name, product_qty, product_amount_kes, "
+      "items_json,   total_amount_kes, commission_pct, commission_kes, payment_method,   "
+      "mpesa_amount_kes, cash_amount_kes, card_amount_kes, mpesa_ref, change_given_kes, notes, "
+      "created_at) VALUES (:rn, :sd, :cn, :cp, :stid, :stnm, :bid, :svid, :svnm, :svcat, "
+      ":svamt,   :prid, :prnm, :prqty, :pramt, :ijs, :tot, :cpct, :ckes, :pm,   :mpa, :csa, "
+      ":cda, :mpr, :chg, :nt, :ca);");
+  const std::string client = Trim(request.client_name);
+  insert.bind(":rn", receipt_no);
+  insert.bind(":sd", TodayDate());
+  insert.bind(":cn", client.empty() ? "Walk-In Client" : client);
+  insert.bind(":cp", NormalizePhone(request.client_phone));
+  insert.bind(":stid", request.stylist_id);
+  insert.bind(":stnm", draft.stylist_name);
+  insert.bind(":bid", request.booking_id);
+  insert.bind(":svid", draft.service_id);
+  insert.bind(":svnm", draft.service_name);
+  insert.bind(":svcat", draft.service_category);
+  insert.bind(":svamt", draft.service_amount);
+  insert.bind(":prid", draft.product_id);
+  insert.bind(":prnm", draft.product_name);
+  insert.bind(":prqty", draft.product_qty);
+  insert.bind(":pramt", draft.product_amount);
+  insert.bind(":ijs", SaleItemsJson(draft.items));
+  insert.bind(":tot", draft.total);
+  insert.bind(":cpct", draft.commission_pct);
+  insert.bind(":ckes", RoundMoney(draft.commission_pct / 100.0 * draft.service_amount));
+  insert.bind(":pm", pay.method);
+  insert.bind(":mpa", pay.mpesa);
+  insert.bind(":csa", pay.cash);
+  insert.bind(":cda", pay.card);
+  insert.bind(":mpr", pay.mpesa_ref);
+  insert.bind(":chg", pay.change);
+  insert.bind(":nt", Trim(request.notes));
+  insert.bind(":ca", NowTimestamp());
+  insert.exec();
+  return store.Connection().getLastInsertRowid();
+}
+
+void TakeStockOffShelf(TSalonSpaDB& store, const TSaleDraft& draft) {
+  SQLite::Statement update(store.Connection(),
+                           "UPDATE products SET stock_qty = stock_qty - :q, sold_qty = sold_qty "
+                           "+ :q WHERE id = :id;");
+  for (const auto& [product_id, quantity] : draft.stock_taken) {
+    update.reset();
+    update.bind(":q", quantity);
+    update.bind(":id", product_id);
+    update.exec();
+  }
+}
+
+void CompleteBooking(TSalonSpaDB& store, int booking_id, const std::string& receipt_no) {
+  if (booking_id <= 0) return;
+  SQLite::Statement update(store.Connection(),
+                           "UPDATE bookings SET status = 'COMPLETED', sale_receipt_no = :rn "
+                           "WHERE id = :bid;");
+  update.bind(":rn", receipt_no);
+  update.bind(":bid", booking_id);
+  update.exec();
+}
+
+}  // namespace
+
+TStoreResult<TSalonSaleRecord> RecordSale(TSalonSpaDB& store, const TSaleRequest& request) {
+  // The guards read stock, codes and numbers inside the write transaction, so a second
+  // checkout on another connection waits and then sees this one's sale.
+  TWriteTransaction tx(store);
+  TSaleDraft draft;
+  TPayment pay;
+  if (Refusal refusal = AssembleSale(store, request, draft, pay))
+    return Result::Refused(*refusal);
+
+  const std::string receipt_no = NextDocumentNo(store, "SLN", "sales", "receipt_no");
+  const int64_t sale_id = InsertSale(store, request, draft, pay, receipt_no);
+  TakeStockOffShelf(store, draft);
+  CompleteBooking(store, request.booking_id, receipt_no);
+  tx.Commit();
+
+  std::optional<TSalonSaleRecord> stored = LoadSale(store, std::to_string(sale_id));
+  if (!stored) throw std::runtime_error("The recorded sale could not be read back.");
+  return Result::Done(std::move(*stored));
+}
+
+}  // namespace tavora

@@ -1,0 +1,33 @@
+#include "store/query_indexes.h"
+
+namespace tavora {
+namespace {
+
+const char* const kIndexes[] = {
+    // Per-stylist figures (sales count, service revenue, earned commission) are read from
+    // this index alone; the remaining columns let the dashboard totals scan it instead of
+    // the much wider sales rows.
+    "CREATE INDEX IF NOT EXISTS sales_figures ON sales (stylist_id, service_amount_kes, "
+    "commission_kes, sale_date, total_amount_kes, product_amount_kes, mpesa_amount_kes, "
+    "cash_amount_kes, change_given_kes, card_amount_kes);",
+    // Revenue by service category, already grouped.
+    "CREATE INDEX IF NOT EXISTS sales_category ON sales (service_category, service_amount_kes);",
+    // Distinct clients: phone and name pairs, already grouped.
+    "CREATE INDEX IF NOT EXISTS sales_client ON sales (client_phone, client_name);",
+    // The duplicate M-Pesa code guard and the receipt lookup compare in upper case.
+    "CREATE INDEX IF NOT EXISTS sales_mpesa_ref ON sales (UPPER(mpesa_ref));",
+    "CREATE INDEX IF NOT EXISTS sales_receipt_upper ON sales (UPPER(receipt_no));",
+    // Paid commission per stylist.
+    "CREATE INDEX IF NOT EXISTS payouts_stylist ON commission_payouts (stylist_id, amount_kes);",
+    "CREATE INDEX IF NOT EXISTS payouts_voucher_upper ON commission_payouts (UPPER(voucher_no));",
+};
+
+}  // namespace
+
+void CreateQueryIndexes(SQLite::Database& db) {
+  SQLite::Transaction tx(db);
+  for (const char* sql : kIndexes) db.exec(sql);
+  tx.commit();
+}
+
+}  // namespace tavora
