@@ -37,7 +37,7 @@ TEST_F(SecretBoxTest, PlainValuesPassAndDamagedOnesDoNotOpen) {
   EXPECT_EQ(OpenSecret("plain-key"), "plain-key");
   std::string sealed = SealSecret("secret");
   std::string tampered = sealed;
-  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+  tampered[20] = tampered[20] == 'A' ? 'B' : 'A';
   EXPECT_EQ(OpenSecret(tampered), std::nullopt);
   EXPECT_EQ(OpenSecret("enc:v1:not base64!"), std::nullopt);
   // Another user's key cannot open it.
