@@ -81,10 +81,15 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    Handle(req, res);
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  // Method handlers rather than a pre-routing handler: the library reads the request body only
+  // on the way to a method handler.
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+  server->Get(".*", handle);
+  server->Post(".*", handle);
+  server->Put(".*", handle);
+  server->Patch(".*", handle);
+  server->Delete(".*", handle);
+  server->Options(".*", handle);
   return server;
 }
 

@@ -98,6 +98,12 @@ THttpResult TOutboundClient::HttpRequest(const std::string& method, const std::s
     if (!content_type.empty()) add_header("Content-Type: " + content_type);
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  } else if (verb == "POST" || verb == "PUT" || verb == "PATCH") {
+    // No body: say so with "Content-Length: 0" (some servers otherwise wait for one), and send
+    // no content type.
+    add_header("Content-Type:");
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
   }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
 
