@@ -60,7 +60,7 @@ class TSalonSpaApiThread {
   TSalonSpaDB& Store() { return store_; }
   const std::string& RootFolder() const { return root_folder_; }
   std::mutex& ApiLock() { return api_lock_; }
-  // The suite manager; may be null when a test has removed it.
+  // The suite manager, owned; freed after the last connection has ended.
   TTavoraManager* Manager() { return manager_.get(); }
 
  private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "suite/tavora_manager.h"
+#include "support/scoped_env.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
@@ -55,6 +56,22 @@ TEST(SuiteServerTest, SameOriginPagePasses) {
   auto res = server.Client().Get("/api/tavora/sync/ping", {{"Origin", origin}});
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+}
+
+TEST(SuiteServerTest, PostedBodyReachesTheRouteAndSecretsStayOutOfAnswers) {
+  testing::TTempAppFolder key_home;
+  testing::TScopedEnv config_home("XDG_CONFIG_HOME", key_home.Path());
+  TRunningServer server;
+  auto saved = server.Client().Post("/api/tavora/integrations",
+                                    R"({"defaultPrinter":"EPSON TM-T20","mspaceApiKey":"MS-KEY-SECRET-42"})",
+                                    "application/json");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->status, 200);
+  auto info = server.Client().Get("/api/tavora/info");
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->body.find(R"("defaultPrinter":"EPSON TM-T20")"), std::string::npos);
+  EXPECT_NE(info->body.find(R"("mspaceApiKeyConfigured":true)"), std::string::npos);
+  EXPECT_EQ(info->body.find("SECRET-42"), std::string::npos);
 }
 
 TEST(SuiteServerTest, StoreThatCannotBeWrittenAnswers500) {
