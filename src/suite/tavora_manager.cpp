@@ -27,8 +27,7 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
       port_(port),
       machine_id_(ComputeMachineId(base_dir_)),
       lan_address_(DetectLanAddress()),
-      deployment_(LoadDeploymentSettings(base_dir_)),
-      outbound_(deployment_),
+      outbound_(LoadDeploymentSettings(base_dir_)),
       desktop_{OpenInDefaultBrowser, ShowDesktopNotification},
       timing_(timing) {
   LatestVersion = kTavoraVersion;
@@ -55,7 +54,7 @@ std::string TTavoraManager::DataPath(const std::string& file_name) const {
 
 std::string TTavoraManager::BackupsFolder() const { return base_dir_ + "backups"; }
 
-std::string TTavoraManager::ApiBase() const { return VendorApiBase(deployment_); }
+std::string TTavoraManager::ApiBase() const { return VendorApiBase(Deployment()); }
 
 std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
   const char* env = std::getenv("TAVORA_MSPACE_URL");
@@ -65,12 +64,12 @@ std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
     std::string stored = TrimTrailingSlash(JsonTextOr(*integrations, "mspaceEndpoint", ""));
     if (!stored.empty()) return stored;
   }
-  return DefaultMspaceEndpoint(deployment_);
+  return DefaultMspaceEndpoint(Deployment());
 }
 
 Json TTavoraManager::StoreDefault(TStore store) const {
   switch (store) {
-    case TStore::Integrations: return IntegrationDefaults(DefaultMspaceEndpoint(deployment_));
+    case TStore::Integrations: return IntegrationDefaults(DefaultMspaceEndpoint(Deployment()));
     case TStore::Notifications:
     case TStore::SmsLog:
     case TStore::Tickets:

@@ -75,7 +75,8 @@ class TTavoraManager {
   const std::string& LanAddress() const { return lan_address_; }
   std::recursive_mutex& Lock() const { return lock_; }
 
-  const TDeploymentSettings& Deployment() const { return deployment_; }
+  // The deployment settings (deployment.json beside the program), shared with the client.
+  const TDeploymentSettings& Deployment() const { return outbound_.Settings(); }
   TOutboundClient& Outbound() { return outbound_; }
   TDesktopActions& Desktop() { return desktop_; }
 
@@ -136,7 +137,6 @@ class TTavoraManager {
   mutable std::recursive_mutex lock_;
   std::string machine_id_;
   std::string lan_address_;
-  TDeploymentSettings deployment_;
   TOutboundClient outbound_;
   TDesktopActions desktop_;
   TManagerTiming timing_;
