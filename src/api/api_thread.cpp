@@ -10,6 +10,9 @@
 #include "api/connection_threads.h"
 #include "api/salon_routes.h"
 #include "common/text.h"
+#include "platform/network_address.h"
+#include "suite/cross_site_guard.h"
+#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -55,11 +58,16 @@ TSalonSpaApiThread::TSalonSpaApiThread(TSalonSpaDB& store, const std::string& ro
                                        uint16_t preferred_port)
     : store_(store), root_folder_(root_folder), port_(preferred_port) {
   if (root_folder_.empty() || root_folder_.back() != '/') root_folder_ += '/';
+  machine_name_ = LocalHostName();
+  manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
+                                              root_folder_, preferred_port);
+  manager_->StartBackgroundCheck();
 }
 
 TSalonSpaApiThread::~TSalonSpaApiThread() {
   StopServer();
   WaitFor();
+  manager_.reset();  // after the last connection thread has ended
 }
 
 void TSalonSpaApiThread::Start() { thread_ = std::thread([this] { Run(); }); }
@@ -94,6 +102,7 @@ void TSalonSpaApiThread::Run() {
       server = server_.get();
     }
     if (server->bind_to_port("0.0.0.0", port_.load())) {
+      if (manager_) manager_->SetPort(port_.load());
       listening_ = true;
       if (!stopping_) server->listen_after_bind();
       listening_ = false;
@@ -157,6 +166,22 @@ TSalonSpaApiThread::TServed TSalonSpaApiThread::ServeFile(const std::string& fil
 
 TSalonSpaApiThread::TServed TSalonSpaApiThread::ServeRequest(const TApiRequest& request) {
   TServed served;
+  if (auto refused = RefuseCrossSite(request, machine_name_)) {
+    served.reply = *refused;
+    return served;
+  }
+  try {
+    if (manager_) {
+      if (auto suite_reply = manager_->HandleRequest(request)) {
+        served.reply = std::move(*suite_reply);
+        return served;
+      }
+    }
+  } catch (const std::exception& e) {
+    // A suite route that failed (a store that cannot be written) ends as a plain 500.
+    served.reply = SendError(e.what(), 500);
+    return served;
+  }
   try {
     std::string path = request.path.empty() ? "/" : request.path;
     if (request.method == "GET" && (path == "/" || path == "/index.html"))

@@ -23,6 +23,7 @@ struct Response;
 namespace tavora {
 
 class TSalonSpaDB;
+class TTavoraManager;
 
 class TSalonSpaApiThread {
  public:
@@ -30,7 +31,7 @@ class TSalonSpaApiThread {
 
   // store is not owned and must outlive this object. root_folder gets a trailing '/'.
   TSalonSpaApiThread(TSalonSpaDB& store, const std::string& root_folder, uint16_t preferred_port);
-  // Stops the server, waits for the thread and every connection, then frees everything.
+  // Stops the server, waits for the thread and every connection, then frees the suite manager.
   ~TSalonSpaApiThread();
 
   TSalonSpaApiThread(const TSalonSpaApiThread&) = delete;
@@ -59,6 +60,8 @@ class TSalonSpaApiThread {
   TSalonSpaDB& Store() { return store_; }
   const std::string& RootFolder() const { return root_folder_; }
   std::mutex& ApiLock() { return api_lock_; }
+  // The suite manager, owned; freed after the last connection has ended.
+  TTavoraManager* Manager() { return manager_.get(); }
 
  private:
   void Run();
@@ -70,6 +73,8 @@ class TSalonSpaApiThread {
   std::string root_folder_;
   std::atomic<uint16_t> port_;
   std::mutex api_lock_;
+  std::string machine_name_;  // for the cross-site guard
+  std::unique_ptr<TTavoraManager> manager_;
 
   std::mutex server_mutex_;
   std::unique_ptr<httplib::Server> server_;

@@ -1,0 +1,75 @@
+#include "suite/info.h"
+
+#include "common/text.h"
+#include "suite/integrations.h"
+#include "suite/suite_helpers.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+namespace {
+
+std::string LanPhoneUrl(const TTavoraManager& manager) {
+  return "http://" + manager.LanAddress() + ":" + std::to_string(manager.Port()) + "/";
+}
+
+Json AboutBlock(const TDeploymentSettings& settings) {
+  Json about = Json::object();
+  for (const auto& [name, value] : settings.about) about[name] = value;
+  return about;
+}
+
+// Called with the manager lock held.
+Json UpdateBlock(const TTavoraManager& manager) {
+  return Json{{"status", manager.UpdateStatus},
+              {"currentVersion", kTavoraVersion},
+              {"latestVersion", manager.LatestVersion},
+              {"releaseNotes", manager.ReleaseNotes},
+              {"readyToRestart", manager.UpdateStatus == "ready_to_restart"}};
+}
+
+}  // namespace
+
+Json InfoJson(TTavoraManager& manager) {
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json info = Json::object();
+  info["ok"] = true;
+  info["appSlug"] = manager.AppSlug();
+  info["appName"] = manager.AppName();
+  info["version"] = kTavoraVersion;
+  info["platform"] = PlatformName();
+  info["machineId"] = manager.MachineId();
+  info["lanPhoneURL"] = LanPhoneUrl(manager);
+  info["productPageURL"] = manager.ApiBase() + "/apps/" + manager.AppSlug();
+  info["about"] = AboutBlock(manager.Deployment());
+  info["update"] = UpdateBlock(manager);
+  info["integrations"] = IntegrationsView(manager.LoadJsonStore(TStore::Integrations),
+                                          DefaultMspaceEndpoint(manager.Deployment()));
+  info["businessProfile"] = manager.LoadJsonStore(TStore::Business);
+  info["notifications"] = manager.LoadJsonStore(TStore::Notifications);
+  Json hardware = Json::parse(manager.HardwareCache, nullptr, /*allow_exceptions=*/false);
+  if (hardware.is_object()) info["hardware"] = hardware;
+  info["smsLogs"] = manager.LoadJsonStore(TStore::SmsLog);
+  info["tickets"] = manager.LoadJsonStore(TStore::Tickets);
+  return info;
+}
+
+std::string SyncPing(const TTavoraManager& manager) {
+  std::string port = std::to_string(manager.Port());
+  return "{\"ok\":true,\"appSlug\":\"" + JsonEscape(manager.AppSlug()) + "\",\"appName\":\"" +
+         JsonEscape(manager.AppName()) + "\",\"version\":\"" + kTavoraVersion +
+         "\",\"machineId\":\"" + JsonEscape(manager.MachineId()) + "\",\"port\":" + port +
+         ",\"lanPhoneURL\":\"" + JsonEscape(LanPhoneUrl(manager)) + "\"}";
+}
+
+void AddInfoRoutes(TSuiteRouteTable& table) {
+  table.push_back({{"GET"}, "/api/tavora/info", false,
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return SendJson(InfoJson(manager).dump(-1, ' ', false, Json::error_handler_t::replace));
+                   }});
+  table.push_back({{"GET"}, "/api/tavora/sync/ping", false,
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return SendJson(SyncPing(manager));
+                   }});
+}
+
+}  // namespace tavora

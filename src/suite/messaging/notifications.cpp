@@ -1,0 +1,59 @@
+#include "suite/messaging/notifications.h"
+
+#include "common/clock.h"
+#include "common/text.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+
+void AppendNotification(TTavoraManager& manager, const std::string& title,
+                        const std::string& body, const std::string& kind) {
+  Json entry{{"createdAt", NowTimestamp()}, {"title", title}, {"body", body}, {"kind", kind}};
+  manager.PrependCapped(TStore::Notifications, std::move(entry), kNotificationCap);
+}
+
+void AppendSmsLog(TTavoraManager& manager, const std::string& channel, const std::string& status,
+                  const std::string& summary, long long recipients) {
+  Json entry{{"createdAt", NowTimestamp()},
+             {"channel", channel},
+             {"recipients", recipients},
+             {"status", status},
+             {"summary", summary}};
+  manager.PrependCapped(TStore::SmsLog, std::move(entry), kSmsLogCap);
+}
+
+bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::string& body,
+                bool force, const std::string& kind) {
+  std::string shown_title = Trim(title);
+  std::string shown_body = Trim(body);
+  if (shown_title.empty()) shown_title = manager.AppName();
+  if (shown_body.empty()) return false;
+  bool enabled;
+  {
+    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    enabled = JsonBoolOr(manager.LoadJsonStore(TStore::Integrations), "notificationsEnabled", true);
+  }
+  AppendNotification(manager, shown_title, shown_body, kind);
+  if (!force && !enabled) return false;
+  // Shown outside the lock: the desktop may take up to 4.5 seconds.
+  const auto& show = manager.Desktop().show_notification;
+  return show && show(shown_title, shown_body);
+}
+
+void AddNotificationRoutes(TSuiteRouteTable& table) {
+  table.push_back(
+      {{"POST"}, "/api/tavora/notify", true,
+       [](TTavoraManager& manager, const TSuiteRequest& request) {
+         const Json& body = request.body;
+         bool shown = NotifyUser(
+             manager, JsonTextOr(body, "title", manager.AppName()),
+             JsonTextOr(body, "body", "Desktop & mobile notification channel active."),
+             JsonBoolOr(body, "force", false), JsonTextOr(body, "kind", "info"));
+         return SendJson(std::string("{\"ok\":true,\"osDelivered\":") +
+                         (shown ? "true" : "false") + ",\"message\":\"Notification logged" +
+                         (shown ? " and dispatched to OS notification center" : " in app alert center") +
+                         ".\"}");
+       }});
+}
+
+}  // namespace tavora

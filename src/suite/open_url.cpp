@@ -1,0 +1,34 @@
+#include "suite/open_url.h"
+
+#include "common/text.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+
+bool IsOpenableUrl(const std::string& url) {
+  std::string lower = LowerAscii(url);
+  if (!StartsWith(lower, "https://") && !StartsWith(lower, "http://")) return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 32 || c == '"' || c == '$' || c == '\'' || c == '`')
+      return false;
+  return true;
+}
+
+TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
+  std::string url = Trim(JsonTextOr(body, "url", ""));
+  if (!IsOpenableUrl(url))
+    return SendJson(
+        R"({"ok":false,"opened":false,"error":"Invalid or unsupported browser URL."})", 422);
+  // The opener is started without waiting; "opened" says whether it could be started at all.
+  bool started = manager.Desktop().open_url && manager.Desktop().open_url(url);
+  return SendJson(started ? R"({"ok":true,"opened":true})" : R"({"ok":true,"opened":false})");
+}
+
+void AddOpenUrlRoute(TSuiteRouteTable& table) {
+  table.push_back({{"POST"}, "/api/tavora/open-url", true,
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return OpenExternalUrl(manager, request.body);
+                   }});
+}
+
+}  // namespace tavora

@@ -1,0 +1,149 @@
+#include "suite/suite_helpers.h"
+
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "common/text.h"
+
+namespace tavora {
+namespace {
+
+// Fixed label in front of the machine-id text; the same in every installation.
+constexpr const char* kHardwareIdLabel = "TAVORA_HW|";
+
+class TSha256 {
+ public:
+  TSha256() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
+  }
+  void Add(const void* data, size_t size) { EVP_DigestUpdate(ctx_.get(), data, size); }
+  std::string Hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx_.get(), digest, &size);
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+      out += digits[digest[i] >> 4];
+      out += digits[digest[i] & 15];
+    }
+    return out;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+};
+
+std::string EnvText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+std::string PlatformName() { return "linux64"; }
+
+std::string MaskSecret(std::string_view text) {
+  std::string value = Trim(text);
+  if (value.empty()) return {};
+  if (value.size() <= 8) return "********";
+  return value.substr(0, 5) + "..." + value.substr(value.size() - 4);
+}
+
+std::string UrlEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string XmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string DigitsOnly(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
+std::string NormalizePhone254(std::string_view text) {
+  std::string d = DigitsOnly(text);
+  if (d.size() == 10 && d[0] == '0') return "+254" + d.substr(1);
+  if (d.size() == 12 && StartsWith(d, "254")) return "+" + d;
+  if (d.size() == 9 && (d[0] == '7' || d[0] == '1')) return "+254" + d;
+  return d.empty() ? std::string() : "+" + d;
+}
+
+std::string Sha256Hex(std::string_view text) {
+  TSha256 hash;
+  hash.Add(text.data(), text.size());
+  return hash.Hex();
+}
+
+std::string FileSha256(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  TSha256 hash;
+  char chunk[64 * 1024];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+    hash.Add(chunk, static_cast<size_t>(file.gcount()));
+  if (file.bad()) return {};
+  return hash.Hex();
+}
+
+std::string QueryParam(std::string_view query, std::string_view name) {
+  std::string wanted = LowerAscii(name);
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string_view::npos) end = query.size();
+    std::string_view piece = query.substr(start, end - start);
+    size_t eq = piece.find('=');
+    std::string_view key = piece.substr(0, eq);
+    if (LowerAscii(key) == wanted)
+      return eq == std::string_view::npos ? std::string() : std::string(piece.substr(eq + 1));
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string TrimTrailingSlash(std::string_view text) {
+  std::string value = Trim(text);
+  if (!value.empty() && (value.back() == '/' || value.back() == '\\')) value.pop_back();
+  return value;
+}
+
+std::string ComputeMachineId(const std::string& base_dir) {
+  std::string names = EnvText("COMPUTERNAME") + "|" + EnvText("HOSTNAME") + "|" +
+                      EnvText("USER") + "|" + EnvText("USERNAME") + "|" + base_dir;
+  return "TVM-" + UpperAscii(Sha256Hex(kHardwareIdLabel + names).substr(0, 12));
+}
+
+}  // namespace tavora

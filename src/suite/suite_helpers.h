@@ -1,0 +1,49 @@
+// Small text helpers shared by every suite feature. Pure functions of their arguments unless
+// noted; all thread-safe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavora {
+
+// The program's own version, reported everywhere the suite names itself.
+inline constexpr const char* kTavoraVersion = "1.2.0";
+
+// The platform word that selects update binaries: "linux64" on this build.
+std::string PlatformName();
+
+// "********" for 1-8 characters; first 5 + "..." + last 4 beyond; empty for blank text.
+std::string MaskSecret(std::string_view text);
+
+// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~ (upper-case hex digits).
+std::string UrlEncode(std::string_view text);
+
+// Replaces & < > " ' by their XML entities.
+std::string XmlEscape(std::string_view text);
+
+// The ASCII digits of the text, in order.
+std::string DigitsOnly(std::string_view text);
+
+// International "+254" form of a Kenyan number; "+" and the digits for other numbers; empty
+// when the text holds no digit.
+std::string NormalizePhone254(std::string_view text);
+
+// Lower-case hexadecimal SHA-256 of the text's bytes (64 characters).
+std::string Sha256Hex(std::string_view text);
+
+// Lower-case hexadecimal SHA-256 of a file's bytes; empty when the file cannot be read.
+std::string FileSha256(const std::string& path);
+
+// Value of the first "name=value" piece of the query whose name matches ignoring case; the
+// value is returned as sent (no percent-decoding). Empty when absent.
+std::string QueryParam(std::string_view query, std::string_view name);
+
+// Trims the text and removes one trailing '/' or '\'.
+std::string TrimTrailingSlash(std::string_view text);
+
+// "TVM-" + 12 upper-case hex digits from the computer and user names and the program folder
+// (reads COMPUTERNAME, HOSTNAME, USER and USERNAME from the environment).
+std::string ComputeMachineId(const std::string& base_dir);
+
+}  // namespace tavora

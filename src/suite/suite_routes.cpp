@@ -1,0 +1,51 @@
+#include "suite/suite_routes.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "suite/info.h"
+#include "suite/integrations.h"
+#include "suite/messaging/notifications.h"
+#include "suite/open_url.h"
+#include "suite/suite_helpers.h"
+
+namespace tavora {
+namespace {
+
+TSuiteRouteTable BuildSuiteRoutes() {
+  TSuiteRouteTable table;
+  AddInfoRoutes(table);
+  AddOpenUrlRoute(table);
+  AddIntegrationRoutes(table);
+  AddNotificationRoutes(table);
+  return table;
+}
+
+}  // namespace
+
+std::string TSuiteRequest::Query(std::string_view name) const {
+  return QueryParam(raw.query, name);
+}
+
+const TSuiteRouteTable& SuiteRoutes() {
+  static const TSuiteRouteTable table = BuildSuiteRoutes();
+  return table;
+}
+
+const TSuiteRoute* FindSuiteRoute(const std::string& method, const std::string& path) {
+  for (const TSuiteRoute& route : SuiteRoutes()) {
+    if (route.path != path) continue;
+    if (std::find(route.methods.begin(), route.methods.end(), method) != route.methods.end())
+      return &route;
+  }
+  return nullptr;
+}
+
+Json ParseSuiteBody(const std::string& body) {
+  std::string trimmed = Trim(body);
+  if (trimmed.empty()) return Json::object();
+  Json parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
+  return parsed.is_object() ? parsed : Json::object();
+}
+
+}  // namespace tavora

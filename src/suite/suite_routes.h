@@ -1,0 +1,45 @@
+// The suite route table: every "/api/tavora/" route with its methods and input. Each feature
+// adds its rows through an Add...Routes function called from BuildSuiteRoutes().
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/api_types.h"
+#include "common/json_read.h"
+
+namespace tavora {
+
+class TTavoraManager;
+
+struct TSuiteRequest {
+  const TApiRequest& raw;
+  // Routes that read the body get it as an object: empty when the body is empty, not JSON or
+  // not an object. Other routes see an empty object.
+  Json body = Json::object();
+
+  // Query parameter as sent (not decoded); empty when absent.
+  std::string Query(std::string_view name) const;
+};
+
+using TSuiteHandler = std::function<TApiReply(TTavoraManager&, const TSuiteRequest&)>;
+
+struct TSuiteRoute {
+  std::vector<std::string> methods;  // exact, e.g. {"GET"} or {"GET", "POST"}
+  std::string path;                  // exact
+  bool reads_body = false;
+  TSuiteHandler handler;
+};
+
+using TSuiteRouteTable = std::vector<TSuiteRoute>;
+
+const TSuiteRouteTable& SuiteRoutes();
+// First row whose method and path match exactly; nullptr when none.
+const TSuiteRoute* FindSuiteRoute(const std::string& method, const std::string& path);
+
+// Parses a request body the way body routes receive it (never raises).
+Json ParseSuiteBody(const std::string& body);
+
+}  // namespace tavora

@@ -1,0 +1,175 @@
+#include "suite/tavora_manager.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/text.h"
+#include "platform/desktop.h"
+#include "platform/network_address.h"
+#include "suite/integrations.h"
+#include "suite/suite_helpers.h"
+
+namespace tavora {
+namespace {
+
+std::string WithTrailingSlash(std::string folder) {
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
+                               const std::string& base_dir, uint16_t port, TManagerTiming timing)
+    : app_slug_(LowerAscii(Trim(slug))),
+      app_name_(Trim(name)),
+      base_dir_(WithTrailingSlash(base_dir)),
+      port_(port),
+      machine_id_(ComputeMachineId(base_dir_)),
+      lan_address_(DetectLanAddress()),
+      outbound_(LoadDeploymentSettings(base_dir_)),
+      desktop_{OpenInDefaultBrowser, ShowDesktopNotification},
+      timing_(timing) {
+  LatestVersion = kTavoraVersion;
+  for (const char* folder : {"data", "updates", "backups"})
+    std::filesystem::create_directories(base_dir_ + folder);
+  scheduler_ = std::thread([this] { SchedulerLoop(); });
+}
+
+TTavoraManager::~TTavoraManager() {
+  {
+    std::lock_guard<std::mutex> guard(thread_mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (scheduler_.joinable()) scheduler_.join();
+  // No new one-shot can start once stopping_ is set, so the list is stable now.
+  for (TOneShot& one_shot : one_shots_)
+    if (one_shot.thread.joinable()) one_shot.thread.join();
+}
+
+std::string TTavoraManager::DataPath(const std::string& file_name) const {
+  return base_dir_ + "data/" + file_name;
+}
+
+std::string TTavoraManager::BackupsFolder() const { return base_dir_ + "backups"; }
+
+std::string TTavoraManager::ApiBase() const { return VendorApiBase(Deployment()); }
+
+std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
+  const char* env = std::getenv("TAVORA_MSPACE_URL");
+  std::string from_env = TrimTrailingSlash(env ? env : "");
+  if (!from_env.empty()) return from_env;
+  if (integrations) {
+    std::string stored = TrimTrailingSlash(JsonTextOr(*integrations, "mspaceEndpoint", ""));
+    if (!stored.empty()) return stored;
+  }
+  return DefaultMspaceEndpoint(Deployment());
+}
+
+Json TTavoraManager::StoreDefault(TStore store) const {
+  switch (store) {
+    case TStore::Integrations: return IntegrationDefaults(DefaultMspaceEndpoint(Deployment()));
+    case TStore::Notifications:
+    case TStore::SmsLog:
+    case TStore::Tickets:
+    case TStore::Customers: return Json::array();
+    // The backup defaults and the staff-access presets belong to their features.
+    case TStore::BackupConfig:
+    case TStore::Business:
+    case TStore::Rbac: return Json::object();
+  }
+  return Json::object();
+}
+
+Json TTavoraManager::LoadJsonStore(TStore store) const {
+  const TStoreSpec& spec = StoreSpec(store);
+  std::optional<Json> doc = ReadJsonFile(DataPath(spec.file_name), spec.root_is_array);
+  if (!doc) return StoreDefault(store);
+  OpenMembers(*doc, spec.sealed_members);
+  return *doc;
+}
+
+void TTavoraManager::SaveJsonStore(TStore store, const Json& doc) const {
+  const TStoreSpec& spec = StoreSpec(store);
+  std::filesystem::create_directories(base_dir_ + "data");
+  Json sealed = doc;
+  SealMembers(sealed, spec.sealed_members);
+  WriteFileAtomically(DataPath(spec.file_name), FormatStoreText(sealed));
+}
+
+void TTavoraManager::PrependCapped(TStore store, Json entry, size_t cap) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  Json list = LoadJsonStore(store);
+  if (!list.is_array()) list = Json::array();
+  list.insert(list.begin(), std::move(entry));
+  while (list.size() > cap) list.erase(list.end() - 1);
+  SaveJsonStore(store, list);
+}
+
+bool TTavoraManager::WaitOrStop(int ms) {
+  std::unique_lock<std::mutex> guard(thread_mutex_);
+  return !wake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+void TTavoraManager::SchedulerLoop() {
+  int ticks = 0;
+  while (WaitOrStop(timing_.scheduler_tick_ms)) {
+    try {
+      BackupTick();
+    } catch (...) {
+      // A failed tick is retried at the next one.
+    }
+    if (++ticks < 3) continue;
+    ticks = 0;
+    try {
+      BackgroundCycle();
+    } catch (...) {
+    }
+  }
+}
+
+void TTavoraManager::BackupTick() {
+  // The backup schedule runs here once scheduled backups exist.
+}
+
+void TTavoraManager::StartBackgroundCheck() {
+  std::lock_guard<std::mutex> guard(thread_mutex_);
+  if (stopping_) return;
+  one_shots_.remove_if([](TOneShot& one_shot) {
+    if (!one_shot.done->load()) return false;
+    one_shot.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([this, done] {
+    if (WaitOrStop(timing_.one_shot_delay_ms)) {
+      try {
+        BackgroundCycle();
+      } catch (...) {
+      }
+    }
+    done->store(true);
+  });
+  one_shots_.push_back({std::move(thread), done});
+}
+
+void TTavoraManager::BackgroundCycle() {
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (cycle_running_) return;
+    cycle_running_ = true;
+  }
+  ++cycles_started_;
+  struct TClearRunning {
+    TTavoraManager& manager;
+    ~TClearRunning() {
+      std::lock_guard<std::recursive_mutex> guard(manager.lock_);
+      manager.cycle_running_ = false;
+    }
+  } clear_running{*this};
+  // Delivery of queued support tickets, the team-sync push and the update check run here, in
+  // that order, once those features exist. Each runs outside the lock.
+}
+
+}  // namespace tavora

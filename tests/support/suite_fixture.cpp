@@ -1,0 +1,46 @@
+#include "support/suite_fixture.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tavora::testing {
+
+TSuiteFixture::TSuiteFixture(TManagerTiming timing)
+    : config_home_("XDG_CONFIG_HOME", folder_.Path() + "config") {
+  Restart(timing);
+}
+
+void TSuiteFixture::Restart(TManagerTiming timing) {
+  manager_.reset();
+  manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
+                                              folder_.Path(), 19022, timing);
+  manager_->Desktop().open_url = [this](const std::string& url) {
+    opened_urls.push_back(url);
+    return desktop_answer;
+  };
+  manager_->Desktop().show_notification = [this](const std::string& title,
+                                                 const std::string& body) {
+    shown_notifications.emplace_back(title, body);
+    return desktop_answer;
+  };
+}
+
+std::string TSuiteFixture::ReadDataFile(const std::string& name) const {
+  std::ifstream file(folder_.Path() + "data/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::optional<TApiReply> TSuiteFixture::Request(const std::string& method, const std::string& path,
+                                                const std::string& body,
+                                                const std::string& query) {
+  TApiRequest request;
+  request.method = method;
+  request.path = path;
+  request.body = body;
+  request.query = query;
+  return manager_->HandleRequest(request);
+}
+
+}  // namespace tavora::testing

@@ -1,0 +1,73 @@
+#include "suite/tavora_manager.h"
+
+#include "suite/suite_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "support/suite_fixture.h"
+
+namespace tavora {
+namespace {
+
+using testing::TSuiteFixture;
+
+TEST(TavoraManagerTest, IdentityFoldersAndInitialState) {
+  testing::TTempAppFolder folder;
+  std::string base = folder.Path().substr(0, folder.Path().size() - 1);  // no trailing slash
+  TTavoraManager manager("  Tavora-Salon-SPA ", " Tavora Salon ", base, 19030);
+  EXPECT_EQ(manager.AppSlug(), "tavora-salon-spa");
+  EXPECT_EQ(manager.AppName(), "Tavora Salon");
+  EXPECT_EQ(manager.BaseDir(), folder.Path());
+  EXPECT_EQ(manager.Port(), 19030);
+  EXPECT_EQ(manager.MachineId(), ComputeMachineId(folder.Path()));
+  EXPECT_FALSE(manager.LanAddress().empty());
+  for (const char* sub : {"data", "updates", "backups"})
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + sub)) << sub;
+  EXPECT_EQ(manager.DataPath("tavora_rbac.json"), folder.Path() + "data/tavora_rbac.json");
+  EXPECT_EQ(manager.BackupsFolder(), folder.Path() + "backups");
+  EXPECT_EQ(manager.UpdateStatus, "up_to_date");
+  EXPECT_EQ(manager.LatestVersion, "1.2.0");
+  EXPECT_EQ(manager.HardwareCache, R"({"printers":[],"modems":[]})");
+  EXPECT_TRUE(manager.Sessions.empty());
+}
+
+TEST(TavoraManagerTest, SchedulerAndOneShotRunBackgroundCycles) {
+  TSuiteFixture suite(TManagerTiming{5, 5});
+  suite.Manager().StartBackgroundCheck();
+  for (int i = 0; i < 400 && suite.Manager().BackgroundCyclesStarted() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(suite.Manager().BackgroundCyclesStarted(), 2);
+}
+
+// The one-shot thread waits before its cycle; shutting down during that wait must end it
+// without running the cycle on a freed manager.
+TEST(TavoraManagerTest, ShutdownDuringThePauseRunsNoCycle) {
+  testing::TTempAppFolder folder;
+  for (int i = 0; i < 3; ++i) {
+    TTavoraManager manager("s", "n", folder.Path(), 1, TManagerTiming{60000, 60000});
+    manager.StartBackgroundCheck();
+    manager.StartBackgroundCheck();
+    EXPECT_EQ(manager.BackgroundCyclesStarted(), 0);
+  }
+}
+
+TEST(TavoraManagerTest, MspaceEndpointPrefersEnvironmentThenSettings) {
+  TSuiteFixture suite;
+  Json settings{{"mspaceEndpoint", " http://sms.local/send/ "}};
+  {
+    testing::TScopedEnv env("TAVORA_MSPACE_URL", std::nullopt);
+    EXPECT_EQ(suite.Manager().MspaceEndpoint(&settings), "http://sms.local/send");
+    Json blank{{"mspaceEndpoint", "  "}};
+    EXPECT_EQ(suite.Manager().MspaceEndpoint(&blank),
+              "https://api.mspace.example/smsapi/v2/sendtext");
+  }
+  testing::TScopedEnv env("TAVORA_MSPACE_URL", "http://127.0.0.1:5000/x\\");
+  EXPECT_EQ(suite.Manager().MspaceEndpoint(&settings), "http://127.0.0.1:5000/x");
+}
+
+}  // namespace
+}  // namespace tavora
