@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include "api/state_snapshot.h"
@@ -179,19 +180,45 @@ void Seed(TSalonSpaDB& store) {
   store.Connection().exec("ANALYZE;");
 }
 
-// Median wall time of runs calls, in microseconds, after one warm-up call.
-double MedianMicros(int runs, const std::function<void()>& call) {
-  call();
-  std::vector<double> times;
+struct TTiming {
+  double wall_us = 0;  // median wall time
+  double cpu_us = 0;   // median CPU time of this thread (steadier on a busy machine)
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// Runs the calls in turns (a, b, a, b ...) after one warm-up each, so that a busy machine
+// slows both alike, and returns the median timings of each.
+std::vector<TTiming> TimeInTurns(int runs, const std::vector<std::function<void()>>& calls) {
+  std::vector<std::vector<double>> wall(calls.size()), cpu(calls.size());
+  for (const auto& call : calls) call();
   for (int i = 0; i < runs; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    call();
-    times.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count());
+    for (size_t c = 0; c < calls.size(); ++c) {
+      const double cpu_start = ThreadCpuMicros();
+      const auto start = std::chrono::steady_clock::now();
+      calls[c]();
+      wall[c].push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count());
+      cpu[c].push_back(ThreadCpuMicros() - cpu_start);
+    }
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::vector<TTiming> out;
+  for (size_t c = 0; c < calls.size(); ++c) out.push_back({Median(wall[c]), Median(cpu[c])});
+  return out;
+}
+
+void Report(const char* name, const TTiming& t) {
+  std::printf("%-26s %10.1f us wall %10.1f us cpu\n", name, t.wall_us, t.cpu_us);
 }
 
 std::string CpuModel() {
@@ -211,47 +238,50 @@ int Run(const std::filesystem::path& folder) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - seed_start).count();
 
   size_t snapshot_bytes = 0;
-  const double snapshot_us =
-      MedianMicros(15, [&] { snapshot_bytes = BuildStateJson(store).size(); });
-  const double floor_us = MedianMicros(15, [&] {
-    store.QueryDouble("SELECT COUNT(*) + SUM(total_amount_kes) FROM sales NOT INDEXED;");
-  });
+  const std::vector<TTiming> reads = TimeInTurns(
+      15, {[&] { snapshot_bytes = BuildStateJson(store).size(); },
+           [&] {
+             store.QueryDouble("SELECT COUNT(*) + SUM(total_amount_kes) FROM sales NOT INDEXED;");
+           }});
 
-  int code = 0;
-  const double checkout_us = MedianMicros(301, [&] {
-    TSaleRequest request;
-    request.client_name = "Bench Client";
-    request.client_phone = "0712345678";
-    request.stylist_id = 7;
-    request.services = {{3, 1, "", 0}};
-    request.products = {{11, 1}};
-    request.payment_method = "M-Pesa";
-    request.mpesa_code = "BENCH" + std::to_string(++code);
-    if (!RecordSale(store, request).ok) std::abort();
-  });
-  int bare = 0;
-  const double insert_us = MedianMicros(301, [&] {
-    TWriteTransaction tx(store);
-    SQLite::Statement insert(store.Connection(),
-                             "INSERT INTO sales (receipt_no, sale_date, client_name, stylist_name, "
-                             "total_amount_kes, payment_method, created_at) VALUES (:rn, "
-                             "'2025-06-01', 'Walk-In Client', 'House / Walk-In', 500, 'Cash', "
-                             "'2025-06-01 10:00:00');");
-    insert.bind(":rn", "BARE-" + std::to_string(++bare));
-    insert.exec();
-    tx.Commit();
-  });
+  int code = 0, bare = 0;
+  const std::vector<TTiming> writes = TimeInTurns(
+      301, {[&] {
+              TSaleRequest request;
+              request.client_name = "Bench Client";
+              request.client_phone = "0712345678";
+              request.stylist_id = 7;
+              request.services = {{3, 1, "", 0}};
+              request.products = {{11, 1}};
+              request.payment_method = "M-Pesa";
+              request.mpesa_code = "BENCH" + std::to_string(++code);
+              if (!RecordSale(store, request).ok) std::abort();
+            },
+            [&] {
+              TWriteTransaction tx(store);
+              SQLite::Statement insert(
+                  store.Connection(),
+                  "INSERT INTO sales (receipt_no, sale_date, client_name, stylist_name, "
+                  "total_amount_kes, payment_method, created_at) VALUES (:rn, '2025-06-01', "
+                  "'Walk-In Client', 'House / Walk-In', 500, 'Cash', '2025-06-01 10:00:00');");
+              insert.bind(":rn", "BARE-" + std::to_string(++bare));
+              insert.exec();
+              tx.Commit();
+            }});
 
   std::printf("machine: %s, %u hardware threads, SQLite %s\n", CpuModel().c_str(),
               std::thread::hardware_concurrency(), sqlite3_libversion());
   std::printf("seeded %d sales, %d stylists, %d products, %d bookings in %.1f s\n", kSales,
               kStylists, kProducts, kBookings, seed_s);
-  std::printf("state snapshot          %10.1f us  (%zu bytes)\n", snapshot_us, snapshot_bytes);
-  std::printf("sales table scan floor  %10.1f us  -> snapshot/floor = %.2f (goal <= 2)\n",
-              floor_us, snapshot_us / floor_us);
-  std::printf("checkout with M-Pesa    %10.1f us\n", checkout_us);
-  std::printf("bare insert transaction %10.1f us  -> checkout/insert = %.2f (goal <= 3)\n",
-              insert_us, checkout_us / insert_us);
+  Report("state snapshot", reads[0]);
+  Report("sales table scan (floor)", reads[1]);
+  Report("checkout with M-Pesa", writes[0]);
+  Report("bare insert transaction", writes[1]);
+  std::printf("snapshot / floor:        %.2f wall, %.2f cpu (goal <= 2); snapshot %zu bytes\n",
+              reads[0].wall_us / reads[1].wall_us, reads[0].cpu_us / reads[1].cpu_us,
+              snapshot_bytes);
+  std::printf("checkout / bare insert:  %.2f wall, %.2f cpu (goal <= 3)\n",
+              writes[0].wall_us / writes[1].wall_us, writes[0].cpu_us / writes[1].cpu_us);
   return 0;
 }
 
