@@ -1,5 +1,8 @@
 #include "api/salon_routes.h"
 
+#include "api/routes_bookings.h"
+#include "api/routes_catalogue.h"
+#include "api/routes_settings.h"
 #include "api/state_snapshot.h"
 
 namespace tavora {
@@ -9,6 +12,9 @@ TSalonRouteTable BuildTable() {
   TSalonRouteTable table;
   // Each record area adds its routes here.
   AddStateRoutes(table);
+  AddSettingsRoutes(table);
+  AddCatalogueRoutes(table);
+  AddBookingRoutes(table);
   return table;
 }
 
