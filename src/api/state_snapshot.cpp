@@ -192,13 +192,15 @@ Json PayoutJson(SQLite::Statement& q) {
           {"createdAt", Text(q, "created_at")}};
 }
 
+// Every stylist with their figures. The sales figures come from one grouped pass over the
+// stylist index instead of three look-ups per stylist; the values are the same.
 const char* const kStylistsSql =
-    "SELECT st.*,   COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) AS "
-    "sales_cnt,   COALESCE((SELECT SUM(s.service_amount_kes) FROM sales s WHERE s.stylist_id = "
-    "st.id), 0) AS srv_rev,   COALESCE((SELECT SUM(s.commission_kes) FROM sales s WHERE "
-    "s.stylist_id = st.id), 0) AS earned_comm,   COALESCE((SELECT SUM(p.amount_kes) FROM "
-    "commission_payouts p WHERE p.stylist_id = st.id), 0) AS paid_comm FROM stylists st ORDER "
-    "BY st.stylist_name ASC;";
+    "SELECT st.*,   COALESCE(f.sales_cnt, 0) AS sales_cnt,   COALESCE(f.srv_rev, 0) AS srv_rev,   "
+    "COALESCE(f.earned_comm, 0) AS earned_comm,   COALESCE((SELECT SUM(p.amount_kes) FROM "
+    "commission_payouts p WHERE p.stylist_id = st.id), 0) AS paid_comm FROM stylists st LEFT "
+    "JOIN (SELECT stylist_id, COUNT(*) AS sales_cnt, SUM(service_amount_kes) AS srv_rev, "
+    "SUM(commission_kes) AS earned_comm FROM sales GROUP BY stylist_id) f ON f.stylist_id = "
+    "st.id ORDER BY st.stylist_name ASC;";
 
 const char* const kBookingsSql =
     "SELECT * FROM bookings ORDER BY CASE WHEN status IN ('BOOKED','IN_CHAIR') THEN 0 ELSE 1 "

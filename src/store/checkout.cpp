@@ -13,7 +13,6 @@
 #include "store/sales.h"
 #include "store/salon_db.h"
 #include "store/services.h"
-#include "store/stylists.h"
 
 namespace tavora {
 namespace {
@@ -205,14 +204,22 @@ Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double to
   return std::nullopt;
 }
 
+// The stylist's name and commission rate. Only these two are needed here, so the stylist's
+// commission figures (a pass over all of their sales) are not computed.
+bool ReadStylist(TSalonSpaDB& store, int stylist_id, TSaleDraft& draft) {
+  SQLite::Statement q(store.Connection(),
+                      "SELECT stylist_name, commission_pct FROM stylists WHERE id = :id LIMIT 1;");
+  q.bind(":id", stylist_id);
+  if (!q.executeStep()) return false;
+  draft.stylist_name = q.getColumn("stylist_name").getString();
+  draft.commission_pct = q.getColumn("commission_pct").getDouble();
+  return true;
+}
+
 Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft,
                      TPayment& pay) {
-  if (request.stylist_id > 0) {
-    std::optional<TStylistRecord> stylist = LoadStylist(store, request.stylist_id);
-    if (!stylist) return "Please select a valid stylist or barber.";
-    draft.stylist_name = stylist->stylist_name;
-    draft.commission_pct = stylist->commission_pct;
-  }
+  if (request.stylist_id > 0 && !ReadStylist(store, request.stylist_id, draft))
+    return "Please select a valid stylist or barber.";
   if (Refusal refusal = BillServices(store, request.services, draft)) return refusal;
   if (Refusal refusal = BillProducts(store, request.products, draft)) return refusal;
   draft.total = RoundMoney(draft.service_amount + draft.product_amount);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/clock.h"
+#include "store/row_counts.h"
 #include "store/salon_db.h"
 
 namespace tavora {
@@ -21,7 +22,7 @@ std::string NextDocumentNo(TSalonSpaDB& store, const std::string& prefix, const 
                            const std::string& column) {
   // Table and column are spliced into SQL, so only the fixed pairs are accepted.
   if (!IsNumberedColumn(table, column)) throw std::invalid_argument("unknown numbered table");
-  long long n = store.QueryInt("SELECT COUNT(*) + 1 AS nxt FROM " + table + ";");
+  long long n = CountNumberedRows(store, table) + 1;
   SQLite::Statement taken(store.Connection(),
                           "SELECT COUNT(*) AS cnt FROM " + table + " WHERE " + column + " = :no;");
   for (;; ++n) {
