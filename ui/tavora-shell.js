@@ -190,7 +190,9 @@
     if (current !== name) {
       current = name;
       for (const a of $$('#nav a')) {
-        if (a.dataset.view === name) a.setAttribute('aria-current', 'page'); else a.removeAttribute('aria-current');
+        if (a.dataset.view !== name) { a.removeAttribute('aria-current'); continue; }
+        a.setAttribute('aria-current', 'page');
+        a.scrollIntoView({ block: 'nearest', inline: 'nearest' }); // the phone tab bar scrolls sideways
       }
       for (const sec of $$('.view', main)) sec.hidden = sec.id !== 'view-' + name;
       const v = views[name];
@@ -579,6 +581,7 @@
   };
 
   // ---------------------------------------------------------------- Appointments
+  const STATUS_DONE = { IN_CHAIR: 'seated', COMPLETED: 'completed', CANCELLED: 'cancelled', BOOKED: 'back in the queue' };
   views.appointments = {
     filter: 'open',
     mount(el) {
@@ -633,7 +636,7 @@
           go('checkout');
           if (current === 'checkout' && views.checkout.el) views.checkout.shown();
         } else if (a.dataset.act === 'receipt') viewReceipt(a.dataset.no);
-        else await write('/api/booking-status', { bookingId: id, status: a.dataset.act }, null, `Booking ${a.dataset.no}: ${a.dataset.label}.`);
+        else await write('/api/booking-status', { bookingId: id, status: a.dataset.act }, null, `Booking ${a.dataset.no} ${STATUS_DONE[a.dataset.act]}.`);
       });
     },
     render(s) {
@@ -644,7 +647,7 @@
       let list = s.bookings;
       if (this.filter === 'today') list = list.filter((b) => b.bookingDate === todayText());
       const btn = (act, label, b, cls, ic) => `<button class="btn small ${cls || ''}" type="button" data-act="${act}" data-id="${esc(b.id)}" data-no="${esc(b.bookingNo)}" data-label="${esc(label)}">${icon(ic)}${esc(label)}</button>`;
-      $('[data-r="queue"]', el).innerHTML = list.length ? `<table><thead><tr><th>When</th><th>Client</th><th>Service</th><th>Stylist · chair</th><th>Status</th><th>Actions</th></tr></thead><tbody>
+      $('[data-r="queue"]', el).innerHTML = list.length ? `<table class="stack"><thead><tr><th>When</th><th>Client</th><th>Service</th><th>Stylist · chair</th><th>Status</th><th>Actions</th></tr></thead><tbody>
         ${list.map((b) => {
           const open = b.status === 'BOOKED' || b.status === 'IN_CHAIR';
           const acts = open
@@ -652,10 +655,11 @@
               btn('COMPLETED', 'Complete', b, '', 'fa-check') + btn('CANCELLED', 'Cancel', b, 'danger', 'fa-ban')
             : (b.saleReceiptNo ? `<button class="btn small" type="button" data-act="receipt" data-no="${esc(b.saleReceiptNo)}">${icon('fa-receipt')}${esc(b.saleReceiptNo)}</button>` : '') +
               btn('BOOKED', 'Rebook', b, '', 'fa-rotate');
-          return `<tr data-booking="${esc(b.bookingNo)}"><td class="mono">${esc(b.bookingDate)} ${esc(b.bookingTime)}<br><small class="muted">${esc(b.bookingNo)}</small></td>
-            <td>${esc(b.clientName)}<br><small class="muted">${esc(b.clientPhone)}</small></td><td>${esc(b.serviceName)}<br><small class="muted">${esc(money(b.servicePriceKES))}</small></td>
-            <td>${esc(b.stylistName || '—')}<br><small class="muted">${esc(b.chairStation)}</small></td>
-            <td><span class="badge ${esc(b.status)}">${esc(b.status.replace('_', ' '))}</span></td><td><div class="actions">${acts}</div></td></tr>`;
+          return `<tr data-booking="${esc(b.bookingNo)}"><td data-label="When" class="mono">${esc(b.bookingDate)} ${esc(b.bookingTime)}<br><small class="muted">${esc(b.bookingNo)}</small></td>
+            <td data-label="Client">${esc(b.clientName)}<br><small class="muted">${esc(b.clientPhone)}</small></td>
+            <td data-label="Service">${esc(b.serviceName)}<br><small class="muted">${esc(money(b.servicePriceKES))}</small></td>
+            <td data-label="Stylist">${esc(b.stylistName || '—')}<br><small class="muted">${esc(b.chairStation)}</small></td>
+            <td data-label="Status"><span class="badge ${esc(b.status)}">${esc(b.status.replace('_', ' '))}</span></td><td><div class="actions">${acts}</div></td></tr>`;
         }).join('')}</tbody></table>` : '<p class="empty">No bookings to show.</p>';
     },
   };
@@ -686,7 +690,7 @@
             <form id="stylist-form" style="margin-top:.8rem"><input type="hidden" name="id" data-type="number">
               <div class="fields three">
                 <label>Full name<input name="stylistName" required></label><label>Phone<input name="phone" type="tel"></label>
-                <label>Specialty<input name="specialty" placeholder="Hair & Beauty"></label><label>Chair<input name="chairNo" placeholder="Chair 1"></label>
+                <label>Specialty<input name="specialty" placeholder="Hair & Grooming"></label><label>Chair<input name="chairNo" placeholder="Chair 1"></label>
                 <label>Commission %<input name="commissionPct" type="number" min="0" max="100" step="0.01" data-r="pct"></label></div>
               <p class="msg" data-r="msg" role="alert"></p>
               <div class="btn-row"><button class="btn primary" type="submit">${icon('fa-plus')}<span>Add stylist</span></button>${cancel}</div></form></div>
@@ -746,7 +750,7 @@
     },
     render(s) {
       const el = this.el;
-      $('[data-r="staff-h"]', el).textContent = (s.settings.staffLabel || 'Stylist') + 's';
+      $('[data-r="staff-h"]', el).textContent = `Team (${s.settings.staffLabel || 'Stylist / Barber'})`;
       const pct = $('[data-r="pct"]', el);
       pct.placeholder = String(s.settings.defaultCommissionPct);
       $('#svc-cats', el).innerHTML = [...new Set(s.services.map((x) => x.category))].map((c) => `<option value="${esc(c)}">`).join('');
