@@ -73,10 +73,20 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // The pre-routing handler runs before the library reads a request body, so methods that
+  // carry one are left to catch-all handlers, which run once the body is in.
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH")
+      return httplib::Server::HandlerResponse::Unhandled;
     Handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
+  const auto with_body = [this](const httplib::Request& req, httplib::Response& res) {
+    Handle(req, res);
+  };
+  server->Post(".*", with_body);
+  server->Put(".*", with_body);
+  server->Patch(".*", with_body);
   return server;
 }
 

@@ -1,11 +1,18 @@
 #include "api/salon_routes.h"
 
+#include "api/routes_bookings.h"
+#include "api/routes_catalogue.h"
+#include "api/routes_settings.h"
+
 namespace tavora {
 namespace {
 
 TSalonRouteTable BuildTable() {
   TSalonRouteTable table;
   // Each record area adds its routes here.
+  AddSettingsRoutes(table);
+  AddCatalogueRoutes(table);
+  AddBookingRoutes(table);
   return table;
 }
 

@@ -1,0 +1,52 @@
+#include "api/route_helpers.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace tavora {
+
+TSalonRoute JsonPostRoute(const char* path, const char* invalid_message, TJsonPostHandler handler) {
+  return {"POST", path,
+          [invalid_message, handler = std::move(handler)](TSalonRouteContext& context,
+                                                          const TApiRequest& request) {
+            const std::optional<Json> body = ParseJsonObject(request.body);
+            if (!body) return SendError(invalid_message, 400);
+            return handler(context, *body);
+          }};
+}
+
+TApiReply RefusalReply(const std::string& message) { return SendError(message, 400); }
+
+std::optional<std::string> TextMember(const Json& body, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (auto value = JsonText(body, name)) return value;
+  return std::nullopt;
+}
+
+std::optional<double> NumberMember(const Json& body, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (auto value = JsonNumber(body, name)) return value;
+  return std::nullopt;
+}
+
+std::optional<int> IntMember(const Json& body, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (auto value = JsonInteger(body, name))
+      return static_cast<int>(std::clamp<long long>(*value, INT_MIN, INT_MAX));
+  return std::nullopt;
+}
+
+std::string TextMemberOr(const Json& body, std::initializer_list<const char*> names,
+                         const std::string& fallback) {
+  return TextMember(body, names).value_or(fallback);
+}
+
+double NumberMemberOr(const Json& body, std::initializer_list<const char*> names, double fallback) {
+  return NumberMember(body, names).value_or(fallback);
+}
+
+int IntMemberOr(const Json& body, std::initializer_list<const char*> names, int fallback) {
+  return IntMember(body, names).value_or(fallback);
+}
+
+}  // namespace tavora

@@ -1,0 +1,35 @@
+// Shared pieces of the JSON POST routes: body parsing with the route's fixed 400 text, and
+// member reading with fall-back names.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "api/salon_routes.h"
+#include "common/json_read.h"
+
+namespace tavora {
+
+using TJsonPostHandler = std::function<TApiReply(TSalonRouteContext&, const Json&)>;
+
+// A POST route whose body must be a JSON object. An empty body or one that is not an object
+// is answered 400 with invalid_message; a body that is not JSON raises (500 from the guard).
+TSalonRoute JsonPostRoute(const char* path, const char* invalid_message, TJsonPostHandler handler);
+
+// 400 {"ok":false,"error":"<message>"} for a refusal of the records store.
+TApiReply RefusalReply(const std::string& message);
+
+// The first of names present with the expected type; names are listed winner first.
+std::optional<std::string> TextMember(const Json& body, std::initializer_list<const char*> names);
+std::optional<double> NumberMember(const Json& body, std::initializer_list<const char*> names);
+// Integers outside the range of an id are clamped, so they never wrap onto a real row.
+std::optional<int> IntMember(const Json& body, std::initializer_list<const char*> names);
+
+std::string TextMemberOr(const Json& body, std::initializer_list<const char*> names,
+                         const std::string& fallback);
+double NumberMemberOr(const Json& body, std::initializer_list<const char*> names, double fallback);
+int IntMemberOr(const Json& body, std::initializer_list<const char*> names, int fallback);
+
+}  // namespace tavora

@@ -1,0 +1,47 @@
+#include "api/routes_bookings.h"
+
+#include "api/route_helpers.h"
+#include "common/text.h"
+#include "store/bookings.h"
+
+namespace tavora {
+namespace {
+
+TApiReply CreateBookingRoute(TSalonRouteContext& context, const Json& body) {
+  TBookingInput in;
+  in.client_name = TextMemberOr(body, {"clientName"}, "");
+  in.client_phone = TextMemberOr(body, {"clientPhone", "phone"}, "");
+  in.stylist_id = IntMemberOr(body, {"stylistId"}, 0);
+  in.service_id = IntMemberOr(body, {"serviceId"}, 0);
+  in.date = TextMemberOr(body, {"bookingDate"}, "");
+  in.time = TextMemberOr(body, {"bookingTime"}, "");
+  in.chair = TextMemberOr(body, {"chairStation", "chairNo"}, "");
+  in.notes = TextMemberOr(body, {"notes"}, "");
+  const auto created = CreateBooking(context.store, in);
+  if (!created.ok) return RefusalReply(created.error);
+  Json answer;
+  answer["ok"] = true;
+  answer["bookingId"] = created.record.id;
+  answer["bookingNo"] = created.record.booking_no;
+  answer["status"] = created.record.status;
+  return SendJson(answer.dump());
+}
+
+TApiReply SetBookingStatusRoute(TSalonRouteContext& context, const Json& body) {
+  const int id = IntMemberOr(body, {"bookingId", "id"}, 0);
+  const auto changed =
+      SetBookingStatus(context.store, id, TextMemberOr(body, {"status"}, "COMPLETED"));
+  if (!changed.ok) return RefusalReply(changed.error);
+  return SendJson(R"({"ok":true,"status":")" + JsonEscape(changed.record) + "\"}");
+}
+
+}  // namespace
+
+void AddBookingRoutes(TSalonRouteTable& table) {
+  table.push_back(
+      JsonPostRoute("/api/booking", "Invalid appointment details.", CreateBookingRoute));
+  table.push_back(JsonPostRoute("/api/booking-status", "Invalid booking status update.",
+                                SetBookingStatusRoute));
+}
+
+}  // namespace tavora

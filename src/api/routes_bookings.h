@@ -1,0 +1,10 @@
+// POST "/api/booking" and "/api/booking-status".
+#pragma once
+
+#include "api/salon_routes.h"
+
+namespace tavora {
+
+void AddBookingRoutes(TSalonRouteTable& table);
+
+}  // namespace tavora

@@ -1,0 +1,68 @@
+#include "api/routes_catalogue.h"
+
+#include <string>
+
+#include "api/route_helpers.h"
+#include "store/products.h"
+#include "store/services.h"
+#include "store/settings.h"
+#include "store/stylists.h"
+
+namespace tavora {
+namespace {
+
+// {"ok":true,"<id_member>":<id>}, or the refusal.
+TApiReply SavedIdReply(const TStoreResult<int>& saved, const char* id_member) {
+  if (!saved.ok) return RefusalReply(saved.error);
+  return SendJson(std::string(R"({"ok":true,")") + id_member + "\":" +
+                  std::to_string(saved.record) + "}");
+}
+
+TApiReply SaveStylistRoute(TSalonRouteContext& context, const Json& body) {
+  TStylistInput in;
+  in.id = IntMemberOr(body, {"id"}, 0);
+  in.name = TextMemberOr(body, {"stylistName", "name"}, "");
+  in.phone = TextMemberOr(body, {"phone"}, "");
+  in.specialty = TextMemberOr(body, {"specialty"}, "Hair & Beauty");
+  in.chair = TextMemberOr(body, {"chairNo"}, "Chair 1");
+  // The shop default is only read when the request leaves the rate out.
+  const auto pct = JsonNumber(body, "commissionPct");
+  in.commission_pct = pct ? *pct : LoadSettings(context.store).default_commission_pct;
+  return SavedIdReply(SaveStylist(context.store, in), "stylistId");
+}
+
+TApiReply SaveServiceRoute(TSalonRouteContext& context, const Json& body) {
+  TServiceInput in;
+  in.id = IntMemberOr(body, {"id"}, 0);
+  in.code = TextMemberOr(body, {"serviceCode", "code"}, "");
+  in.name = TextMemberOr(body, {"serviceName", "name"}, "");
+  in.category = TextMemberOr(body, {"category"}, "Hair Styling");
+  in.price = NumberMemberOr(body, {"priceKES", "price"}, 0);
+  in.duration_mins = IntMemberOr(body, {"durationMins"}, 45);
+  return SavedIdReply(SaveService(context.store, in), "serviceId");
+}
+
+TApiReply SaveProductRoute(TSalonRouteContext& context, const Json& body) {
+  TProductInput in;
+  in.id = IntMemberOr(body, {"id", "productId"}, 0);
+  in.code = TextMemberOr(body, {"sku", "code"}, "");
+  in.name = TextMemberOr(body, {"productName", "name"}, "");
+  in.category = TextMemberOr(body, {"category"}, "Oils & Serums");
+  in.buying_cost = NumberMemberOr(body, {"buyingCostKES"}, 0);
+  in.selling_price = NumberMemberOr(body, {"sellingPriceKES", "priceKES"}, 0);
+  in.stock_qty = NumberMemberOr(body, {"stockQty"}, 0);
+  in.reorder_level = NumberMemberOr(body, {"reorderLevel"}, 5);
+  in.add_qty = NumberMemberOr(body, {"addQty"}, 0);
+  return SavedIdReply(SaveProduct(context.store, in), "productId");
+}
+
+}  // namespace
+
+void AddCatalogueRoutes(TSalonRouteTable& table) {
+  table.push_back(JsonPostRoute("/api/stylist", "Invalid stylist details.", SaveStylistRoute));
+  table.push_back(JsonPostRoute("/api/service", "Invalid service details.", SaveServiceRoute));
+  table.push_back(
+      JsonPostRoute("/api/product", "Invalid retail product details.", SaveProductRoute));
+}
+
+}  // namespace tavora

@@ -1,0 +1,10 @@
+// POST "/api/stylist", "/api/service" and "/api/product".
+#pragma once
+
+#include "api/salon_routes.h"
+
+namespace tavora {
+
+void AddCatalogueRoutes(TSalonRouteTable& table);
+
+}  // namespace tavora

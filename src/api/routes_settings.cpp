@@ -1,0 +1,53 @@
+#include "api/routes_settings.h"
+
+#include "api/route_helpers.h"
+#include "store/settings.h"
+
+namespace tavora {
+namespace {
+
+const char* const kOk = R"({"ok":true})";
+
+// Copies the member into field when the body carries it as a text; names winner first.
+void ReplaceText(const Json& body, std::initializer_list<const char*> names, std::string& field) {
+  if (auto value = TextMember(body, names)) field = *value;
+}
+
+// A partial body changes only the fields it names; preset_type is left to "/api/preset".
+TApiReply SaveSettingsRoute(TSalonRouteContext& context, const Json& body) {
+  TSalonSettings s = LoadSettings(context.store);
+  ReplaceText(body, {"salonName", "businessName"}, s.salon_name);
+  ReplaceText(body, {"tagline"}, s.tagline);
+  ReplaceText(body, {"addressLine"}, s.address_line);
+  ReplaceText(body, {"phoneEmail"}, s.phone_email);
+  ReplaceText(body, {"kraPin"}, s.kra_pin);
+  ReplaceText(body, {"mpesaInfo"}, s.mpesa_info);
+  if (auto pct = JsonNumber(body, "defaultCommissionPct")) s.default_commission_pct = *pct;
+  ReplaceText(body, {"chairLabel"}, s.chair_label);
+  ReplaceText(body, {"staffLabel"}, s.staff_label);
+  ReplaceText(body, {"receiptFooter"}, s.receipt_footer);
+  ReplaceText(body, {"logoDataURI"}, s.logo_data_uri);
+  ReplaceText(body, {"brandColor"}, s.brand_color);
+  ReplaceText(body, {"sign1Title"}, s.sign1_title);
+  ReplaceText(body, {"sign2Title"}, s.sign2_title);
+  ReplaceText(body, {"sign3Title"}, s.sign3_title);
+  const auto saved = SaveSettings(context.store, s);
+  return saved.ok ? SendJson(kOk) : RefusalReply(saved.error);
+}
+
+TApiReply ApplyPresetRoute(TSalonRouteContext& context, const Json& body) {
+  TSalonSettings s = LoadSettings(context.store);
+  ApplyPreset(TextMemberOr(body, {"presetType", "preset"}, "beauty_salon"), s);
+  const auto saved = SaveSettings(context.store, s);
+  return saved.ok ? SendJson(kOk) : RefusalReply(saved.error);
+}
+
+}  // namespace
+
+void AddSettingsRoutes(TSalonRouteTable& table) {
+  table.push_back(
+      JsonPostRoute("/api/settings", "Invalid salon settings details.", SaveSettingsRoute));
+  table.push_back(JsonPostRoute("/api/preset", "Invalid preset selection.", ApplyPresetRoute));
+}
+
+}  // namespace tavora

@@ -1,0 +1,10 @@
+// POST "/api/settings" and "/api/preset".
+#pragma once
+
+#include "api/salon_routes.h"
+
+namespace tavora {
+
+void AddSettingsRoutes(TSalonRouteTable& table);
+
+}  // namespace tavora

@@ -1,0 +1,115 @@
+#include "store/products.h"
+
+#include "common/clock.h"
+#include "common/money.h"
+#include "common/text.h"
+#include "store/catalogue_codes.h"
+#include "store/salon_db.h"
+
+namespace tavora {
+namespace {
+
+using Result = TStoreResult<int>;
+
+// Id of the product carrying the SKU, or 0.
+int ProductIdBySku(TSalonSpaDB& store, const std::string& sku) {
+  SQLite::Statement q(store.Connection(), "SELECT id FROM products WHERE sku = :sk LIMIT 1;");
+  q.bind(":sk", sku);
+  return q.executeStep() ? q.getColumn("id").getInt() : 0;
+}
+
+double NotBelowZero(double value) { return value < 0 ? 0 : value; }
+
+// A delivery booked against an existing product; nothing else changes.
+Result Restock(TSalonSpaDB& store, int id, double add_qty) {
+  TWriteTransaction tx(store);
+  if (!LoadProduct(store, id)) return Result::Refused("Selected retail product was not found.");
+  SQLite::Statement update(store.Connection(),
+                           "UPDATE products SET stock_qty = stock_qty + :aq WHERE id = :id;");
+  update.bind(":aq", RoundMoney(add_qty));
+  update.bind(":id", id);
+  update.exec();
+  tx.Commit();
+  return Result::Done(id);
+}
+
+const char* RefusalOf(const TProductInput& input, const std::string& name) {
+  if (name.empty())
+    return "Please enter the retail product name (for example: Argan Hair Oil, Braiding Hair).";
+  if (!(input.selling_price > 0.009)) return "Retail selling price must be greater than KES 0.00.";
+  if (input.buying_cost < -0.001) return "Buying cost cannot be negative.";
+  if (input.stock_qty < -0.001) return "Stock quantity cannot be negative.";
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<TProductRecord> LoadProduct(TSalonSpaDB& store, int id) {
+  if (id < 1) return std::nullopt;
+  SQLite::Statement q(store.Connection(), "SELECT * FROM products WHERE id = :id LIMIT 1;");
+  q.bind(":id", id);
+  if (!q.executeStep()) return std::nullopt;
+  TProductRecord r;
+  r.id = q.getColumn("id").getInt();
+  r.sku = q.getColumn("sku").getString();
+  r.product_name = q.getColumn("product_name").getString();
+  r.category = q.getColumn("category").getString();
+  r.buying_cost_kes = q.getColumn("buying_cost_kes").getDouble();
+  r.selling_price_kes = q.getColumn("selling_price_kes").getDouble();
+  r.stock_qty = q.getColumn("stock_qty").getDouble();
+  r.reorder_level = q.getColumn("reorder_level").getDouble();
+  r.sold_qty = q.getColumn("sold_qty").getDouble();
+  r.created_at = q.getColumn("created_at").getString();
+  return r;
+}
+
+TStoreResult<int> SaveProduct(TSalonSpaDB& store, const TProductInput& input) {
+  const std::string name = Trim(input.name);
+  if (input.id >= 1 && input.add_qty > 0.009 && name.empty())
+    return Restock(store, input.id, input.add_qty);
+  if (const char* refusal = RefusalOf(input, name)) return Result::Refused(refusal);
+
+  std::string category = Trim(input.category);
+  if (category.empty()) category = "Oils & Serums";
+
+  TWriteTransaction tx(store);
+  int id = input.id;
+  std::string sku = CleanCode(input.code, true);
+  if (sku.size() < 2) {
+    sku = DrawUnusedCatalogueCode("RTL-", name, [&](const std::string& candidate) {
+      return ProductIdBySku(store, candidate) != 0;
+    });
+  } else if (id < 1) {
+    id = ProductIdBySku(store, sku);  // a typed SKU that exists edits that product
+  }
+
+  const bool is_new = id < 1;
+  // The edit form sends the counted stock and may book a delivery in the same step.
+  const double stock =
+      NotBelowZero(input.stock_qty) + (is_new ? 0 : NotBelowZero(input.add_qty));
+  SQLite::Statement write(
+      store.Connection(),
+      is_new ? "INSERT INTO products (sku, product_name, category, buying_cost_kes, "
+               "selling_price_kes,   stock_qty, reorder_level, sold_qty, created_at) VALUES "
+               "(:sk, :nm, :ct, :bc, :sp, :sq, :rl, 0, :ca);"
+             : "UPDATE products SET sku = :sk, product_name = :nm, category = :ct, "
+               "buying_cost_kes = :bc,   selling_price_kes = :sp, stock_qty = :sq, "
+               "reorder_level = :rl WHERE id = :id;");
+  write.bind(":sk", sku);
+  write.bind(":nm", name);
+  write.bind(":ct", category);
+  write.bind(":bc", RoundMoney(NotBelowZero(input.buying_cost)));
+  write.bind(":sp", RoundMoney(input.selling_price));
+  write.bind(":sq", RoundMoney(stock));
+  write.bind(":rl", RoundMoney(NotBelowZero(input.reorder_level)));
+  if (is_new)
+    write.bind(":ca", NowTimestamp());
+  else
+    write.bind(":id", id);
+  write.exec();
+  if (is_new) id = static_cast<int>(store.Connection().getLastInsertRowid());
+  tx.Commit();
+  return Result::Done(id);
+}
+
+}  // namespace tavora

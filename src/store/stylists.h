@@ -1,0 +1,29 @@
+// Stylists (barbers, therapists) with their commission figures.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "store/records.h"
+
+namespace tavora {
+
+class TSalonSpaDB;
+
+// The stylist with sales count, service revenue, earned and paid commission and the balance
+// due (never below 0); nullopt when id < 1 or no row has it.
+std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
+
+struct TStylistInput {
+  int id = 0;  // below 1: new stylist
+  std::string name;
+  std::string phone;
+  std::string specialty;
+  std::string chair;
+  double commission_pct = 0;
+};
+
+// Creates (id < 1) or updates a stylist; the record holds the resulting id.
+TStoreResult<int> SaveStylist(TSalonSpaDB& store, const TStylistInput& input);
+
+}  // namespace tavora
