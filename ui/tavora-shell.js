@@ -148,6 +148,15 @@
   let current = '';
 
   async function reload() {
+    const early = window.tavoraFirstState; // fetched by the page itself on the first load
+    window.tavoraFirstState = null;
+    const first = early ? await early : null;
+    if (first && first.settings) {
+      S = first;
+      applyBrand(S.settings);
+      renderCurrent();
+      return;
+    }
     let r;
     try { r = await get('/api/state'); } catch (e) { return; }
     if (!r.ok || !r.data.settings) {
@@ -215,6 +224,7 @@
     const boot = $('#boot');
     if (boot) boot.remove();
     v.render(S);
+    if (current === 'dashboard' && !performance.getEntriesByName('tavora-dashboard-shown').length) performance.mark('tavora-dashboard-shown');
   }
   function go(name) {
     if (location.hash !== '#' + name) location.hash = name; else route();
@@ -1227,13 +1237,15 @@
     $('#signin-cancel').onclick = () => $('#signin').close();
     $('#lock-btn').onclick = () => (currentUser() ? lock() : openSignIn());
     for (const ev of ['keydown', 'pointerdown']) document.addEventListener(ev, () => idle.reset(), { passive: true });
-    await Promise.all([reload(), loadRbac()]);
+    const rbacLoaded = loadRbac(); // the dashboard does not wait for the staff list
+    await reload();
     if (!S) {
       if (!online) showBoot('Cannot reach the Tavora Salon server. This page retries every few seconds.');
       const wait = setInterval(() => { if (S) { clearInterval(wait); route(); } }, 500);
       return;
     }
     route();
+    await rbacLoaded;
     const cfg = session.rbac;
     if (cfg && cfg.enabled && cfg.requireLoginOnStart && !cfg.currentUser) openSignIn('Sign in to open the salon back office.');
     idle.reset();
