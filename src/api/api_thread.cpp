@@ -76,7 +76,8 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   // The pre-routing handler runs before the library reads a request body, so methods that
   // carry one are left to catch-all handlers, which run once the body is in.
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH")
+    if (req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+        req.method == "DELETE")
       return httplib::Server::HandlerResponse::Unhandled;
     Handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
@@ -87,6 +88,7 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   server->Post(".*", with_body);
   server->Put(".*", with_body);
   server->Patch(".*", with_body);
+  server->Delete(".*", with_body);
   return server;
 }
 

@@ -1,25 +1,64 @@
+// The program: records store, API server thread, then the host routine until the user is done
+// or a stop signal arrives, then the orderly end.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "api/api_thread.h"
+#include "app/host.h"
+#include "app/orderly_end.h"
+#include "app/port_wait.h"
 #include "platform/app_folder.h"
+#include "platform/environment.h"
+#include "platform/stop_signal.h"
 #include "store/salon_db.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace tavora;
+  TStopSignal stop;  // first: every thread started later inherits the blocked stop signals
+
+  std::string folder = ApplicationFolder();
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);  // libraries and relative files beside the program
+
+  std::unique_ptr<TSalonSpaDB> store;
+  std::unique_ptr<TSalonSpaApiThread> api;
+  TOrderlyEnd end(api, store);
+
+  std::string database = folder + "data/salon_spa.sqlite3";
   try {
-    std::string folder = ApplicationFolder();
-    TSalonSpaDB store(folder + "data/salon_spa.sqlite3");
-    TSalonSpaApiThread api(store, folder, 19022);
-    api.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    std::printf("http://127.0.0.1:%d/\n", api.Port());
-    api.WaitFor();
+    store = std::make_unique<TSalonSpaDB>(database);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Tavora Salon could not start: %s\n", e.what());
+    std::fprintf(stderr, "Tavora Salon cannot start: the database %s could not be opened: %s\n",
+                 database.c_str(), e.what());
     return 1;
   }
+
+  try {
+    api = std::make_unique<TSalonSpaApiThread>(*store, folder, kPreferredPort);
+    api->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    THostSettings settings{folder,
+                           kWindowTitle,
+                           LocalUrl(api->Port()),
+                           kWindowWidth,
+                           kWindowHeight,
+                           {argv + 1, argv + argc},
+                           EnvironmentEntries()};
+    RunHost(settings, stop, [&end] {
+      end.Run();
+      std::fflush(nullptr);
+      std::_Exit(0);
+    });
+  } catch (const std::exception& e) {
+    end.Run();
+    std::fprintf(stderr, "Tavora Salon stopped after an error: %s\n", e.what());
+    return 1;
+  }
+  end.Run();
   return 0;
 }

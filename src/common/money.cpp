@@ -1,7 +1,7 @@
 #include "common/money.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "common/text.h"
 
@@ -24,31 +24,38 @@ double RoundHalfEven(double x) {
   return std::fmod(floor_x, 2.0) == 0 ? floor_x : floor_x + 1;
 }
 
-// "#,##0" for the integer part of a non-negative whole number.
-std::string GroupThousands(unsigned long long whole) {
-  std::string digits = std::to_string(whole);
+// Fixed-point text of x with the given decimals, locale-free and exact for every finite
+// double (the binary value is rounded correctly, exact ties to even).
+std::string FixedText(double x, int decimals) {
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// Inserts a comma between every group of three digits of a whole-number text ("#,##0").
+std::string GroupThousands(const std::string& digits) {
   std::string out;
-  int lead = static_cast<int>(digits.size() % 3);
+  size_t lead = digits.size() % 3;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (static_cast<int>(i) - lead) % 3 == 0) out += ',';
+    if (i != 0 && i % 3 == lead) out += ',';
     out += digits[i];
   }
   return out;
 }
 
-// "#,##0.00" of |x| with the sign handled by the caller. Works on whole cents so that the
-// decimal point never depends on the locale.
+// "#,##0.00" of |x|; the sign is the caller's. Huge amounts keep all their digits.
 std::string TwoDecimals(double x) {
-  double cents = RoundHalfEven(std::fabs(x) * 100.0);
-  auto total = static_cast<unsigned long long>(cents);
-  char frac[4];
-  std::snprintf(frac, sizeof frac, "%02llu", total % 100);
-  return GroupThousands(total / 100) + "." + frac;
+  std::string text = FixedText(std::fabs(x), 2);
+  size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  return GroupThousands(text.substr(0, point)) + text.substr(point);
 }
 
 }  // namespace
 
-double RoundMoney(double amount) { return RoundHalfEven(amount * 100.0) / 100.0; }
+double RoundMoney(double amount) {
+  return RoundHalfEven(amount * 100.0) / 100.0;
+}
 
 std::string CleanCode(std::string_view text, bool keep_dash_underscore) {
   std::string out;
@@ -83,8 +90,8 @@ std::string FormatQty(double quantity) {
     std::string text = TwoDecimals(quantity);
     return text == "0.00" ? text : sign + text;
   }
-  auto whole = static_cast<unsigned long long>(std::fabs(RoundHalfEven(quantity)));
-  return whole == 0 ? "0" : sign + GroupThousands(whole);
+  std::string whole = GroupThousands(FixedText(std::fabs(RoundHalfEven(quantity)), 0));
+  return whole == "0" ? whole : sign + whole;
 }
 
 std::string NumberWords(int n) {
@@ -110,9 +117,11 @@ std::string NumberWords(int n) {
 
 // Groups of three digits from the top: Billion, Million, Thousand. Amounts of a thousand
 // million and more are written with "Billion" (short scale, as Kenyan shops read it); the
-// billions count itself may run past 999 and is then written group by group again.
+// billions count itself may run past 999 and is then written group by group again. Amounts
+// from 10^18 up (far beyond any till, and beyond exact whole numbers) are written in figures.
 std::string AmountInWords(double amount) {
   double a = std::fabs(amount);
+  if (!(a < 1e18)) return "Kenya Shillings " + TwoDecimals(a) + " Only";
   double whole_d = std::floor(a + 0.0001);
   double cents_d = RoundHalfEven((a - whole_d) * 100.0);
   if (cents_d < 0) cents_d = 0;
@@ -133,8 +142,7 @@ std::string AmountInWords(double amount) {
       if (count == 0) continue;
       value %= scale.size;
       if (!text.empty()) text += ' ';
-      text += (count > 999 ? self(count, self) : NumberWords(static_cast<int>(count))) +
-              scale.name;
+      text += (count > 999 ? self(count, self) : NumberWords(static_cast<int>(count))) + scale.name;
     }
     if (value > 0) {
       if (!text.empty()) text += ' ';

@@ -23,10 +23,13 @@ std::string DrawCatalogueCode(const std::string& prefix, const std::string& name
 
 std::string DrawUnusedCatalogueCode(const std::string& prefix, const std::string& name,
                                     const std::function<bool(const std::string&)>& code_taken) {
-  // With all 90 endings of a stem taken this would never end; a longer random tail then
-  // keeps the code unique while still reading as the item's code.
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    std::string code = DrawCatalogueCode(prefix, name);
+  // Walk the 90 two-digit endings from a random start, so a free one is always found when it
+  // exists; with every ending of the stem taken, a longer random tail keeps the code unique
+  // while it still reads as the item's code.
+  const std::string stem = prefix + CleanCode(name, false).substr(0, 6);
+  const int start = RandomTwoDigits() - 10;
+  for (int step = 0; step < 90; ++step) {
+    std::string code = stem + std::to_string(10 + (start + step) % 90);
     if (!code_taken(code)) return code;
   }
   for (;;) {
