@@ -1,0 +1,328 @@
+// The salon floor in a real browser: one program instance, scenarios in the order a new shop meets
+// them. TAVORA_SCREENSHOTS=<folder> also saves the main screens at desktop and phone sizes.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { DESKTOP, PHONE, launchBrowser, startServer } from './harness.mjs';
+
+let server, browser, page;
+const errors = [];
+const shots = process.env.TAVORA_SCREENSHOTS || '';
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: DESKTOP });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(server.url);
+  await page.locator('#view-dashboard').waitFor();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const view = (name) => page.locator('#view-' + name);
+async function open(name) {
+  await page.locator(`#nav a[data-view="${name}"]`).click();
+  await view(name).waitFor();
+}
+async function screenshot(name) {
+  if (!shots) return;
+  fs.mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: path.join(shots, `${name}-desktop.png`) });
+  await page.setViewportSize(PHONE);
+  await page.screenshot({ path: path.join(shots, `${name}-phone.png`), fullPage: true });
+  await page.setViewportSize(DESKTOP);
+}
+async function stateOf() {
+  const res = await page.request.get(server.url + 'api/state');
+  return res.json();
+}
+
+test('first run: presets, a stylist, a service and a product', async () => {
+  await assert.doesNotReject(view('dashboard').getByText('Add Stylists & Barbers').first().waitFor());
+  await screenshot('dashboard-empty');
+
+  // Keyboard only: focus the Settings link and press Enter.
+  await page.locator('#nav a[data-view="settings"]').focus();
+  await page.keyboard.press('Enter');
+  await view('settings').waitFor();
+  await view('settings').locator('[data-preset="barbershop"]').click();
+  await view('settings').getByText('Barbershop preset applied.').waitFor();
+  await page.waitForFunction(() => getComputedStyle(document.documentElement).getPropertyValue('--brand').trim() === '#be123c');
+  assert.equal(await page.locator('#shop-tagline').textContent(), "Executive Fades, Hot-Towel Shaves & Men's Grooming Lounge");
+  await view('settings').locator('[data-preset="nail_spa_studio"]').click();
+  await view('settings').getByText('Nail & spa studio preset applied.').waitFor();
+  await view('settings').locator('[data-preset="beauty_salon"]').click();
+  await view('settings').getByText('Beauty salon preset applied.').waitFor();
+  assert.equal((await stateOf()).settings.presetType, 'beauty_salon');
+
+  const form = view('settings').locator('#settings-form');
+  await form.locator('[name="salonName"]').fill('Glow Up Studio');
+  await form.locator('[name="brandColor"]').fill('#0f766e');
+  await form.locator('[name="sign1Title"]').fill('Head Stylist');
+  await form.locator('[data-r="logo-file"]').setInputFiles({ name: 'logo.png', mimeType: 'image/png',
+    buffer: fs.readFileSync(new URL('../../ui/app-icon.png', import.meta.url)) });
+  await form.getByRole('button', { name: 'Save settings' }).click();
+  await form.getByText('Settings saved.').waitFor();
+  const st = (await stateOf()).settings;
+  assert.equal(st.salonName, 'Glow Up Studio');
+  assert.equal(st.sign1Title, 'Head Stylist');
+  assert.match(st.logoDataURI, /^data:image\/png;base64,/);
+  await page.waitForFunction(() => getComputedStyle(document.documentElement).getPropertyValue('--brand').trim() === '#0f766e');
+  assert.equal(await page.locator('#shop-name').textContent(), 'Glow Up Studio');
+  await screenshot('settings');
+
+  await open('catalogue');
+  const cat = view('catalogue');
+  const sf = cat.locator('#stylist-form');
+  await sf.locator('[name="stylistName"]').fill('Amina Wanjiru');
+  await sf.locator('[name="phone"]').fill('0712345678');
+  await sf.locator('[name="chairNo"]').fill('Chair 2');
+  await sf.locator('[name="commissionPct"]').fill('40');
+  await sf.locator('[name="commissionPct"]').press('Enter');
+  await sf.getByText('Stylist saved.').waitFor();
+  await cat.locator('[data-r="stylists"]').getByText('Amina Wanjiru').waitFor();
+
+  const vf = cat.locator('#service-form');
+  await vf.locator('[name="serviceName"]').fill('Skin Fade');
+  await vf.locator('[name="category"]').fill('Barbering');
+  await vf.locator('[name="priceKES"]').fill('800');
+  await vf.getByRole('button', { name: 'Add service' }).click();
+  await vf.getByText('Service saved.').waitFor();
+
+  const pf = cat.locator('#product-form');
+  await pf.locator('[name="productName"]').fill('Argan Hair Oil');
+  await pf.locator('[name="sellingPriceKES"]').fill('1200');
+  await pf.locator('[name="buyingCostKES"]').fill('700');
+  await pf.locator('[name="stockQty"]').fill('3');
+  await pf.getByRole('button', { name: 'Add product' }).click();
+  await pf.getByText('Product saved.').waitFor();
+  await cat.locator('[data-r="products"] tr.low').getByText('Low stock').waitFor();
+
+  // A refused save shows the server's message; editing a record fills the form.
+  await vf.locator('[name="serviceName"]').fill('Wash');
+  await vf.getByRole('button', { name: 'Add service' }).click();
+  await vf.getByText('Service price must be greater than KES 0.00.').waitFor();
+  await vf.locator('[name="serviceName"]').fill('');
+  await cat.getByRole('button', { name: 'Edit Skin Fade' }).click();
+  assert.equal(await vf.locator('[name="priceKES"]').inputValue(), '800');
+  await vf.locator('[data-cancel]').click();
+  await screenshot('catalogue');
+
+  await open('dashboard');
+  await view('dashboard').getByText('Chairs Ready for Clients').first().waitFor();
+  await view('dashboard').locator('[data-r="low"]').getByText('Argan Hair Oil').waitFor();
+  const s = await stateOf();
+  assert.deepEqual([s.stylists.length, s.services.length, s.products.length], [1, 1, 1]);
+});
+
+async function fillSale({ service = true, product = false, mpesa = '', code = '', cash = '', card = '' }) {
+  await open('checkout');
+  const v = view('checkout');
+  await v.locator('[name="clientName"]').fill('Grace Akinyi');
+  await v.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
+  if (service) await v.locator('[data-r="svc-lines"] select').first().selectOption({ label: 'Skin Fade · KES 800.00' });
+  if (product) {
+    await v.getByRole('button', { name: 'Add product' }).click();
+    await v.locator('[data-r="prod-lines"] select').first().selectOption({ index: 1 });
+  }
+  await v.locator('[name="mpesaAmountKES"]').fill(mpesa);
+  await v.locator('[name="mpesaRef"]').fill(code);
+  await v.locator('[name="cashAmountKES"]').fill(cash);
+  await v.locator('[name="cardAmountKES"]').fill(card);
+  return v;
+}
+
+test('split-payment checkout shows the receipt and the thermal text', async () => {
+  const v = await fillSale({ product: true, mpesa: '1500', code: 'qwe123rty', cash: '600' });
+  assert.equal(await v.locator('[data-r="total"]').textContent(), 'KES 2,000.00');
+  await v.locator('[data-r="tally"]').getByText('KES 100.00').waitFor();
+  await v.getByRole('button', { name: 'Complete checkout' }).click();
+  await v.locator('[data-r="result"]').waitFor();
+  const receiptNo = (await v.locator('[data-r="receipt-no"]').textContent()).trim();
+  assert.match(receiptNo, /^SLN\d{4}\d{4}$/);
+  assert.match(await v.locator('pre.thermal').textContent(), new RegExp(receiptNo));
+  for (const line of (await v.locator('pre.thermal').textContent()).split('\n')) assert.ok(line.length <= 42, line);
+  const frame = v.locator('[data-r="a4"] iframe');
+  assert.match(await frame.getAttribute('srcdoc'), new RegExp(receiptNo));
+  await v.getByRole('button', { name: 'Print A4 receipt' }).click();
+  await screenshot('checkout-receipt');
+  const s = await stateOf();
+  const sale = s.recentSales[0];
+  assert.equal(sale.paymentMethod, 'Split (M-Pesa + Cash)');
+  assert.equal(sale.mpesaRef, 'QWE123RTY');
+  assert.equal(sale.changeGivenKES, 100);
+  assert.equal(s.products[0].stockQty, 2);
+  await open('dashboard');
+  await view('dashboard').locator('[data-r="channels"]').getByText('KES 1,500.00').waitFor();
+  await screenshot('dashboard');
+});
+
+test('a refused checkout shows the guard message as the server sends it', async () => {
+  const cases = [
+    { sale: { mpesa: '800' }, message: 'M-PESA REF SHIELD: Please enter the M-Pesa confirmation code (at least 6 characters).' },
+    { sale: { mpesa: '800', code: 'QWE123RTY' }, message: /^DUPLICATE M-PESA REF SHIELD: Code QWE123RTY was already used on receipt SLN\d{8}\.$/ },
+    { sale: { cash: '100' }, message: 'UNDER-TENDER SHIELD: Payment tendered (KES 100.00) is less than total bill (KES 800.00).' },
+    { sale: { service: false, cash: '100' }, message: 'Please select at least one salon service or retail product before checkout.' },
+  ];
+  const before = (await stateOf()).kpis.salesCount;
+  for (const c of cases) {
+    const v = await fillSale(c.sale);
+    await v.getByRole('button', { name: 'Complete checkout' }).click();
+    const msg = v.locator('[data-r="msg"]');
+    await msg.filter({ hasText: /SHIELD|Please/ }).waitFor();
+    const text = await msg.textContent();
+    if (typeof c.message === 'string') assert.equal(text, c.message); else assert.match(text, c.message);
+    await v.getByRole('button', { name: 'Clear' }).click();
+  }
+  assert.equal((await stateOf()).kpis.salesCount, before);
+});
+
+test('a booking is seated, taken to checkout and shown completed', async () => {
+  await open('appointments');
+  const v = view('appointments');
+  const f = v.locator('#booking-form');
+  await f.locator('[name="clientName"]').fill('Wanjiku Njeri');
+  await f.locator('[name="clientPhone"]').fill('0722000111');
+  await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
+  await f.locator('[data-r="service"]').selectOption({ label: 'Skin Fade · KES 800.00' });
+  await f.locator('[name="bookingTime"]').fill('10:30');
+  await f.getByRole('button', { name: 'Book appointment' }).click();
+  const row = v.locator('tr', { hasText: 'Wanjiku Njeri' });
+  await row.locator('.badge.BOOKED').waitFor();
+  await row.getByRole('button', { name: 'Seat' }).click();
+  await row.locator('.badge.IN_CHAIR').waitFor();
+  await screenshot('appointments');
+  await row.getByRole('button', { name: 'Checkout' }).click();
+
+  const c = view('checkout');
+  await c.waitFor();
+  assert.equal(await c.locator('[name="clientName"]').inputValue(), 'Wanjiku Njeri');
+  assert.equal(await c.locator('[data-r="total"]').textContent(), 'KES 800.00');
+  await c.getByRole('button', { name: 'All cash' }).click();
+  await c.getByRole('button', { name: 'Complete checkout' }).click();
+  await c.locator('[data-r="result"]').waitFor();
+  const receiptNo = (await c.locator('[data-r="receipt-no"]').textContent()).trim();
+
+  await open('appointments');
+  await row.locator('.badge.COMPLETED').waitFor();
+  await row.getByRole('button', { name: receiptNo }).waitFor();
+  const b = (await stateOf()).bookings.find((x) => x.clientName === 'Wanjiku Njeri');
+  assert.deepEqual([b.status, b.saleReceiptNo], ['COMPLETED', receiptNo]);
+});
+
+test('a commission payout is shielded, then paid with a voucher', async () => {
+  await open('commissions');
+  const v = view('commissions');
+  await v.locator('[data-r="balances"]').getByRole('button', { name: 'Pay' }).click();
+  const due = (await stateOf()).stylists[0].balanceDueKES;
+  assert.ok(due > 0);
+  assert.equal(Number(await v.locator('[name="amountKES"]').inputValue()), due);
+  await v.locator('[name="amountKES"]').fill(String(due + 1000));
+  await v.getByRole('button', { name: 'Pay and issue voucher' }).click();
+  await v.getByText(/^COMMISSION SHIELD: Payout \(KES [\d,.]+\) exceeds Amina Wanjiru's balance due \(KES [\d,.]+\)\.$/).waitFor();
+
+  await v.locator('[name="amountKES"]').fill('200');
+  await v.locator('[name="paymentRef"]').fill('CASH-01');
+  await v.getByRole('button', { name: 'Pay and issue voucher' }).click();
+  const dlg = page.locator('#doc-dialog');
+  await dlg.locator('iframe').waitFor();
+  const title = await dlg.locator('#doc-title').textContent();
+  assert.match(title, /^Commission voucher COM\d{8}$/);
+  await screenshot('voucher');
+  await dlg.getByRole('button', { name: 'Close' }).click();
+  await v.locator('[data-r="vouchers"]').getByText(title.split(' ').pop()).waitFor();
+  await v.locator('[data-r="vouchers"]').getByRole('button', { name: 'View / print' }).first().click();
+  await dlg.locator('iframe').waitFor();
+  await page.keyboard.press('Escape');
+  assert.equal((await stateOf()).payouts[0].amountKES, 200);
+  await screenshot('commissions');
+});
+
+test('reports preview and export show where the files went', async () => {
+  await open('reports');
+  const v = view('reports');
+  await v.locator('[data-r="preview"] iframe').waitFor();
+  await v.getByRole('button', { name: 'Stylist commissions' }).click();
+  await v.locator('[data-report="commissions"][aria-pressed="true"]').waitFor();
+  await v.getByRole('button', { name: 'Export all' }).click();
+  const dir = (await v.locator('[data-r="export-dir"]').textContent()).trim();
+  assert.ok(dir.length > 0);
+  if (server.appDir) {
+    const expected = ['1_daily_closing.html', '2_stylist_commissions.html', '3_top_services_retail.html', '4_client_summary.html', 'salon_sales_summary.csv'];
+    for (const f of expected) assert.ok(fs.existsSync(path.join(dir, f)), `${f} in ${dir}`);
+  }
+  await screenshot('reports');
+});
+
+test('suite: integrations keep secrets masked and notifications are listed', async () => {
+  await open('suite');
+  const v = view('suite');
+  const f = v.locator('#integrations-form');
+  await f.locator('[name="paystackSecretKey"]').fill('sk_live_1234567890abcdef');
+  await f.getByRole('button', { name: 'Save integrations' }).click();
+  await f.getByText('Saved Paystack, MSpace Bulk SMS & Hardware preferences.').waitFor();
+  await f.locator('[name="paystackSecretKey"][placeholder="Stored: sk_li...cdef"]').waitFor();
+  assert.equal(await f.locator('[name="paystackSecretKey"]').inputValue(), '');
+  await v.getByRole('button', { name: 'Send a test notification' }).click();
+  await v.locator('[data-r="notes"]').getByText('Test notification from the salon back office.').waitFor();
+  await v.locator('[data-r="lan"]').waitFor();
+});
+
+test('with access control on, a viewer is refused a sale', async () => {
+  await open('suite');
+  const v = view('suite');
+  const first = v.locator('#first-use');
+  await first.locator('[name="pin"]').fill('2468');
+  await first.locator('[name="pin2"]').fill('2468');
+  await first.getByRole('button', { name: 'Set PIN and turn on' }).click();
+  await v.getByText('Staff access is on.').waitFor();
+  await page.locator('#user-name').filter({ hasText: 'Admin / Owner' }).waitFor();
+
+  const access = v.locator('#access-form');
+  await access.getByRole('button', { name: 'Add staff member' }).click();
+  const row = access.locator('[data-user]').last();
+  await row.locator('[data-u="name"]').fill('Viewer Val');
+  await row.locator('[data-u="username"]').fill('val');
+  await row.locator('[data-u="roleId"]').selectOption('viewer');
+  await row.locator('[data-u="pin"]').fill('1357');
+  await access.getByRole('button', { name: 'Save users and roles' }).click();
+  await access.locator('[data-user]', { has: page.locator('[data-u="name"][value="Viewer Val"]') }).waitFor();
+  await screenshot('suite');
+
+  // Lock: the sign-in dialog comes up; a wrong PIN is refused with the server's message.
+  await page.locator('#lock-btn').click();
+  const dlg = page.locator('#signin');
+  await dlg.waitFor();
+  await dlg.locator('#signin-user').selectOption({ label: 'Viewer Val (val)' });
+  await dlg.locator('#signin-pin').fill('0000');
+  await dlg.getByRole('button', { name: 'Sign in' }).click();
+  await dlg.getByText('Incorrect PIN. Please try again.').waitFor();
+  await dlg.getByRole('button', { name: 'Continue read-only' }).click();
+
+  // Without a session a sale asks for sign-in; as the viewer it is refused.
+  const c = await fillSale({ cash: '800' });
+  await c.getByRole('button', { name: 'Complete checkout' }).click();
+  await dlg.getByText('Please sign in with your staff account to perform this action.').waitFor();
+  await dlg.locator('#signin-user').selectOption({ label: 'Viewer Val (val)' });
+  await dlg.locator('#signin-pin').fill('1357');
+  await dlg.locator('#signin-pin').press('Enter');
+  await page.locator('#user-name').filter({ hasText: 'Viewer Val' }).waitFor();
+  assert.equal(await page.locator('#nav a[data-view="checkout"]').isHidden(), true);
+  await c.getByRole('button', { name: 'Complete checkout' }).click();
+  await c.locator('[data-r="msg"]').getByText('Your account has read-only access and cannot create or modify records.').waitFor();
+  const before = (await stateOf()).kpis.salesCount;
+  assert.equal(before, 2);
+});
+
+test('a lost server connection is announced, and the page recovers', async () => {
+  if (!server.child) return; // an outside server cannot be stopped from here
+  await server.stop();
+  await page.evaluate(() => window.tavora.reload());
+  await page.locator('#offline').getByText(/Cannot reach the Tavora Salon server/).waitFor();
+  await screenshot('offline');
+  assert.deepEqual(errors, []);
+});
