@@ -1,5 +1,8 @@
 #include "api/state_snapshot.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/money.h"
 #include "store/kpis.h"
 #include "store/salon_db.h"
@@ -16,8 +19,12 @@ std::string Text(SQLite::Statement& q, const char* column) {
 long long Int(SQLite::Statement& q, const char* column) {
   return q.getColumn(column).getInt64();
 }
-double Num(SQLite::Statement& q, const char* column) { return q.getColumn(column).getDouble(); }
-double Money(SQLite::Statement& q, const char* column) { return RoundMoney(Num(q, column)); }
+double Num(SQLite::Statement& q, const char* column) {
+  return q.getColumn(column).getDouble();
+}
+double Money(SQLite::Statement& q, const char* column) {
+  return RoundMoney(Num(q, column));
+}
 
 // Runs a fixed query and appends one object per row, made by row_json.
 template <typename RowJson>
@@ -52,14 +59,15 @@ Json KpisJson(const TSalonKpis& k) {
 }
 
 // The five largest service categories by revenue, then the retail share when there is one.
-Json CategoryBreakdownJson(TSalonSpaDB& store, const TSalonKpis& k) {
-  Json list = ListOf(
-      store,
-      "SELECT service_category AS cat, COALESCE(SUM(service_amount_kes), 0) AS amt FROM sales "
-      "WHERE service_amount_kes > 0 GROUP BY service_category ORDER BY amt DESC LIMIT 5;",
-      [](SQLite::Statement& q) -> Json {
-        return {{"label", Text(q, "cat")}, {"amountKES", Money(q, "amt")}};
-      });
+Json CategoryBreakdownJson(const TSalonKpis& k) {
+  std::vector<std::pair<std::string, double>> categories(k.category_service_revenue.begin(),
+                                                         k.category_service_revenue.end());
+  std::stable_sort(categories.begin(), categories.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (categories.size() > 5) categories.resize(5);
+  Json list = Json::array();
+  for (const auto& [label, amount] : categories)
+    list.push_back({{"label", label}, {"amountKES", RoundMoney(amount)}});
   if (k.retail_revenue_kes > kPresentAmount)
     list.push_back({{"label", "Retail Add-Ons"}, {"amountKES", k.retail_revenue_kes}});
   return list;
@@ -72,7 +80,7 @@ Json ProgressJson(const TSalonKpis& k) {
   const bool paid = k.total_commission_paid_kes > 0.01;
   int health = 20 + (team ? 25 : 0) + (bookings ? 20 : 0) + (sales ? 25 : 0) + (paid ? 10 : 0);
   if (health > 100) health = 100;
-  const char* status = !team ? "Add Stylists & Barbers"
+  const char* status = !team    ? "Add Stylists & Barbers"
                        : !sales ? "Chairs Ready for Clients"
                                 : "Salon Floor Active";
   Json milestones = Json::array();
@@ -85,18 +93,20 @@ Json ProgressJson(const TSalonKpis& k) {
                "Client chair bookings tracked from arrival to checkout", "fa-calendar-check",
                bookings);
   AddMilestone(milestones, "chair_checkout", "Chair Checkout & Receipts",
-               "Services and retail add-ons billed with instant commission tracking",
-               "fa-scissors", sales);
+               "Services and retail add-ons billed with instant commission tracking", "fa-scissors",
+               sales);
   AddMilestone(milestones, "comm_vouchers", "Commission Vouchers",
                "Stylist and barber earnings paid out with signed vouchers",
                "fa-hand-holding-dollar", paid);
   return {{"healthPct", health}, {"statusLabel", status}, {"milestones", milestones}};
 }
 
-Json StylistJson(SQLite::Statement& q) {
-  const double earned = Money(q, "earned_comm");
+Json StylistJson(SQLite::Statement& q, const TSalonKpis& k) {
+  const auto found = k.stylist_sales.find(static_cast<int>(Int(q, "id")));
+  const TStylistSalesFigures figures =
+      found == k.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
   const double paid = Money(q, "paid_comm");
-  const double balance = RoundMoney(earned - paid);
+  const double balance = RoundMoney(figures.earned_commission_kes - paid);
   return {{"id", Int(q, "id")},
           {"stylistName", Text(q, "stylist_name")},
           {"phone", Text(q, "phone")},
@@ -104,9 +114,9 @@ Json StylistJson(SQLite::Statement& q) {
           {"chairNo", Text(q, "chair_no")},
           {"commissionPct", Num(q, "commission_pct")},
           {"active", Int(q, "active") != 0},
-          {"salesCount", Int(q, "sales_cnt")},
-          {"serviceRevenueKES", Money(q, "srv_rev")},
-          {"earnedCommissionKES", earned},
+          {"salesCount", figures.sales_count},
+          {"serviceRevenueKES", figures.service_revenue_kes},
+          {"earnedCommissionKES", figures.earned_commission_kes},
           {"paidCommissionKES", paid},
           {"balanceDueKES", balance < 0 ? 0.0 : balance}};
 }
@@ -192,15 +202,10 @@ Json PayoutJson(SQLite::Statement& q) {
           {"createdAt", Text(q, "created_at")}};
 }
 
-// Every stylist with their figures. The sales figures come from one grouped pass over the
-// stylist index instead of three look-ups per stylist; the values are the same.
+// Every stylist; their sales figures come from the dashboard pass (TSalonKpis::stylist_sales).
 const char* const kStylistsSql =
-    "SELECT st.*,   COALESCE(f.sales_cnt, 0) AS sales_cnt,   COALESCE(f.srv_rev, 0) AS srv_rev,   "
-    "COALESCE(f.earned_comm, 0) AS earned_comm,   COALESCE((SELECT SUM(p.amount_kes) FROM "
-    "commission_payouts p WHERE p.stylist_id = st.id), 0) AS paid_comm FROM stylists st LEFT "
-    "JOIN (SELECT stylist_id, COUNT(*) AS sales_cnt, SUM(service_amount_kes) AS srv_rev, "
-    "SUM(commission_kes) AS earned_comm FROM sales GROUP BY stylist_id) f ON f.stylist_id = "
-    "st.id ORDER BY st.stylist_name ASC;";
+    "SELECT st.*, COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE "
+    "p.stylist_id = st.id), 0) AS paid_comm FROM stylists st ORDER BY st.stylist_name ASC;";
 
 const char* const kBookingsSql =
     "SELECT * FROM bookings ORDER BY CASE WHEN status IN ('BOOKED','IN_CHAIR') THEN 0 ELSE 1 "
@@ -238,9 +243,10 @@ std::string BuildStateJson(TSalonSpaDB& store) {
   Json state = Json::object();
   state["settings"] = SettingsJson(LoadSettings(store));
   state["kpis"] = KpisJson(kpis);
-  state["categoryBreakdown"] = CategoryBreakdownJson(store, kpis);
+  state["categoryBreakdown"] = CategoryBreakdownJson(kpis);
   state["progress"] = ProgressJson(kpis);
-  state["stylists"] = ListOf(store, kStylistsSql, StylistJson);
+  state["stylists"] =
+      ListOf(store, kStylistsSql, [&kpis](SQLite::Statement& q) { return StylistJson(q, kpis); });
   state["services"] =
       ListOf(store, "SELECT * FROM services ORDER BY category ASC, service_name ASC;", ServiceJson);
   state["products"] =

@@ -13,30 +13,63 @@ double Money(SQLite::Statement& q, const char* column) {
   return RoundMoney(q.getColumn(column).getDouble());
 }
 
-void LoadSalesFigures(TSalonSpaDB& store, const std::string& today, TSalonKpis& k) {
-  // today holds only digits and dashes, so it is placed in the text as a literal.
+// Read from the sales_day index: only today's sales are visited.
+double TodayRevenue(TSalonSpaDB& store, const std::string& today) {
+  SQLite::Statement q(store.Connection(),
+                      "SELECT COALESCE(SUM(total_amount_kes), 0) FROM sales WHERE sale_date = :d;");
+  q.bind(":d", today);
+  q.executeStep();
+  return RoundMoney(q.getColumn(0).getDouble());
+}
+
+// One grouped pass over the figures index gives every stylist's figures and the revenue by
+// service category; the shop's totals are the sums of the groups.
+void LoadSalesFigures(TSalonSpaDB& store, TSalonKpis& k) {
   SQLite::Statement q(
       store.Connection(),
-      "SELECT COUNT(*) AS cnt,   COALESCE(SUM(total_amount_kes), 0) AS rev,   "
-      "COALESCE(SUM(CASE WHEN sale_date = '" + today +
-          "' THEN total_amount_kes ELSE 0 END), 0) AS today_rev,   "
-          "COALESCE(SUM(service_amount_kes), 0) AS srv_rev,   "
-          "COALESCE(SUM(product_amount_kes), 0) AS prd_rev,   "
-          "COALESCE(SUM(commission_kes), 0) AS comm_tot,   "
-          "COALESCE(SUM(mpesa_amount_kes), 0) AS mp_tot,   "
-          "COALESCE(SUM(CASE WHEN cash_amount_kes > change_given_kes THEN cash_amount_kes - "
-          "change_given_kes ELSE 0 END), 0) AS cash_tot,   "
-          "COALESCE(SUM(card_amount_kes), 0) AS card_tot FROM sales;");
-  q.executeStep();
-  k.sales_count = q.getColumn("cnt").getInt();
-  k.total_revenue_kes = Money(q, "rev");
-  k.today_revenue_kes = Money(q, "today_rev");
-  k.service_revenue_kes = Money(q, "srv_rev");
-  k.retail_revenue_kes = Money(q, "prd_rev");
-  k.total_commission_earned_kes = Money(q, "comm_tot");
-  k.mpesa_total_kes = Money(q, "mp_tot");
-  k.cash_total_kes = Money(q, "cash_tot");
-  k.card_total_kes = Money(q, "card_tot");
+      "SELECT stylist_id, service_category, COUNT(*) AS cnt,   "
+      "COALESCE(SUM(total_amount_kes), 0) AS rev,   "
+      "COALESCE(SUM(service_amount_kes), 0) AS srv_rev,   "
+      "COALESCE(SUM(product_amount_kes), 0) AS prd_rev,   "
+      "COALESCE(SUM(commission_kes), 0) AS comm_tot,   "
+      "COALESCE(SUM(mpesa_amount_kes), 0) AS mp_tot,   "
+      "COALESCE(SUM(CASE WHEN cash_amount_kes > change_given_kes THEN cash_amount_kes - "
+      "change_given_kes ELSE 0 END), 0) AS cash_tot,   "
+      "COALESCE(SUM(card_amount_kes), 0) AS card_tot FROM sales GROUP BY stylist_id, "
+      "service_category;");
+  double rev = 0, srv = 0, prd = 0, comm = 0, mpesa = 0, cash = 0, card = 0;
+  while (q.executeStep()) {
+    const int count = q.getColumn("cnt").getInt();
+    const double group_srv = q.getColumn("srv_rev").getDouble();
+    const double group_comm = q.getColumn("comm_tot").getDouble();
+    TStylistSalesFigures& stylist = k.stylist_sales[q.getColumn("stylist_id").getInt()];
+    stylist.sales_count += count;
+    stylist.service_revenue_kes += group_srv;
+    stylist.earned_commission_kes += group_comm;
+    // Service amounts are never negative (every billed line is above zero), so a category
+    // has a sale with a service amount exactly when its sum is above zero.
+    if (group_srv > 0)
+      k.category_service_revenue[q.getColumn("service_category").getString()] += group_srv;
+    k.sales_count += count;
+    rev += q.getColumn("rev").getDouble();
+    srv += group_srv;
+    prd += q.getColumn("prd_rev").getDouble();
+    comm += group_comm;
+    mpesa += q.getColumn("mp_tot").getDouble();
+    cash += q.getColumn("cash_tot").getDouble();
+    card += q.getColumn("card_tot").getDouble();
+  }
+  for (auto& [id, stylist] : k.stylist_sales) {
+    stylist.service_revenue_kes = RoundMoney(stylist.service_revenue_kes);
+    stylist.earned_commission_kes = RoundMoney(stylist.earned_commission_kes);
+  }
+  k.total_revenue_kes = RoundMoney(rev);
+  k.service_revenue_kes = RoundMoney(srv);
+  k.retail_revenue_kes = RoundMoney(prd);
+  k.total_commission_earned_kes = RoundMoney(comm);
+  k.mpesa_total_kes = RoundMoney(mpesa);
+  k.cash_total_kes = RoundMoney(cash);
+  k.card_total_kes = RoundMoney(card);
 }
 
 void LoadBookingCounts(TSalonSpaDB& store, const std::string& today, TSalonKpis& k) {
@@ -83,9 +116,10 @@ void LoadProductFigures(TSalonSpaDB& store, TSalonKpis& k) {
 TSalonKpis LoadKpis(TSalonSpaDB& store) {
   const std::string today = TodayDate();
   TSalonKpis k;
-  LoadSalesFigures(store, today, k);
-  k.total_commission_paid_kes = RoundMoney(
-      store.QueryDouble("SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));
+  LoadSalesFigures(store, k);
+  k.today_revenue_kes = TodayRevenue(store, today);
+  k.total_commission_paid_kes = RoundMoney(store.QueryDouble(
+      "SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));
   const double due = RoundMoney(k.total_commission_earned_kes - k.total_commission_paid_kes);
   k.commission_due_kes = due < 0 ? 0 : due;
   LoadBookingCounts(store, today, k);

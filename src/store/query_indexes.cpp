@@ -4,14 +4,14 @@ namespace tavora {
 namespace {
 
 const char* const kIndexes[] = {
-    // Per-stylist figures (sales count, service revenue, earned commission) are read from
-    // this index alone; the remaining columns let the dashboard totals scan it instead of
-    // the much wider sales rows.
-    "CREATE INDEX IF NOT EXISTS sales_figures ON sales (stylist_id, service_amount_kes, "
-    "commission_kes, sale_date, total_amount_kes, product_amount_kes, mpesa_amount_kes, "
-    "cash_amount_kes, change_given_kes, card_amount_kes);",
-    // Revenue by service category, already grouped.
-    "CREATE INDEX IF NOT EXISTS sales_category ON sales (service_category, service_amount_kes);",
+    // The dashboard reads every figure it needs from sales (totals, per-stylist figures,
+    // revenue by service category) in one grouped pass over this index alone, instead of the
+    // much wider sales rows.
+    "CREATE INDEX IF NOT EXISTS sales_figures ON sales (stylist_id, service_category, "
+    "service_amount_kes, commission_kes, total_amount_kes, product_amount_kes, "
+    "mpesa_amount_kes, cash_amount_kes, change_given_kes, card_amount_kes);",
+    // Today's takings visit today's sales only.
+    "CREATE INDEX IF NOT EXISTS sales_day ON sales (sale_date, total_amount_kes);",
     // Distinct clients: phone and name pairs, already grouped.
     "CREATE INDEX IF NOT EXISTS sales_client ON sales (client_phone, client_name);",
     // The duplicate M-Pesa code guard and the receipt lookup compare in upper case.
@@ -26,6 +26,8 @@ const char* const kIndexes[] = {
 
 void CreateQueryIndexes(SQLite::Database& db) {
   SQLite::Transaction tx(db);
+  // Superseded: category revenue now comes from sales_figures.
+  db.exec("DROP INDEX IF EXISTS sales_category;");
   for (const char* sql : kIndexes) db.exec(sql);
   tx.commit();
 }
