@@ -32,7 +32,9 @@ constexpr const char* kExportDenied =
 constexpr const char* kReadOnly =
     R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})";
 
-TGateResult Block(int status, const char* body) { return {true, status, body}; }
+TGateResult Block(int status, const char* body) {
+  return {true, status, body};
+}
 
 bool IsOneOf(const std::string& path, std::initializer_list<const char*> paths) {
   for (const char* candidate : paths)
@@ -61,8 +63,8 @@ bool IsSettingsPath(const std::string& method, const std::string& path) {
 }
 
 bool IsExportPath(const std::string& path) {
-  return IsOneOf(path, {"/api/tavora/backup/download", "/api/export-reports",
-                        "/api/tavora/sync/export"});
+  return IsOneOf(path,
+                 {"/api/tavora/backup/download", "/api/export-reports", "/api/tavora/sync/export"});
 }
 
 // POST and PUT change records, except on the paths that only show, check or send something.

@@ -51,15 +51,15 @@ TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
   TRunningServer server;
   WriteStaffConfig(server);
   std::map<std::string, std::string> tokens{{"", ""}};
-  for (const char* user : {"usr-admin", "usr-manager", "usr-cashier", "usr-accountant",
-                           "usr-viewer", "usr-custom"})
+  for (const char* user :
+       {"usr-admin", "usr-manager", "usr-cashier", "usr-accountant", "usr-viewer", "usr-custom"})
     tokens[user] = SignIn(server, user);
 
   struct {
     const char* method;
     const char* path;
-    const char* user;      // "" = no session
-    const char* refusal;   // the gate's answer, or kPasses
+    const char* user;     // "" = no session
+    const char* refusal;  // the gate's answer, or kPasses
     int refused_status;
   } cases[] = {
       // Without a session: reading passes, writing, backups and exports ask for sign-in.
@@ -154,7 +154,7 @@ TEST(AccessGateTest, TokenComesFromTheQueryFirstThenFromTheBody) {
   EXPECT_EQ(post("/api/sale?_tvr_tok=" + viewer, Json{{"_tvrToken", cashier}}.dump()), 403);
   EXPECT_EQ(post("/api/sale?_tvr_tok=", Json{{"_tvrToken", " " + cashier + " "}}.dump()), 400);
   EXPECT_EQ(post("/api/sale?_tvr_tok=%20", Json{{"_tvrToken", cashier}}.dump()), 401);  // as sent
-  EXPECT_EQ(post("/api/sale", "{\"_tvrToken\":\"" + cashier + "\""), 401);  // not JSON
+  EXPECT_EQ(post("/api/sale", "{\"_tvrToken\":\"" + cashier + "\""), 401);              // not JSON
   EXPECT_EQ(post("/api/sale", Json::array({{{"_tvrToken", cashier}}}).dump()), 401);
   EXPECT_EQ(post("/api/sale", Json{{"_tvrToken", 42}}.dump()), 401);
 

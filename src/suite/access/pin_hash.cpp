@@ -116,8 +116,9 @@ bool PinMatches(std::string_view app_slug, std::string_view user_id, std::string
   std::string trimmed = Trim(stored);
   if (trimmed.empty() || Trim(pin).empty()) return false;
   if (StartsWith(trimmed, kStretchedPrefix))
-    return StretchedMatches(std::string_view(trimmed).substr(std::string_view(kStretchedPrefix).size()),
-                            PinInput(app_slug, user_id, pin));
+    return StretchedMatches(
+        std::string_view(trimmed).substr(std::string_view(kStretchedPrefix).size()),
+        PinInput(app_slug, user_id, pin));
   return SameBytes(LowerAscii(trimmed), PinHash(app_slug, user_id, pin));
 }
 

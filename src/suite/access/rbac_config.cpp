@@ -21,27 +21,46 @@ struct TPresetRole {
 };
 
 const TPresetRole kPresetRoles[] = {
-    {"admin", "Owner / Administrator",
+    {"admin",
+     "Owner / Administrator",
      "Full unrestricted access to every screen, financial report, user management, backups & "
      "settings.",
-     true, {"*"}, {"*"}, "YYYYYYYY"},
-    {"manager", "Branch / Shift Manager",
+     true,
+     {"*"},
+     {"*"},
+     "YYYYYYYY"},
+    {"manager",
+     "Branch / Shift Manager",
      "Operational oversight, daily reports, stock & staff workflows; cannot delete backups or "
      "manage admin accounts.",
-     false, {"*"}, {"customers", "hardware", "backups", "updates", "support", "about"},
+     false,
+     {"*"},
+     {"customers", "hardware", "backups", "updates", "support", "about"},
      "YY.YYY.."},
-    {"cashier", "Cashier / Front Desk",
+    {"cashier",
+     "Cashier / Front Desk",
      "Counter operations, sales, collections, check-ins & receipts. Hides financial reports, "
      "payouts & settings.",
-     false, {"__preset_frontdesk__"}, {"customers", "hardware"}, "Y...Y..."},
-    {"accountant", "Accountant / Auditor",
+     false,
+     {"__preset_frontdesk__"},
+     {"customers", "hardware"},
+     "Y...Y..."},
+    {"accountant",
+     "Accountant / Auditor",
      "Financial oversight, reconciliation, reports & exports. Cannot alter system settings or "
      "delete records.",
-     false, {"__preset_finance__"}, {"customers", "backups", "about"}, "...YYY.."},
-    {"viewer", "Read-Only Viewer",
+     false,
+     {"__preset_finance__"},
+     {"customers", "backups", "about"},
+     "...YYY.."},
+    {"viewer",
+     "Read-Only Viewer",
      "Inspect assigned screens only. All create, edit, delete, refund & settings actions are "
      "blocked.",
-     false, {"0"}, {}, "....Y..."},
+     false,
+     {"0"},
+     {},
+     "....Y..."},
 };
 
 Json Actions(const char* granted) {
@@ -94,8 +113,7 @@ const Json* FindIn(const Json& config, const char* list, std::string_view key, c
     if (!entry.is_object()) continue;
     if (auto id = JsonText(entry, by); id && SameIgnoringCase(*id, wanted)) return &entry;
     if (!or_by) continue;
-    if (auto name = JsonText(entry, or_by); name && SameIgnoringCase(*name, wanted))
-      return &entry;
+    if (auto name = JsonText(entry, or_by); name && SameIgnoringCase(*name, wanted)) return &entry;
   }
   return nullptr;
 }
@@ -117,7 +135,9 @@ Json DefaultRbacConfig() {
               {"auditLog", Json::array()}};
 }
 
-Json LoadRbac(const TTavoraManager& manager) { return manager.LoadJsonStore(TStore::Rbac); }
+Json LoadRbac(const TTavoraManager& manager) {
+  return manager.LoadJsonStore(TStore::Rbac);
+}
 
 void SaveRbac(const TTavoraManager& manager, const Json& config) {
   manager.SaveJsonStore(TStore::Rbac, config);
@@ -135,7 +155,9 @@ const Json* FindRole(const Json& config, std::string_view role_id) {
   return FindIn(config, "roles", role_id, "id", nullptr);
 }
 
-bool IsActiveUser(const Json& user) { return JsonBoolOr(user, "active", true); }
+bool IsActiveUser(const Json& user) {
+  return JsonBoolOr(user, "active", true);
+}
 
 bool HasPermission(const Json& config, const Json* user, std::string_view permission) {
   if (!config.is_object() || !user || !user->is_object() || !IsActiveUser(*user)) return false;

@@ -15,8 +15,8 @@ class TTavoraManager;
 
 // The permission names, in their display order.
 inline constexpr const char* kPermissionNames[] = {
-    "canCreate",  "canEdit",           "canDelete",         "canExport",
-    "canPrint",   "canViewFinancials", "canManageSettings", "canManageUsers"};
+    "canCreate", "canEdit",           "canDelete",         "canExport",
+    "canPrint",  "canViewFinancials", "canManageSettings", "canManageUsers"};
 
 // Access control off, the five preset roles, one administrator "usr-admin" without a PIN and an
 // empty audit log. Built fresh on each call; "createdAt" is the current local time.

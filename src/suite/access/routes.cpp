@@ -61,7 +61,8 @@ bool AuthoriseSave(const TTavoraManager& manager, const Json& current, const Jso
   auto users = current.find("users");
   if (admin_pin.empty() || users == current.end() || !users->is_array()) return false;
   for (const Json& user : *users) {
-    if (!user.is_object() || !IsActiveUser(user) || !HasPermission(current, &user, "canManageUsers"))
+    if (!user.is_object() || !IsActiveUser(user) ||
+        !HasPermission(current, &user, "canManageUsers"))
       continue;
     if (PinMatches(manager.AppSlug(), JsonTextOr(user, "id", ""), TrimmedText(user, "pinHash"),
                    admin_pin)) {
@@ -140,8 +141,7 @@ TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
   Json* user = FindUser(config, key);
   if (!user) return SendError("User account not found.", 404);
   if (!IsActiveUser(*user))
-    return SendError(
-        "This staff account is currently suspended. Contact your administrator.", 403);
+    return SendError("This staff account is currently suspended. Contact your administrator.", 403);
 
   const std::string id = JsonTextOr(*user, "id", "");
   const std::string actor = JsonTextOr(*user, "name", key);
@@ -199,20 +199,20 @@ TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
         R"({"ok":false,"rbacDenied":true,"error":"Administrator permission or Admin PIN is required to update users and roles."})",
         403);
 
-  Json next{{"enabled", BoolFrom(body, current, "enabled", false)},
-            {"requireLoginOnStart", BoolFrom(body, current, "requireLoginOnStart", false)},
-            {"autoLockMinutes", JsonInteger(body, "autoLockMinutes")
-                                    .value_or(JsonIntegerOr(current, "autoLockMinutes", 0))},
-            {"roles", body.contains("roles") && body["roles"].is_array()
-                          ? body["roles"]
-                          : ArrayOrEmpty(current, "roles")}};
+  Json next{
+      {"enabled", BoolFrom(body, current, "enabled", false)},
+      {"requireLoginOnStart", BoolFrom(body, current, "requireLoginOnStart", false)},
+      {"autoLockMinutes",
+       JsonInteger(body, "autoLockMinutes").value_or(JsonIntegerOr(current, "autoLockMinutes", 0))},
+      {"roles", body.contains("roles") && body["roles"].is_array()
+                    ? body["roles"]
+                    : ArrayOrEmpty(current, "roles")}};
   const Json sent_users = body.contains("users") && body["users"].is_array()
                               ? body["users"]
                               : ArrayOrEmpty(current, "users");
   TSavedUsers users = PrepareUsers(manager, sent_users, current);
   if (!users.has_active_admin)
-    return SendError("At least one active Owner / Administrator account must remain enabled.",
-                     422);
+    return SendError("At least one active Owner / Administrator account must remain enabled.", 422);
   if (next["enabled"].get<bool>() && !users.active_admin_has_pin)
     return SendError(
         "Set a 4-8 digit PIN on your Owner / Administrator account before turning on Staff "
@@ -229,8 +229,8 @@ TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
   // A save without a session signs in whoever made it: the administrator who has just turned
   // access control on, or the holder of the admin PIN.
   if (token.empty()) {
-    const Json* signed_in = actor ? FindUser(next, JsonTextOr(*actor, "id", ""))
-                                  : FindUser(next, "usr-admin");
+    const Json* signed_in =
+        actor ? FindUser(next, JsonTextOr(*actor, "id", "")) : FindUser(next, "usr-admin");
     if (signed_in) token = IssueSessionToken(manager, *signed_in);
   }
   return JsonReply(RbacConfigJson(manager, next, token));
@@ -251,7 +251,9 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
 }
 
 void AddAccessRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET"}, "/api/tavora/rbac/config", false,
+  table.push_back({{"GET"},
+                   "/api/tavora/rbac/config",
+                   false,
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      std::string token = Trim(request.Query("_tvr_tok"));
                      if (token.empty()) token = Trim(request.Query("token"));
@@ -259,10 +261,10 @@ void AddAccessRoutes(TSuiteRouteTable& table) {
                      return JsonReply(RbacConfigJson(manager, LoadRbac(manager), token));
                    }});
   auto body_route = [&table](const char* path, TApiReply (*handler)(TTavoraManager&, const Json&)) {
-    table.push_back({{"POST"}, path, true,
-                     [handler](TTavoraManager& manager, const TSuiteRequest& request) {
-                       return handler(manager, request.body);
-                     }});
+    table.push_back(
+        {{"POST"}, path, true, [handler](TTavoraManager& manager, const TSuiteRequest& request) {
+           return handler(manager, request.body);
+         }});
   };
   body_route("/api/tavora/rbac/login", RbacLogin);
   body_route("/api/tavora/rbac/logout", RbacLogout);

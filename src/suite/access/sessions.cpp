@@ -30,12 +30,12 @@ std::string RandomUpperHex(int bytes) {
 
 }  // namespace
 
-const Json* SessionUser(const TTavoraManager& manager, const Json& config,
-                        std::string_view token) {
+const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return nullptr;
-  auto entry = std::find_if(manager.Sessions.begin(), manager.Sessions.end(),
-                            [&](const auto& session) { return SameIgnoringCase(session.first, wanted); });
+  auto entry =
+      std::find_if(manager.Sessions.begin(), manager.Sessions.end(),
+                   [&](const auto& session) { return SameIgnoringCase(session.first, wanted); });
   if (entry == manager.Sessions.end() || entry->second.empty()) return nullptr;
   const Json* user = FindUser(config, entry->second);
   return user && IsActiveUser(*user) ? user : nullptr;

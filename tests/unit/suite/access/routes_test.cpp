@@ -37,13 +37,23 @@ Json StaffConfig(TSuiteFixture& suite) {
   Json config = DefaultRbacConfig();
   config["enabled"] = true;
   config["users"][0]["pinHash"] = kPlainAdminHash;
-  config["users"].push_back({{"id", "usr-cate"}, {"name", "Cate"}, {"username", "cate"},
-                             {"roleId", "cashier"},
-                             {"pinHash", StorablePinHash(suite.Manager().AppSlug(), "usr-cate", "1357")}});
-  config["users"].push_back({{"id", "usr-max"}, {"name", "Max"}, {"username", "max"},
-                             {"roleId", "manager"}, {"pinHash", ""}, {"active", false}});
-  config["users"].push_back({{"id", "usr-val"}, {"name", "Val"}, {"username", "val"},
-                             {"roleId", "viewer"}, {"pinHash", ""}});
+  config["users"].push_back(
+      {{"id", "usr-cate"},
+       {"name", "Cate"},
+       {"username", "cate"},
+       {"roleId", "cashier"},
+       {"pinHash", StorablePinHash(suite.Manager().AppSlug(), "usr-cate", "1357")}});
+  config["users"].push_back({{"id", "usr-max"},
+                             {"name", "Max"},
+                             {"username", "max"},
+                             {"roleId", "manager"},
+                             {"pinHash", ""},
+                             {"active", false}});
+  config["users"].push_back({{"id", "usr-val"},
+                             {"name", "Val"},
+                             {"username", "val"},
+                             {"roleId", "viewer"},
+                             {"pinHash", ""}});
   SaveRbac(suite.Manager(), config);
   return config;
 }
@@ -72,9 +82,9 @@ TEST(AccessRoutesTest, ConfigViewShowsWhoIsSignedInButNoPinMaterial) {
   EXPECT_EQ(off.status, 200);
   std::vector<std::string> members;
   for (const auto& item : off.body.items()) members.push_back(item.key());
-  EXPECT_EQ(members, (std::vector<std::string>{"ok", "enabled", "requireLoginOnStart",
-                                               "autoLockMinutes", "roles", "users",
-                                               "currentUser", "auditLog"}));
+  EXPECT_EQ(members,
+            (std::vector<std::string>{"ok", "enabled", "requireLoginOnStart", "autoLockMinutes",
+                                      "roles", "users", "currentUser", "auditLog"}));
   // While access control is off the administrator counts as signed in.
   EXPECT_EQ(off.body["currentUser"]["id"], "usr-admin");
   EXPECT_EQ(off.body["currentUser"]["hasPin"], false);
@@ -106,7 +116,9 @@ TEST(AccessRoutesTest, FirstUseTurnsAccessOnAndSignsTheAdministratorIn) {
   users[0].erase("hasPin");
   users[0]["pin"] = "2468";
   TAnswer saved = Post(suite, "/api/tavora/rbac/save",
-                       {{"enabled", true}, {"roles", view["roles"]}, {"users", users},
+                       {{"enabled", true},
+                        {"roles", view["roles"]},
+                        {"users", users},
                         {"auditNote", "Administrator PIN set; staff access turned on"}});
   ASSERT_EQ(saved.status, 200) << saved.body;
   EXPECT_EQ(saved.body["enabled"], true);
@@ -131,29 +143,40 @@ TEST(AccessRoutesTest, FirstUseTurnsAccessOnAndSignsTheAdministratorIn) {
 
 TEST(AccessRoutesTest, SaveRefusalsChangeNothing) {
   const Json no_pin_admin = Json::array({{{"id", "usr-admin"}, {"roleId", "admin"}}});
-  const Json suspended_admin = Json::array(
-      {{{"id", "usr-admin"}, {"roleId", "admin"}, {"pin", "2468"}, {"active", false}},
-       {{"id", "usr-x"}, {"roleId", "manager"}, {"pin", "1111"}}});
+  const Json suspended_admin =
+      Json::array({{{"id", "usr-admin"}, {"roleId", "admin"}, {"pin", "2468"}, {"active", false}},
+                   {{"id", "usr-x"}, {"roleId", "manager"}, {"pin", "1111"}}});
   const char* denied =
       "Administrator permission or Admin PIN is required to update users and roles.";
   struct {
     const char* name;
-    bool staff_config;  // access control on with StaffConfig; else the default (off)
+    bool staff_config;      // access control on with StaffConfig; else the default (off)
     const char* signed_in;  // user whose session token the save carries
     Json body;
     int status;
     const char* error;
   } cases[] = {
-      {"turning on without an administrator PIN", false, nullptr,
-       {{"enabled", true}, {"users", no_pin_admin}}, 422,
+      {"turning on without an administrator PIN",
+       false,
+       nullptr,
+       {{"enabled", true}, {"users", no_pin_admin}},
+       422,
        "Set a 4-8 digit PIN on your Owner / Administrator account before turning on Staff "
        "Access."},
-      {"only administrator suspended", false, nullptr, {{"users", suspended_admin}}, 422,
+      {"only administrator suspended",
+       false,
+       nullptr,
+       {{"users", suspended_admin}},
+       422,
        "At least one active Owner / Administrator account must remain enabled."},
       {"nobody signed in, no admin PIN", true, nullptr, {{"enabled", false}}, 403, denied},
       {"wrong admin PIN", true, nullptr, {{"enabled", false}, {"adminPin", "2469"}}, 403, denied},
       {"signed in without the user right", true, "usr-cate", {{"enabled", false}}, 403, denied},
-      {"cashier PIN as admin PIN", true, nullptr, {{"enabled", false}, {"adminPin", "1357"}}, 403,
+      {"cashier PIN as admin PIN",
+       true,
+       nullptr,
+       {{"enabled", false}, {"adminPin", "1357"}},
+       403,
        denied},
   };
   for (const auto& c : cases) {
@@ -188,7 +211,8 @@ TEST(AccessRoutesTest, AdminPinOrUserRightAuthorisesASaveAndStoredPinsAreKept) {
   EXPECT_EQ(stored["enabled"], true);  // kept from the stored configuration
   EXPECT_EQ(stored["autoLockMinutes"], 5);
   EXPECT_EQ(stored["roles"], config["roles"]);
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(stored["users"][i]["pinHash"], config["users"][i]["pinHash"]);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(stored["users"][i]["pinHash"], config["users"][i]["pinHash"]);
   const Json& added = stored["users"][4];
   EXPECT_EQ(added["id"].get<std::string>().rfind("usr-", 0), 0u);
   EXPECT_TRUE(PinMatches(suite.Manager().AppSlug(), added["id"].get<std::string>(),
@@ -223,8 +247,8 @@ TEST(AccessRoutesTest, SignInAnswersAndAuditTrail) {
        "Incorrect PIN. Please try again.", "Failed PIN sign-in attempt blocked"},
       {"missing PIN", R"({"userId":"usr-cate"})", 401, "Incorrect PIN. Please try again.",
        "Failed PIN sign-in attempt blocked"},
-      {"user name in another case", R"({"userId":"","username":"CATE","pin":"1357"})", 200,
-       nullptr, "Signed in (cashier)"},
+      {"user name in another case", R"({"userId":"","username":"CATE","pin":"1357"})", 200, nullptr,
+       "Signed in (cashier)"},
       {"no stored PIN: any PIN", R"({"username":"val","pin":"whatever"})", 200, nullptr,
        "Signed in (viewer)"},
   };
@@ -278,8 +302,9 @@ TEST(AccessRoutesTest, FiveWrongPinsPauseSignInForAMinute) {
   TAnswer paused = attempt("cate", "1357");  // even the right PIN, by any name
   EXPECT_EQ(paused.status, 429);
   EXPECT_EQ(paused.body, Json({{"ok", false},
-                               {"error", "Too many incorrect PIN attempts. Please wait a minute "
-                                         "and try again."}}));
+                               {"error",
+                                "Too many incorrect PIN attempts. Please wait a minute "
+                                "and try again."}}));
   EXPECT_TRUE(suite.Manager().Sessions.empty());
   Json log = LoadRbac(suite.Manager())["auditLog"];
   ASSERT_EQ(log.size(), 6u);
@@ -301,14 +326,16 @@ TEST(AccessRoutesTest, SignOutEndsTheSessionAndAuditEntriesCarryTheActor) {
   std::string token = SignIn(suite, "cate", "1357");
   EXPECT_TRUE(GatePasses(suite, token));
 
-  EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "Opened the till"}, {"token", token}}).body,
-            Json({{"ok", true}}));
+  EXPECT_EQ(
+      Post(suite, "/api/tavora/rbac/audit", {{"event", "Opened the till"}, {"token", token}}).body,
+      Json({{"ok", true}}));
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "Printed Z report"}}).status, 200);
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "  "}, {"actor", "Cate"}}).status,
             200);
   Json log = LoadRbac(suite.Manager())["auditLog"];
   ASSERT_EQ(log.size(), 3u);  // the blank event was not recorded
-  EXPECT_EQ(log[0], Json({{"ts", log[0]["ts"]}, {"actor", "System"}, {"event", "Printed Z report"}}));
+  EXPECT_EQ(log[0],
+            Json({{"ts", log[0]["ts"]}, {"actor", "System"}, {"event", "Printed Z report"}}));
   EXPECT_EQ(log[1]["actor"], "Cate");
 
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "common/text.h"
-
 #include "support/suite_fixture.h"
 
 namespace tavora {
