@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "suite/access/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
 #include "suite/messaging/notifications.h"
@@ -18,6 +19,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddOpenUrlRoute(table);
   AddIntegrationRoutes(table);
   AddNotificationRoutes(table);
+  AddAccessRoutes(table);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "platform/desktop.h"
 #include "platform/network_address.h"
+#include "suite/access/rbac_config.h"
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
 
@@ -74,10 +75,10 @@ Json TTavoraManager::StoreDefault(TStore store) const {
     case TStore::SmsLog:
     case TStore::Tickets:
     case TStore::Customers: return Json::array();
-    // The backup defaults and the staff-access presets belong to their features.
+    case TStore::Rbac: return DefaultRbacConfig();
+    // The backup defaults belong to their feature.
     case TStore::BackupConfig:
-    case TStore::Business:
-    case TStore::Rbac: return Json::object();
+    case TStore::Business: return Json::object();
   }
   return Json::object();
 }

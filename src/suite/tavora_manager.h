@@ -24,6 +24,7 @@
 
 #include "api/api_types.h"
 #include "common/json_read.h"
+#include "suite/access/sign_in_throttle.h"
 #include "suite/deployment.h"
 #include "suite/json_store.h"
 #include "suite/outbound_client.h"
@@ -122,6 +123,7 @@ class TTavoraManager {
   std::string PendingUpdateScript;  // full path of a prepared update script, or empty
   std::string HardwareCache = R"({"printers":[],"modems":[]})";
   TSessionTable Sessions;
+  TSignInThrottle SignInThrottle;  // wrong-PIN counts per account
 
  private:
   Json StoreDefault(TStore store) const;

@@ -1,0 +1,19 @@
+#include "suite/access/audit.h"
+
+#include "common/clock.h"
+#include "common/text.h"
+
+namespace tavora {
+
+void AddAudit(Json& config, std::string_view actor, std::string_view event) {
+  Json& log = config["auditLog"];
+  if (!log.is_array()) log = Json::array();
+  std::string who = Trim(actor);
+  Json entry{{"ts", NowTimestamp()},
+             {"actor", who.empty() ? "System" : who},
+             {"event", std::string(event)}};
+  log.insert(log.begin(), std::move(entry));
+  while (log.size() > kAuditLogCap) log.erase(log.end() - 1);
+}
+
+}  // namespace tavora

@@ -1,0 +1,168 @@
+// Staff access enforcement in front of the real server: who may do what once access is on.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "suite/access/rbac_config.h"
+#include "support/temp_app_folder.h"
+
+namespace tavora {
+namespace {
+
+using testing::TRunningServer;
+
+constexpr const char* kSignIn =
+    R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})";
+constexpr const char* kRestricted =
+    R"({"ok":false,"rbacDenied":true,"error":"This action is restricted by your administrator."})";
+constexpr const char* kNoExport =
+    R"({"ok":false,"rbacDenied":true,"error":"Your account does not have permission to export or download data."})";
+constexpr const char* kReadOnly =
+    R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})";
+constexpr const char* kPasses = nullptr;
+
+// Access on; one account per preset role, none with a PIN, plus a cashier whose own
+// permissions allow deleting only.
+void WriteStaffConfig(TRunningServer& server) {
+  Json config = DefaultRbacConfig();
+  config["enabled"] = true;
+  for (const char* role : {"manager", "cashier", "accountant", "viewer"})
+    config["users"].push_back({{"id", std::string("usr-") + role},
+                               {"name", role},
+                               {"username", role},
+                               {"roleId", role},
+                               {"pinHash", ""}});
+  config["users"].push_back({{"id", "usr-custom"},
+                             {"name", "Custom"},
+                             {"roleId", "cashier"},
+                             {"useCustomPermissions", true},
+                             {"actions", {{"canDelete", true}}}});
+  server.Folder().WriteFile("data/tavora_rbac.json", config.dump());
+}
+
+std::string SignIn(TRunningServer& server, const std::string& user_id) {
+  auto res = server.Client().Post("/api/tavora/rbac/login", Json{{"userId", user_id}}.dump(),
+                                  "application/json");
+  EXPECT_TRUE(res && res->status == 200) << user_id;
+  return res ? Json::parse(res->body).value("token", "") : "";
+}
+
+TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
+  TRunningServer server;
+  WriteStaffConfig(server);
+  std::map<std::string, std::string> tokens{{"", ""}};
+  for (const char* user :
+       {"usr-admin", "usr-manager", "usr-cashier", "usr-accountant", "usr-viewer", "usr-custom"})
+    tokens[user] = SignIn(server, user);
+
+  struct {
+    const char* method;
+    const char* path;
+    const char* user;     // "" = no session
+    const char* refusal;  // the gate's answer, or kPasses
+    int refused_status;
+  } cases[] = {
+      // Without a session: reading passes, writing, backups and exports ask for sign-in.
+      {"GET", "/api/state", "", kPasses, 0},
+      {"GET", "/api/report-preview", "", kPasses, 0},
+      {"GET", "/api/tavora/customers", "", kPasses, 0},
+      {"GET", "/api/tavora/backup/status", "", kSignIn, 401},
+      {"GET", "/api/tavora/sync/export", "", kSignIn, 401},
+      {"POST", "/api/sale", "", kSignIn, 401},
+      {"POST", "/api/tavora/notify", "", kSignIn, 401},
+      {"DELETE", "/api/tavora/customers", "", kSignIn, 401},
+      {"OPTIONS", "/api/sale", "", kPasses, 0},
+      {"OPTIONS", "/api/tavora/backup/run-now", "", kPasses, 0},
+      // Exempt paths.
+      {"POST", "/api/tavora/error-report", "", kPasses, 0},
+      {"GET", "/api/tavora/info", "", kPasses, 0},
+      {"POST", "/api/tavora/rbac/audit", "", kPasses, 0},
+      // Viewer: reads, prints and checks only.
+      {"POST", "/api/sale", "usr-viewer", kReadOnly, 403},
+      {"POST", "/api/booking-status", "usr-viewer", kReadOnly, 403},
+      {"PUT", "/api/tavora/customers", "usr-viewer", kReadOnly, 403},
+      {"POST", "/api/export-reports", "usr-viewer", kNoExport, 403},
+      {"GET", "/api/tavora/backup/download", "usr-viewer", kNoExport, 403},
+      {"GET", "/api/tavora/sync/export", "usr-viewer", kNoExport, 403},
+      {"DELETE", "/api/tavora/customers", "usr-viewer", kRestricted, 403},
+      {"POST", "/api/settings", "usr-viewer", kRestricted, 403},
+      {"POST", "/api/tavora/business-profile", "usr-viewer", kRestricted, 403},
+      {"GET", "/api/tavora/business-profile", "usr-viewer", kPasses, 0},
+      {"GET", "/api/tavora/backup/status", "usr-viewer", kPasses, 0},
+      {"POST", "/api/tavora/backup/cloud/status", "usr-viewer", kPasses, 0},
+      {"POST", "/api/tavora/hardware/scan", "usr-viewer", kPasses, 0},
+      {"POST", "/api/tavora/notify", "usr-viewer", kPasses, 0},
+      {"POST", "/api/tavora/open-url", "usr-viewer", kPasses, 0},
+      // Cashier: creates, no exports, no deletes.
+      {"POST", "/api/sale", "usr-cashier", kPasses, 0},
+      {"POST", "/api/booking-status", "usr-cashier", kPasses, 0},
+      {"POST", "/api/export-reports", "usr-cashier", kNoExport, 403},
+      {"DELETE", "/api/tavora/customers", "usr-cashier", kRestricted, 403},
+      // Accountant: exports, no changes.
+      {"POST", "/api/export-reports", "usr-accountant", kPasses, 0},
+      {"GET", "/api/tavora/sync/export", "usr-accountant", kPasses, 0},
+      {"POST", "/api/sale", "usr-accountant", kReadOnly, 403},
+      // Manager: records, not settings nor deletes.
+      {"POST", "/api/stylist", "usr-manager", kPasses, 0},
+      {"POST", "/api/settings", "usr-manager", kRestricted, 403},
+      {"POST", "/api/preset", "usr-manager", kRestricted, 403},
+      {"POST", "/api/tavora/integrations", "usr-manager", kRestricted, 403},
+      {"POST", "/api/tavora/backup/run-now", "usr-manager", kRestricted, 403},
+      {"DELETE", "/api/tavora/customers", "usr-manager", kRestricted, 403},
+      // Administrator: everything.
+      {"DELETE", "/api/tavora/customers", "usr-admin", kPasses, 0},
+      {"POST", "/api/tavora/backup/config", "usr-admin", kPasses, 0},
+      {"GET", "/api/tavora/backup/download", "usr-admin", kPasses, 0},
+      {"POST", "/api/sale", "usr-admin", kPasses, 0},
+      // Own permissions replace the role's: deleting yes, selling no.
+      {"DELETE", "/api/tavora/customers", "usr-custom", kPasses, 0},
+      {"POST", "/api/sale", "usr-custom", kReadOnly, 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.path + " as " + c.user);
+    const std::string& token = tokens.at(c.user);
+    httplib::Request req;
+    req.method = c.method;
+    req.path = c.path;
+    // Reads and deletes carry the token in the query, writes in the body, as the front end does.
+    if (req.method == "GET" || req.method == "DELETE") {
+      if (!token.empty()) req.path += "?id=1&_tvr_tok=" + token;
+    } else {
+      req.body = token.empty() ? "{}" : Json{{"_tvrToken", token}}.dump();
+      req.set_header("Content-Type", "application/json");
+    }
+    auto res = server.Client().send(req);
+    ASSERT_TRUE(res);
+    if (c.refusal) {
+      EXPECT_EQ(res->status, c.refused_status);
+      EXPECT_EQ(res->body, c.refusal);
+    } else {
+      EXPECT_EQ(res->body.find("\"rbac"), std::string::npos) << res->status << " " << res->body;
+    }
+  }
+}
+
+TEST(AccessGateTest, TokenComesFromTheQueryFirstThenFromTheBody) {
+  TRunningServer server;
+  WriteStaffConfig(server);
+  const std::string viewer = SignIn(server, "usr-viewer");
+  const std::string cashier = SignIn(server, "usr-cashier");
+  auto post = [&](const std::string& path, const std::string& body) {
+    auto res = server.Client().Post(path, body, "application/json");
+    return res ? res->status : 0;
+  };
+  EXPECT_EQ(post("/api/sale?_tvr_tok=" + viewer, Json{{"_tvrToken", cashier}}.dump()), 403);
+  EXPECT_EQ(post("/api/sale?_tvr_tok=", Json{{"_tvrToken", " " + cashier + " "}}.dump()), 400);
+  EXPECT_EQ(post("/api/sale?_tvr_tok=%20", Json{{"_tvrToken", cashier}}.dump()), 401);  // as sent
+  EXPECT_EQ(post("/api/sale", "{\"_tvrToken\":\"" + cashier + "\""), 401);              // not JSON
+  EXPECT_EQ(post("/api/sale", Json::array({{{"_tvrToken", cashier}}}).dump()), 401);
+  EXPECT_EQ(post("/api/sale", Json{{"_tvrToken", 42}}.dump()), 401);
+
+  // After signing out the token no longer counts.
+  server.Client().Post("/api/tavora/rbac/logout", Json{{"token", cashier}}.dump(),
+                       "application/json");
+  EXPECT_EQ(post("/api/sale", Json{{"_tvrToken", cashier}}.dump()), 401);
+}
+
+}  // namespace
+}  // namespace tavora
