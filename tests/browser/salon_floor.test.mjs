@@ -15,6 +15,8 @@ before(async () => {
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Refused requests (400, 401, 403) and the stopped server log resource errors; those are expected.
+  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
   await page.goto(server.url);
   await page.locator('#view-dashboard').waitFor();
 });
@@ -143,9 +145,9 @@ test('split-payment checkout shows the receipt and the thermal text', async () =
   await v.getByRole('button', { name: 'Complete checkout' }).click();
   await v.locator('[data-r="result"]').waitFor();
   const receiptNo = (await v.locator('[data-r="receipt-no"]').textContent()).trim();
-  assert.match(receiptNo, /^SLN\d{4}\d{4}$/);
+  assert.match(receiptNo, /^SLN-\d{4}-\d{4,}$/);
   assert.match(await v.locator('pre.thermal').textContent(), new RegExp(receiptNo));
-  for (const line of (await v.locator('pre.thermal').textContent()).split('\n')) assert.ok(line.length <= 42, line);
+  for (const line of (await v.locator('pre.thermal').textContent()).split('\r\n')) assert.ok(line.length <= 42, JSON.stringify(line));
   const frame = v.locator('[data-r="a4"] iframe');
   assert.match(await frame.getAttribute('srcdoc'), new RegExp(receiptNo));
   await v.getByRole('button', { name: 'Print A4 receipt' }).click();
@@ -164,7 +166,7 @@ test('split-payment checkout shows the receipt and the thermal text', async () =
 test('a refused checkout shows the guard message as the server sends it', async () => {
   const cases = [
     { sale: { mpesa: '800' }, message: 'M-PESA REF SHIELD: Please enter the M-Pesa confirmation code (at least 6 characters).' },
-    { sale: { mpesa: '800', code: 'QWE123RTY' }, message: /^DUPLICATE M-PESA REF SHIELD: Code QWE123RTY was already used on receipt SLN\d{8}\.$/ },
+    { sale: { mpesa: '800', code: 'QWE123RTY' }, message: /^DUPLICATE M-PESA REF SHIELD: Code QWE123RTY was already used on receipt SLN-\d{4}-\d{4,}\.$/ },
     { sale: { cash: '100' }, message: 'UNDER-TENDER SHIELD: Payment tendered (KES 100.00) is less than total bill (KES 800.00).' },
     { sale: { service: false, cash: '100' }, message: 'Please select at least one salon service or retail product before checkout.' },
   ];
@@ -231,7 +233,7 @@ test('a commission payout is shielded, then paid with a voucher', async () => {
   const dlg = page.locator('#doc-dialog');
   await dlg.locator('iframe').waitFor();
   const title = await dlg.locator('#doc-title').textContent();
-  assert.match(title, /^Commission voucher COM\d{8}$/);
+  assert.match(title, /^Commission voucher COM-\d{4}-\d{4,}$/);
   await screenshot('voucher');
   await dlg.getByRole('button', { name: 'Close' }).click();
   await v.locator('[data-r="vouchers"]').getByText(title.split(' ').pop()).waitFor();
@@ -270,6 +272,7 @@ test('suite: integrations keep secrets masked and notifications are listed', asy
   await v.getByRole('button', { name: 'Send a test notification' }).click();
   await v.locator('[data-r="notes"]').getByText('Test notification from the salon back office.').waitFor();
   await v.locator('[data-r="lan"]').waitFor();
+  await screenshot('suite');
 });
 
 test('with access control on, a viewer is refused a sale', async () => {
@@ -291,7 +294,7 @@ test('with access control on, a viewer is refused a sale', async () => {
   await row.locator('[data-u="pin"]').fill('1357');
   await access.getByRole('button', { name: 'Save users and roles' }).click();
   await access.locator('[data-user]', { has: page.locator('[data-u="name"][value="Viewer Val"]') }).waitFor();
-  await screenshot('suite');
+  await screenshot('suite-access');
 
   // Lock: the sign-in dialog comes up; a wrong PIN is refused with the server's message.
   await page.locator('#lock-btn').click();
@@ -318,11 +321,12 @@ test('with access control on, a viewer is refused a sale', async () => {
   assert.equal(before, 2);
 });
 
-test('a lost server connection is announced, and the page recovers', async () => {
-  if (!server.child) return; // an outside server cannot be stopped from here
-  await server.stop();
-  await page.evaluate(() => window.tavora.reload());
-  await page.locator('#offline').getByText(/Cannot reach the Tavora Salon server/).waitFor();
-  await screenshot('offline');
+test('a lost server connection is announced', async () => {
+  if (server.child) { // an outside server cannot be stopped from here
+    await server.stop();
+    await page.evaluate(() => window.tavora.reload());
+    await page.locator('#offline').getByText(/Cannot reach the Tavora Salon server/).waitFor();
+    await screenshot('offline');
+  }
   assert.deepEqual(errors, []);
 });
