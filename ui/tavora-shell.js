@@ -175,6 +175,10 @@
   function applyBrand(st) {
     const color = /^#[0-9a-f]{3,8}$/i.test(st.brandColor || '') ? st.brandColor : '#db2777';
     document.documentElement.style.setProperty('--brand', color);
+    // A light brand colour (yellow, pastel) gets dark text on it and a darker shade for text on white.
+    const light = luminance(color) > 0.36;
+    document.documentElement.style.setProperty('--brand-ink', light ? '#1f2430' : '#fff');
+    document.documentElement.style.setProperty('--brand-text', light ? `color-mix(in srgb, ${color} 45%, #000)` : color);
     const meta = $('meta[name="theme-color"]');
     if (meta) meta.content = color;
     $('#shop-name').textContent = st.salonName || 'Tavora Salon';
@@ -183,6 +187,14 @@
     const mark = $('#brand-mark');
     if (st.logoDataURI && /^data:image\//.test(st.logoDataURI)) mark.innerHTML = `<img alt="" src="${esc(st.logoDataURI)}">`;
     else mark.textContent = (st.salonName || 'T').trim().charAt(0).toUpperCase() || 'T';
+  }
+
+  /* Relative luminance of a #rgb / #rrggbb colour (0 = black, 1 = white). */
+  function luminance(hex) {
+    let h = hex.slice(1, 7);
+    if (h.length < 6) h = h.slice(0, 3).split('').map((c) => c + c).join('');
+    const ch = (i) => { const c = parseInt(h.slice(i, i + 2), 16) / 255; return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * ch(0) + 0.7152 * ch(2) + 0.0722 * ch(4);
   }
 
   // ---------------------------------------------------------------- routing
@@ -205,6 +217,7 @@
       }
       for (const sec of $$('.view', main)) sec.hidden = sec.id !== 'view-' + name;
       window.scrollTo(0, 0); // a new screen starts at its top, not where the last one was scrolled to
+      if (document.activeElement && document.activeElement.closest('#nav')) $('#main').focus({ preventScroll: true }); // Tab goes on into the screen
       const v = views[name];
       if (!v.el) {
         v.el = document.createElement('section');
@@ -1255,6 +1268,7 @@
   // ---------------------------------------------------------------- start
   async function start() {
     window.addEventListener('hashchange', route);
+    $('#skip').onclick = (e) => { e.preventDefault(); $('#main').focus(); }; // "#main" is no screen name
     $('#doc-close').onclick = () => $('#doc-dialog').close();
     $('#signin-form').addEventListener('submit', signIn);
     $('#signin-cancel').onclick = () => $('#signin').close();

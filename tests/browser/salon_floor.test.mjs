@@ -51,6 +51,11 @@ test('first run: presets, a stylist, a service and a product', async () => {
   await page.locator('#nav a[data-view="settings"]').focus();
   await page.keyboard.press('Enter');
   await view('settings').waitFor();
+  // Focus moved into the screen; the skip link keeps the screen and focuses its content.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'main');
+  await page.locator('#skip').focus();
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await page.evaluate(() => [location.hash, document.activeElement.id]), ['#settings', 'main']);
   await view('settings').locator('[data-preset="barbershop"]').click();
   await view('settings').getByText('Barbershop preset applied.').waitFor();
   await page.waitForFunction(() => getComputedStyle(document.documentElement).getPropertyValue('--brand').trim() === '#be123c');
@@ -273,6 +278,18 @@ test('suite: integrations keep secrets masked and notifications are listed', asy
   await v.locator('[data-r="notes"]').getByText('Test notification from the salon back office.').waitFor();
   await v.locator('[data-r="lan"]').waitFor();
   await screenshot('suite');
+});
+
+test('on a phone no screen scrolls sideways', async () => {
+  await page.setViewportSize(PHONE);
+  try {
+    for (const name of ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'suite']) {
+      await open(name);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), PHONE.width, name);
+    }
+  } finally {
+    await page.setViewportSize(DESKTOP);
+  }
 });
 
 test('with access control on, a viewer is refused a sale', async () => {
