@@ -660,6 +660,9 @@
         if (d) {
           showMsg($('[data-r="msg"]', el), `Booked ${d.bookingNo}.`, 'ok');
           form.reset();
+          // reset() would bring back the options rendered as selected: the last booking's stylist and service
+          form.elements.stylistId.value = '';
+          form.elements.serviceId.value = '';
           form.elements.bookingDate.value = todayText();
         }
       });
@@ -699,7 +702,7 @@
               btn('COMPLETED', 'Complete', b, '', 'fa-check') + btn('CANCELLED', 'Cancel', b, 'danger', 'fa-ban')
             : (b.saleReceiptNo ? `<button class="btn small" type="button" data-act="receipt" data-no="${esc(b.saleReceiptNo)}">${icon('fa-receipt')}${esc(b.saleReceiptNo)}</button>` : '') +
               btn('BOOKED', 'Rebook', b, '', 'fa-rotate');
-          return `<tr data-booking="${esc(b.bookingNo)}"><td data-label="When" class="mono">${esc(b.bookingDate)} ${esc(b.bookingTime)}<br><small class="muted">${esc(b.bookingNo)}</small></td>
+          return `<tr data-booking="${esc(b.bookingNo)}"><td data-label="When" class="mono">${esc(b.bookingDate)}<br>${esc(b.bookingTime)}<br><small class="muted">${esc(b.bookingNo)}</small></td>
             <td data-label="Client">${esc(b.clientName)}<br><small class="muted">${esc(b.clientPhone)}</small></td>
             <td data-label="Service">${esc(b.serviceName)}<br><small class="muted">${esc(money(b.servicePriceKES))}</small></td>
             <td data-label="Stylist">${esc(b.stylistName || '—')}<br><small class="muted">${esc(b.chairStation)}</small></td>

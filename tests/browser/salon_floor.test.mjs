@@ -35,6 +35,7 @@ async function screenshot(name) {
   fs.mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: path.join(shots, `${name}-desktop.png`) });
   await page.setViewportSize(PHONE);
+  await page.evaluate(() => window.scrollTo(0, 0)); // the sticky bars of a scrolled page land mid-picture
   await page.screenshot({ path: path.join(shots, `${name}-phone.png`), fullPage: true });
   await page.setViewportSize(DESKTOP);
 }
