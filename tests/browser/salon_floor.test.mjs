@@ -151,9 +151,9 @@ test('split-payment checkout shows the receipt and the thermal text', async () =
   await v.getByRole('button', { name: 'Complete checkout' }).click();
   await v.locator('[data-r="result"]').waitFor();
   const receiptNo = (await v.locator('[data-r="receipt-no"]').textContent()).trim();
-  assert.match(receiptNo, /^SLN-\d{4}-\d{4,}$/);
+  assert.match(receiptNo, /^SLN-\d{4}-\d{4}$/);
   assert.match(await v.locator('pre.thermal').textContent(), new RegExp(receiptNo));
-  for (const line of (await v.locator('pre.thermal').textContent()).split('\r\n')) assert.ok(line.length <= 42, JSON.stringify(line));
+  for (const line of (await v.locator('pre.thermal').textContent()).split('\r\n')) assert.ok(line.length <= 42, line);
   const frame = v.locator('[data-r="a4"] iframe');
   assert.match(await frame.getAttribute('srcdoc'), new RegExp(receiptNo));
   await v.getByRole('button', { name: 'Print A4 receipt' }).click();
@@ -172,7 +172,7 @@ test('split-payment checkout shows the receipt and the thermal text', async () =
 test('a refused checkout shows the guard message as the server sends it', async () => {
   const cases = [
     { sale: { mpesa: '800' }, message: 'M-PESA REF SHIELD: Please enter the M-Pesa confirmation code (at least 6 characters).' },
-    { sale: { mpesa: '800', code: 'QWE123RTY' }, message: /^DUPLICATE M-PESA REF SHIELD: Code QWE123RTY was already used on receipt SLN-\d{4}-\d{4,}\.$/ },
+    { sale: { mpesa: '800', code: 'QWE123RTY' }, message: /^DUPLICATE M-PESA REF SHIELD: Code QWE123RTY was already used on receipt SLN-\d{4}-\d{4}\.$/ },
     { sale: { cash: '100' }, message: 'UNDER-TENDER SHIELD: Payment tendered (KES 100.00) is less than total bill (KES 800.00).' },
     { sale: { service: false, cash: '100' }, message: 'Please select at least one salon service or retail product before checkout.' },
   ];
@@ -239,7 +239,7 @@ test('a commission payout is shielded, then paid with a voucher', async () => {
   const dlg = page.locator('#doc-dialog');
   await dlg.locator('iframe').waitFor();
   const title = await dlg.locator('#doc-title').textContent();
-  assert.match(title, /^Commission voucher COM-\d{4}-\d{4,}$/);
+  assert.match(title, /^Commission voucher COM-\d{4}-\d{4}$/);
   await screenshot('voucher');
   await dlg.getByRole('button', { name: 'Close' }).click();
   await v.locator('[data-r="vouchers"]').getByText(title.split(' ').pop()).waitFor();
