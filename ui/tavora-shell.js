@@ -175,6 +175,10 @@
   function applyBrand(st) {
     const color = /^#[0-9a-f]{3,8}$/i.test(st.brandColor || '') ? st.brandColor : '#db2777';
     document.documentElement.style.setProperty('--brand', color);
+    // A light brand colour (yellow, pastel) gets dark text on it and a darker shade for text on white.
+    const light = luminance(color) > 0.36;
+    document.documentElement.style.setProperty('--brand-ink', light ? '#1f2430' : '#fff');
+    document.documentElement.style.setProperty('--brand-text', light ? `color-mix(in srgb, ${color} 45%, #000)` : color);
     const meta = $('meta[name="theme-color"]');
     if (meta) meta.content = color;
     $('#shop-name').textContent = st.salonName || 'Tavora Salon';
@@ -183,6 +187,14 @@
     const mark = $('#brand-mark');
     if (st.logoDataURI && /^data:image\//.test(st.logoDataURI)) mark.innerHTML = `<img alt="" src="${esc(st.logoDataURI)}">`;
     else mark.textContent = (st.salonName || 'T').trim().charAt(0).toUpperCase() || 'T';
+  }
+
+  /* Relative luminance of a #rgb / #rrggbb colour (0 = black, 1 = white). */
+  function luminance(hex) {
+    let h = hex.slice(1, 7);
+    if (h.length < 6) h = h.slice(0, 3).split('').map((c) => c + c).join('');
+    const ch = (i) => { const c = parseInt(h.slice(i, i + 2), 16) / 255; return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; };
+    return 0.2126 * ch(0) + 0.7152 * ch(2) + 0.0722 * ch(4);
   }
 
   // ---------------------------------------------------------------- routing
@@ -204,6 +216,8 @@
         a.scrollIntoView({ block: 'nearest', inline: 'nearest' }); // the phone tab bar scrolls sideways
       }
       for (const sec of $$('.view', main)) sec.hidden = sec.id !== 'view-' + name;
+      window.scrollTo(0, 0); // a new screen starts at its top, not where the last one was scrolled to
+      if (document.activeElement && document.activeElement.closest('#nav')) $('#main').focus({ preventScroll: true }); // Tab goes on into the screen
       const v = views[name];
       if (!v.el) {
         v.el = document.createElement('section');
@@ -224,7 +238,15 @@
     const boot = $('#boot');
     if (boot) boot.remove();
     v.render(S);
+    labelCells(v.el);
     if (current === 'dashboard' && !performance.getEntriesByName('tavora-dashboard-shown').length) performance.mark('tavora-dashboard-shown');
+  }
+  /* Phones show a table marked "stack" as one block per row: each cell gets its column name. */
+  function labelCells(root) {
+    for (const t of $$('table.stack', root)) {
+      const heads = $$('thead th', t).map((th) => th.textContent.trim());
+      for (const tr of $$('tbody tr', t)) Array.from(tr.cells).forEach((td, i) => { if (heads[i] && !td.dataset.label) td.dataset.label = heads[i]; });
+    }
   }
   function go(name) {
     if (location.hash !== '#' + name) location.hash = name; else route();
@@ -237,7 +259,19 @@
     f.title = title;
     f.setAttribute('sandbox', 'allow-same-origin allow-modals');
     f.srcdoc = html;
+    f.onload = () => {
+      fitFrame(f);
+      if (window.ResizeObserver) new ResizeObserver(() => fitFrame(f)).observe(f);
+    };
     return f;
+  }
+  /* A4 documents are wider than a phone: zoom them out (down to half size) so the page fits. */
+  function fitFrame(f) {
+    const root = f.contentDocument && f.contentDocument.documentElement;
+    if (!root || !f.clientWidth) return;
+    root.style.zoom = '';
+    const need = root.scrollWidth;
+    if (need > f.clientWidth + 1) root.style.zoom = String(Math.max(0.5, f.clientWidth / need));
   }
   function printHtml(html) {
     const f = document.createElement('iframe');
@@ -344,7 +378,7 @@
   }
   function salesTable(sales) {
     if (!sales.length) return '<p class="empty">No sales yet. Start one from Checkout.</p>';
-    return `<table><thead><tr><th>Receipt</th><th>Client</th><th>Service</th><th>Stylist</th><th>Payment</th><th class="num">Total</th><th></th></tr></thead><tbody>
+    return `<table class="stack"><thead><tr><th>Receipt</th><th>Client</th><th>Service</th><th>Stylist</th><th>Payment</th><th class="num">Total</th><th></th></tr></thead><tbody>
       ${sales.map((x) => `<tr><td class="mono">${esc(x.receiptNo)}</td><td>${esc(x.clientName)}</td><td>${esc(x.serviceName)}</td><td>${esc(x.stylistName)}</td>
         <td>${esc(x.paymentMethod)}</td><td class="num">${esc(money(x.totalAmountKES))}</td>
         <td><button class="btn small" type="button" data-receipt="${esc(x.id)}">${icon('fa-receipt')}View</button></td></tr>`).join('')}</tbody></table>`;
@@ -626,6 +660,9 @@
         if (d) {
           showMsg($('[data-r="msg"]', el), `Booked ${d.bookingNo}.`, 'ok');
           form.reset();
+          // reset() would bring back the options rendered as selected: the last booking's stylist and service
+          form.elements.stylistId.value = '';
+          form.elements.serviceId.value = '';
           form.elements.bookingDate.value = todayText();
         }
       });
@@ -665,7 +702,7 @@
               btn('COMPLETED', 'Complete', b, '', 'fa-check') + btn('CANCELLED', 'Cancel', b, 'danger', 'fa-ban')
             : (b.saleReceiptNo ? `<button class="btn small" type="button" data-act="receipt" data-no="${esc(b.saleReceiptNo)}">${icon('fa-receipt')}${esc(b.saleReceiptNo)}</button>` : '') +
               btn('BOOKED', 'Rebook', b, '', 'fa-rotate');
-          return `<tr data-booking="${esc(b.bookingNo)}"><td data-label="When" class="mono">${esc(b.bookingDate)} ${esc(b.bookingTime)}<br><small class="muted">${esc(b.bookingNo)}</small></td>
+          return `<tr data-booking="${esc(b.bookingNo)}"><td data-label="When" class="mono">${esc(b.bookingDate)}<br>${esc(b.bookingTime)}<br><small class="muted">${esc(b.bookingNo)}</small></td>
             <td data-label="Client">${esc(b.clientName)}<br><small class="muted">${esc(b.clientPhone)}</small></td>
             <td data-label="Service">${esc(b.serviceName)}<br><small class="muted">${esc(money(b.servicePriceKES))}</small></td>
             <td data-label="Stylist">${esc(b.stylistName || '—')}<br><small class="muted">${esc(b.chairStation)}</small></td>
@@ -765,17 +802,17 @@
       pct.placeholder = String(s.settings.defaultCommissionPct);
       $('#svc-cats', el).innerHTML = [...new Set(s.services.map((x) => x.category))].map((c) => `<option value="${esc(c)}">`).join('');
       const edit = (kind, x) => `<button class="btn small" type="button" data-edit="${kind}:${esc(x.id)}" aria-label="Edit ${esc(x.stylistName || x.serviceName || x.productName)}">${icon('fa-pen')}Edit</button>`;
-      $('[data-r="stylists"]', el).innerHTML = s.stylists.length ? `<table><thead><tr><th>Name</th><th>Chair</th><th>Specialty</th><th class="num">Comm. %</th><th class="num">Sales</th>
+      $('[data-r="stylists"]', el).innerHTML = s.stylists.length ? `<table class="stack"><thead><tr><th>Name</th><th>Chair</th><th>Specialty</th><th class="num">Comm. %</th><th class="num">Sales</th>
         <th class="num">Service revenue</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th></th></tr></thead><tbody>
         ${s.stylists.map((x) => `<tr><td><b>${esc(x.stylistName)}</b><br><small class="muted">${esc(x.phone)}</small></td><td>${esc(x.chairNo)}</td><td>${esc(x.specialty)}</td>
           <td class="num">${esc(x.commissionPct)}</td><td class="num">${esc(x.salesCount)}</td><td class="num">${esc(money(x.serviceRevenueKES))}</td>
           <td class="num">${esc(money(x.earnedCommissionKES))}</td><td class="num">${esc(money(x.paidCommissionKES))}</td><td class="num"><b>${esc(money(x.balanceDueKES))}</b></td>
           <td>${edit('stylist', x)}</td></tr>`).join('')}</tbody></table>` : '<p class="empty">No stylists yet: add the first one below.</p>';
-      $('[data-r="services"]', el).innerHTML = s.services.length ? `<table><thead><tr><th>Code</th><th>Service</th><th>Category</th><th class="num">Price</th><th class="num">Minutes</th><th></th></tr></thead><tbody>
+      $('[data-r="services"]', el).innerHTML = s.services.length ? `<table class="stack"><thead><tr><th>Code</th><th>Service</th><th>Category</th><th class="num">Price</th><th class="num">Minutes</th><th></th></tr></thead><tbody>
         ${s.services.map((x) => `<tr><td class="mono">${esc(x.serviceCode)}</td><td><b>${esc(x.serviceName)}</b></td><td>${esc(x.category)}</td>
           <td class="num">${esc(money(x.priceKES))}</td><td class="num">${esc(x.durationMins)}</td><td>${edit('service', x)}</td></tr>`).join('')}</tbody></table>`
         : '<p class="empty">No services yet.</p>';
-      $('[data-r="products"]', el).innerHTML = s.products.length ? `<table><thead><tr><th>SKU</th><th>Product</th><th class="num">Cost</th><th class="num">Price</th>
+      $('[data-r="products"]', el).innerHTML = s.products.length ? `<table class="stack"><thead><tr><th>SKU</th><th>Product</th><th class="num">Cost</th><th class="num">Price</th>
         <th class="num">Stock</th><th class="num">Reorder</th><th class="num">Sold</th><th>Restock</th><th></th></tr></thead><tbody>
         ${s.products.map((x) => `<tr class="${x.isLowStock ? 'low' : ''}"><td class="mono">${esc(x.sku)}</td><td><b>${esc(x.productName)}</b> ${x.isLowStock ? '<span class="badge low">Low stock</span>' : ''}<br><small class="muted">${esc(x.category)}</small></td>
           <td class="num">${esc(money(x.buyingCostKES))}</td><td class="num">${esc(money(x.sellingPriceKES))}</td><td class="num"><b>${esc(qty(x.stockQty))}</b></td>
@@ -837,12 +874,12 @@
       const el = this.el;
       const sel = $('[data-r="stylist"]', el);
       sel.innerHTML = options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · due ${money(x.balanceDueKES)}`, sel.value, 'Choose…');
-      $('[data-r="balances"]', el).innerHTML = s.stylists.length ? `<table><thead><tr><th>Name</th><th class="num">Rate</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th></th></tr></thead><tbody>
+      $('[data-r="balances"]', el).innerHTML = s.stylists.length ? `<table class="stack"><thead><tr><th>Name</th><th class="num">Rate</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th></th></tr></thead><tbody>
         ${s.stylists.map((x) => `<tr><td><b>${esc(x.stylistName)}</b></td><td class="num">${esc(x.commissionPct)}%</td><td class="num">${esc(money(x.earnedCommissionKES))}</td>
           <td class="num">${esc(money(x.paidCommissionKES))}</td><td class="num"><b>${esc(money(x.balanceDueKES))}</b></td>
           <td><button class="btn small" type="button" data-pay="${esc(x.id)}">${icon('fa-hand-holding-dollar')}Pay</button></td></tr>`).join('')}</tbody></table>`
         : '<p class="empty">No stylists yet.</p>';
-      $('[data-r="vouchers"]', el).innerHTML = s.payouts.length ? `<table><thead><tr><th>Voucher</th><th>Date</th><th>Stylist</th><th>Method</th><th class="num">Amount</th><th class="num">Balance after</th><th></th></tr></thead><tbody>
+      $('[data-r="vouchers"]', el).innerHTML = s.payouts.length ? `<table class="stack"><thead><tr><th>Voucher</th><th>Date</th><th>Stylist</th><th>Method</th><th class="num">Amount</th><th class="num">Balance after</th><th></th></tr></thead><tbody>
         ${s.payouts.map((p) => `<tr><td class="mono">${esc(p.voucherNo)}</td><td>${esc(p.payoutDate)}</td><td>${esc(p.stylistName)}</td><td>${esc(p.paymentMethod)} ${esc(p.paymentRef)}</td>
           <td class="num">${esc(money(p.amountKES))}</td><td class="num">${esc(money(p.balanceAfterKES))}</td>
           <td><button class="btn small" type="button" data-voucher="${esc(p.id)}">${icon('fa-eye')}View / print</button></td></tr>`).join('')}</tbody></table>`
@@ -1120,7 +1157,9 @@
       } else {
         about.innerHTML = `<dl class="tally"><dt>Application</dt><dd>${esc(info.appName)}</dd><dt>Version</dt><dd>${esc(info.version)}</dd>
           <dt>Platform</dt><dd>${esc(info.platform)}</dd><dt>Machine</dt><dd class="mono">${esc(info.machineId)}</dd></dl>
-          <p>${icon('fa-mobile-screen')}Open on a phone on the shop Wi-Fi: <a class="mono" data-r="lan" href="${esc(info.lanPhoneURL)}">${esc(info.lanPhoneURL)}</a></p>`;
+          ${/^http:\/\/127\./.test(info.lanPhoneURL || '')
+            ? `<p class="muted" data-r="lan">${icon('fa-wifi')}This PC has no shop network address yet. Connect it to the shop Wi-Fi to open the back office on a phone.</p>`
+            : `<p>${icon('fa-mobile-screen')}Open on a phone on the shop Wi-Fi: <a class="mono" data-r="lan" href="${esc(info.lanPhoneURL)}">${esc(info.lanPhoneURL)}</a></p>`}`;
         const list = info.notifications || [];
         notes.innerHTML = list.length ? `<ul class="list-plain">${list.slice(0, 10).map((n) => `<li><b>${esc(n.title)}</b> <span class="badge">${esc(n.kind)}</span><small>${esc(n.body)}</small><small>${esc(n.createdAt)}</small></li>`).join('')}</ul>`
           : '<p class="muted">No notifications yet.</p>';
@@ -1232,6 +1271,7 @@
   // ---------------------------------------------------------------- start
   async function start() {
     window.addEventListener('hashchange', route);
+    $('#skip').onclick = (e) => { e.preventDefault(); $('#main').focus(); }; // "#main" is no screen name
     $('#doc-close').onclick = () => $('#doc-dialog').close();
     $('#signin-form').addEventListener('submit', signIn);
     $('#signin-cancel').onclick = () => $('#signin').close();

@@ -81,5 +81,5 @@ export async function launchBrowser() {
   });
 }
 
-export const DESKTOP = { width: 1366, height: 860 };
+export const DESKTOP = { width: 1366, height: 800 };
 export const PHONE = { width: 390, height: 844 };

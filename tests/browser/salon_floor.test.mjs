@@ -15,6 +15,8 @@ before(async () => {
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Refused requests (400, 401, 403) and the stopped server log resource errors; those are expected.
+  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
   await page.goto(server.url);
   await page.locator('#view-dashboard').waitFor();
 });
@@ -33,6 +35,7 @@ async function screenshot(name) {
   fs.mkdirSync(shots, { recursive: true });
   await page.screenshot({ path: path.join(shots, `${name}-desktop.png`) });
   await page.setViewportSize(PHONE);
+  await page.evaluate(() => window.scrollTo(0, 0)); // the sticky bars of a scrolled page land mid-picture
   await page.screenshot({ path: path.join(shots, `${name}-phone.png`), fullPage: true });
   await page.setViewportSize(DESKTOP);
 }
@@ -49,6 +52,11 @@ test('first run: presets, a stylist, a service and a product', async () => {
   await page.locator('#nav a[data-view="settings"]').focus();
   await page.keyboard.press('Enter');
   await view('settings').waitFor();
+  // Focus moved into the screen; the skip link keeps the screen and focuses its content.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'main');
+  await page.locator('#skip').focus();
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await page.evaluate(() => [location.hash, document.activeElement.id]), ['#settings', 'main']);
   await view('settings').locator('[data-preset="barbershop"]').click();
   await view('settings').getByText('Barbershop preset applied.').waitFor();
   await page.waitForFunction(() => getComputedStyle(document.documentElement).getPropertyValue('--brand').trim() === '#be123c');
@@ -270,6 +278,19 @@ test('suite: integrations keep secrets masked and notifications are listed', asy
   await v.getByRole('button', { name: 'Send a test notification' }).click();
   await v.locator('[data-r="notes"]').getByText('Test notification from the salon back office.').waitFor();
   await v.locator('[data-r="lan"]').waitFor();
+  await screenshot('suite');
+});
+
+test('on a phone no screen scrolls sideways', async () => {
+  await page.setViewportSize(PHONE);
+  try {
+    for (const name of ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'suite']) {
+      await open(name);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), PHONE.width, name);
+    }
+  } finally {
+    await page.setViewportSize(DESKTOP);
+  }
 });
 
 test('with access control on, a viewer is refused a sale', async () => {
@@ -291,7 +312,7 @@ test('with access control on, a viewer is refused a sale', async () => {
   await row.locator('[data-u="pin"]').fill('1357');
   await access.getByRole('button', { name: 'Save users and roles' }).click();
   await access.locator('[data-user]', { has: page.locator('[data-u="name"][value="Viewer Val"]') }).waitFor();
-  await screenshot('suite');
+  await screenshot('suite-access');
 
   // Lock: the sign-in dialog comes up; a wrong PIN is refused with the server's message.
   await page.locator('#lock-btn').click();
@@ -318,11 +339,12 @@ test('with access control on, a viewer is refused a sale', async () => {
   assert.equal(before, 2);
 });
 
-test('a lost server connection is announced, and the page recovers', async () => {
-  if (!server.child) return; // an outside server cannot be stopped from here
-  await server.stop();
-  await page.evaluate(() => window.tavora.reload());
-  await page.locator('#offline').getByText(/Cannot reach the Tavora Salon server/).waitFor();
-  await screenshot('offline');
+test('a lost server connection is announced', async () => {
+  if (server.child) { // an outside server cannot be stopped from here
+    await server.stop();
+    await page.evaluate(() => window.tavora.reload());
+    await page.locator('#offline').getByText(/Cannot reach the Tavora Salon server/).waitFor();
+    await screenshot('offline');
+  }
   assert.deepEqual(errors, []);
 });
