@@ -1,6 +1,7 @@
 #include "api/routes_bookings.h"
 
 #include "api/route_helpers.h"
+#include "common/json_read.h"
 #include "common/text.h"
 #include "store/bookings.h"
 
@@ -24,7 +25,7 @@ TApiReply CreateBookingRoute(TSalonRouteContext& context, const Json& body) {
   answer["bookingId"] = created.record.id;
   answer["bookingNo"] = created.record.booking_no;
   answer["status"] = created.record.status;
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 TApiReply SetBookingStatusRoute(TSalonRouteContext& context, const Json& body) {

@@ -1,6 +1,7 @@
 #include "api/routes_checkout.h"
 
 #include "api/route_helpers.h"
+#include "common/json_read.h"
 #include "common/text.h"
 #include "documents/receipts.h"
 #include "documents/thermal.h"
@@ -50,7 +51,7 @@ TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
   answer["changeGivenKES"] = sale.change_given_kes;
   answer["receiptHTML"] = documents::ReceiptHtml(sale, settings);
   answer["thermal80mm"] = documents::ThermalReceiptText(sale, settings);
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 TApiReply PayoutRoute(TSalonRouteContext& context, const Json& body) {
@@ -71,7 +72,7 @@ TApiReply PayoutRoute(TSalonRouteContext& context, const Json& body) {
   answer["amountKES"] = payout.amount_kes;
   answer["balanceAfterKES"] = payout.balance_after_kes;
   answer["voucherHTML"] = documents::PayoutVoucherHtml(payout, LoadSettings(context.store));
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TApiReply ReceiptViewRoute(TSalonRouteContext& context, const TApiRequest& reque
   answer["receiptNo"] = sale->receipt_no;
   answer["receiptHTML"] = documents::ReceiptHtml(*sale, settings);
   answer["thermal80mm"] = documents::ThermalReceiptText(*sale, settings);
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 TApiReply PayoutViewRoute(TSalonRouteContext& context, const TApiRequest& request) {
@@ -61,7 +61,7 @@ TApiReply PayoutViewRoute(TSalonRouteContext& context, const TApiRequest& reques
   answer["payoutId"] = payout->id;
   answer["voucherNo"] = payout->voucher_no;
   answer["voucherHTML"] = documents::PayoutVoucherHtml(*payout, LoadSettings(context.store));
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TApiRequest& request) {
@@ -71,7 +71,7 @@ TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TApiRequest& req
   answer["ok"] = true;
   answer["type"] = type;
   answer["html"] = documents::ReportHtml(context.store, type);
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 // Writes the five files in order; a failure raises (answered 500) and leaves the files
@@ -89,7 +89,7 @@ TApiReply ExportReportsRoute(TSalonRouteContext& context, const TApiRequest&) {
   Json answer = Json::object();
   answer["ok"] = true;
   answer["exportDir"] = export_dir;
-  return SendJson(answer.dump());
+  return SendJson(CompactJson(answer));
 }
 
 }  // namespace

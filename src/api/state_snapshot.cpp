@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/json_read.h"
 #include "common/money.h"
 #include "store/kpis.h"
 #include "store/salon_db.h"
@@ -256,7 +257,7 @@ std::string BuildStateJson(TSalonSpaDB& store) {
   state["payouts"] =
       ListOf(store, "SELECT * FROM commission_payouts ORDER BY id DESC LIMIT 60;", PayoutJson);
   // Text that is not valid UTF-8 (restored from elsewhere) is replaced, never fails the page.
-  return state.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return CompactJson(state);
 }
 
 void AddStateRoutes(TSalonRouteTable& table) {

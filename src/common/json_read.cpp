@@ -51,6 +51,10 @@ bool JsonBoolOr(const Json& obj, const char* name, bool fallback) {
   return JsonBool(obj, name).value_or(fallback);
 }
 
+std::string CompactJson(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::optional<Json> ParseJsonObject(const std::string& body) {
   std::string trimmed = Trim(body);
   if (trimmed.empty()) return std::nullopt;

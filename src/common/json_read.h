@@ -22,6 +22,10 @@ double JsonNumberOr(const Json& obj, const char* name, double fallback);
 long long JsonIntegerOr(const Json& obj, const char* name, long long fallback);
 bool JsonBoolOr(const Json& obj, const char* name, bool fallback);
 
+// Compact JSON text of a value. Bytes that are not valid UTF-8 (text restored from elsewhere)
+// are replaced with U+FFFD instead of failing the whole answer.
+std::string CompactJson(const Json& value);
+
 // Parses a request body: trimmed empty text or a value that is not an object give nullopt;
 // text that is not JSON raises nlohmann::json::parse_error (the caller answers 500).
 std::optional<Json> ParseJsonObject(const std::string& body);

@@ -96,7 +96,7 @@ std::string SaleItemsJson(const std::vector<TSaleLineItem>& items) {
                     {"unitPriceKES", item.unit_price_kes},
                     {"lineTotalKES", item.line_total_kes}});
   }
-  return list.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return CompactJson(list);
 }
 
 }  // namespace tavora

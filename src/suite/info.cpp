@@ -1,5 +1,6 @@
 #include "suite/info.h"
 
+#include "common/json_read.h"
 #include "common/text.h"
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
@@ -62,14 +63,14 @@ std::string SyncPing(const TTavoraManager& manager) {
 }
 
 void AddInfoRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET"}, "/api/tavora/info", false,
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return SendJson(InfoJson(manager).dump(-1, ' ', false, Json::error_handler_t::replace));
-                   }});
-  table.push_back({{"GET"}, "/api/tavora/sync/ping", false,
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return SendJson(SyncPing(manager));
-                   }});
+  table.push_back(
+      {{"GET"}, "/api/tavora/info", false, [](TTavoraManager& manager, const TSuiteRequest&) {
+         return SendJson(CompactJson(InfoJson(manager)));
+       }});
+  table.push_back(
+      {{"GET"}, "/api/tavora/sync/ping", false, [](TTavoraManager& manager, const TSuiteRequest&) {
+         return SendJson(SyncPing(manager));
+       }});
 }
 
 }  // namespace tavora

@@ -137,6 +137,19 @@ TEST_F(DocumentRoutesTest, ReceiptViewByIdOrNumberInAnyCase) {
   }
 }
 
+// A sale restored from another system may hold bytes that are not UTF-8; its receipt still
+// opens, with the bad bytes replaced.
+TEST_F(DocumentRoutesTest, ReceiptOfSaleWithInvalidUtf8StillOpens) {
+  SaleOf(R"({"serviceId":1,"paymentMethod":"Card"})");
+  server_.Store().Connection().exec(
+      "UPDATE sales SET client_name = CAST(X'4DFF6E6F' AS TEXT) WHERE id = 1;");
+  auto view = Get("/api/receipt-view?id=1");
+  ASSERT_EQ(view->status, 200) << view->body;
+  EXPECT_NE(
+      OrderedJson::parse(view->body)["receiptHTML"].get<std::string>().find("M\xEF\xBF\xBDno"),
+      std::string::npos);
+}
+
 TEST_F(DocumentRoutesTest, ReportPreviewDefaultsToDailyClosing) {
   struct Case {
     const char* query;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "common/json_read.h"
 #include "common/text.h"
 #include "suite/access/audit.h"
 #include "suite/access/pin_hash.h"
@@ -17,7 +18,7 @@ constexpr const char* kAdminRoleId = "admin";
 constexpr const char* kFailedPinEvent = "Failed PIN sign-in attempt blocked";
 
 TApiReply JsonReply(const Json& answer, int status = 200) {
-  return SendJson(answer.dump(-1, ' ', false, Json::error_handler_t::replace), status);
+  return SendJson(CompactJson(answer), status);
 }
 
 std::string TrimmedText(const Json& obj, const char* name) {
