@@ -14,6 +14,7 @@
 #include "store/kpis.h"
 #include "store/salon_db.h"
 #include "store/settings.h"
+#include "store/stylists.h"
 
 namespace tavora::documents {
 namespace {
@@ -81,29 +82,22 @@ std::string DailyClosingBody(TSalonSpaDB& store, const TSalonKpis& f) {
          "<tbody>" + rows + "</tbody></table></div>";
 }
 
-const char* const kStylistQuery =
-    "SELECT st.id, st.stylist_name, st.chair_no, st.specialty, st.commission_pct,   "
-    "COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) AS scnt,   "
-    "COALESCE((SELECT SUM(s.service_amount_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
-    "AS srev,   "
-    "COALESCE((SELECT SUM(s.commission_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
-    "AS earned,   "
-    "COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE p.stylist_id = st.id), "
-    "0) AS paid FROM stylists st ORDER BY earned DESC, st.stylist_name ASC;";
-
 std::string CommissionsBody(TSalonSpaDB& store) {
+  const std::string stylist_query =
+      std::string("SELECT st.id, st.stylist_name, st.chair_no, st.specialty, st.commission_pct, ") +
+      kStylistFigureColumns + " FROM stylists st ORDER BY earned_comm DESC, st.stylist_name ASC;";
   std::string stylist_rows = TableRows(
-      store, kStylistQuery,
+      store, stylist_query.c_str(),
       [](SQLite::Statement& r) {
-        double earned = RoundMoney(r.getColumn("earned").getDouble());
-        double paid = RoundMoney(r.getColumn("paid").getDouble());
+        double earned = RoundMoney(r.getColumn("earned_comm").getDouble());
+        double paid = RoundMoney(r.getColumn("paid_comm").getDouble());
         double balance = RoundMoney(std::max(0.0, earned - paid));
         return "<tr><td><strong>" + Esc(r, "stylist_name") + "</strong>" + kRowCaption +
                Esc(r, "chair_no") + " &bull; " + Esc(r, "specialty") +
                "</span></td><td class=\"jr-num\">" +
                FixedDecimals(r.getColumn("commission_pct").getDouble(), 1) +
-               "%</td><td class=\"jr-num\">" + std::to_string(r.getColumn("scnt").getInt64()) +
-               "</td><td class=\"jr-num\">" + EscKes(r, "srev") + "</td><td class=\"jr-num\">" +
+               "%</td><td class=\"jr-num\">" + std::to_string(r.getColumn("sales_cnt").getInt64()) +
+               "</td><td class=\"jr-num\">" + EscKes(r, "srv_rev") + "</td><td class=\"jr-num\">" +
                EscKes(earned) + "</td><td class=\"jr-num\">" + EscKes(paid) +
                "</td><td class=\"jr-num\"><strong>" + EscKes(balance) + "</strong></td></tr>";
       },

@@ -7,16 +7,19 @@
 
 namespace tavora {
 
+const char* const kStylistFigureColumns =
+    "COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) AS sales_cnt,   "
+    "COALESCE((SELECT SUM(s.service_amount_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
+    "AS srv_rev,   "
+    "COALESCE((SELECT SUM(s.commission_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
+    "AS earned_comm,   "
+    "COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE p.stylist_id = st.id), "
+    "0) AS paid_comm";
+
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id) {
   if (id < 1) return std::nullopt;
-  SQLite::Statement q(
-      store.Connection(),
-      "SELECT st.*,   COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) "
-      "AS sales_cnt,   COALESCE((SELECT SUM(s.service_amount_kes) FROM sales s WHERE "
-      "s.stylist_id = st.id), 0) AS srv_rev,   COALESCE((SELECT SUM(s.commission_kes) FROM "
-      "sales s WHERE s.stylist_id = st.id), 0) AS earned_comm,   COALESCE((SELECT "
-      "SUM(p.amount_kes) FROM commission_payouts p WHERE p.stylist_id = st.id), 0) AS paid_comm "
-      "FROM stylists st WHERE st.id = :id LIMIT 1;");
+  SQLite::Statement q(store.Connection(), std::string("SELECT st.*, ") + kStylistFigureColumns +
+                                              " FROM stylists st WHERE st.id = :id LIMIT 1;");
   q.bind(":id", id);
   if (!q.executeStep()) return std::nullopt;
   TStylistRecord r;

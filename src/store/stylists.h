@@ -10,6 +10,10 @@ namespace tavora {
 
 class TSalonSpaDB;
 
+// Select-list columns of a stylist's figures for a query over "stylists st": sales_cnt,
+// srv_rev, earned_comm and paid_comm (unrounded sums, 0 when there are none).
+extern const char* const kStylistFigureColumns;
+
 // The stylist with sales count, service revenue, earned and paid commission and the balance
 // due (never below 0); nullopt when id < 1 or no row has it.
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
