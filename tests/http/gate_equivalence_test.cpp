@@ -1,0 +1,146 @@
+// The staff-access gate's answer for every route and a few paths that no route serves, for every
+// preset role, through the real server. The table was taken from the gate as it decided by the
+// path's text; deciding by the route row must give the same answers, except where a row is
+// marked as changed on purpose.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "suite/access/rbac_config.h"
+#include "support/temp_app_folder.h"
+
+namespace tavora {
+namespace {
+
+using testing::TRunningServer;
+
+// One letter per caller, in this order: anonymous, admin, manager, cashier, accountant,
+// viewer, and a cashier whose own permissions allow deleting only.
+const char* const kCallers[] = {"",           "usr-admin",  "usr-manager", "usr-cashier",
+                                "usr-accountant", "usr-viewer", "usr-custom"};
+
+// '.' the gate lets the request through; 'S' 401 sign-in required; 'R' 403 restricted by the
+// administrator; 'E' 403 no export permission; 'W' 403 read-only account.
+char GateLetter(int status, const std::string& body) {
+  if (body ==
+      R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})")
+    return status == 401 ? 'S' : '?';
+  if (body == R"({"ok":false,"rbacDenied":true,"error":"This action is restricted by your administrator."})")
+    return status == 403 ? 'R' : '?';
+  if (body ==
+      R"({"ok":false,"rbacDenied":true,"error":"Your account does not have permission to export or download data."})")
+    return status == 403 ? 'E' : '?';
+  if (body ==
+      R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})")
+    return status == 403 ? 'W' : '?';
+  return '.';
+}
+
+void WriteStaffConfig(TRunningServer& server) {
+  Json config = DefaultRbacConfig();
+  config["enabled"] = true;
+  for (const char* role : {"manager", "cashier", "accountant", "viewer"})
+    config["users"].push_back({{"id", std::string("usr-") + role},
+                               {"name", role},
+                               {"roleId", role},
+                               {"pinHash", ""}});
+  config["users"].push_back({{"id", "usr-custom"},
+                             {"name", "Custom"},
+                             {"roleId", "cashier"},
+                             {"useCustomPermissions", true},
+                             {"actions", {{"canDelete", true}}}});
+  server.Folder().WriteFile("data/tavora_rbac.json", config.dump());
+}
+
+std::string SignIn(TRunningServer& server, const std::string& user_id) {
+  auto res = server.Client().Post("/api/tavora/rbac/login", Json{{"userId", user_id}}.dump(),
+                                  "application/json");
+  return res && res->status == 200 ? Json::parse(res->body).value("token", "") : "";
+}
+
+char AskGate(TRunningServer& server, const std::string& method, const std::string& path,
+             const std::string& token) {
+  httplib::Request req;
+  req.method = method;
+  req.path = path;
+  // Reads and deletes carry the token in the query, writes in the body, as the front end does.
+  if (method == "GET" || method == "DELETE" || method == "OPTIONS") {
+    if (!token.empty()) req.path += "?_tvr_tok=" + token;
+  } else {
+    req.body = token.empty() ? "{}" : Json{{"_tvrToken", token}}.dump();
+    req.set_header("Content-Type", "application/json");
+  }
+  auto res = server.Client().send(req);
+  return res ? GateLetter(res->status, res->body) : '!';
+}
+
+TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
+  struct TCase {
+    const char* method;
+    const char* path;
+    const char* answers;  // one letter per caller of kCallers
+  };
+  const TCase cases[] = {
+      // Salon routes.
+      {"GET", "/api/state", "......."},
+      {"POST", "/api/settings", "S.RRRRR"},
+      {"POST", "/api/preset", "S.RRRRR"},
+      {"POST", "/api/stylist", "S...WWW"},
+      {"POST", "/api/service", "S...WWW"},
+      {"POST", "/api/product", "S...WWW"},
+      {"POST", "/api/booking", "S...WWW"},
+      {"POST", "/api/booking-status", "S...WWW"},
+      {"POST", "/api/sale", "S...WWW"},
+      {"POST", "/api/commission-payout", "S...WWW"},
+      {"GET", "/api/receipt-view", "......."},
+      {"GET", "/api/payout-view", "......."},
+      {"GET", "/api/report-preview", "......."},
+      {"POST", "/api/export-reports", "S..E.EE"},
+      // Suite routes.
+      {"GET", "/api/tavora/info", "......."},
+      {"GET", "/api/tavora/sync/ping", "......."},
+      {"POST", "/api/tavora/open-url", "S......"},
+      {"POST", "/api/tavora/integrations", "S.RRRRR"},
+      {"POST", "/api/tavora/notify", "S......"},
+      {"GET", "/api/tavora/rbac/config", "......."},
+      {"POST", "/api/tavora/rbac/login", "......."},
+      {"POST", "/api/tavora/rbac/logout", "......."},
+      {"POST", "/api/tavora/rbac/save", "......."},
+      {"POST", "/api/tavora/rbac/audit", "......."},
+      // Paths and methods that no route serves keep the answer of the path's text.
+      {"GET", "/api/nothing", "......."},
+      {"POST", "/api/nothing", "S...WWW"},
+      {"PUT", "/api/sale", "S...WWW"},
+      {"DELETE", "/api/nothing", "S.RRRR."},
+      {"DELETE", "/api/settings", "S.RRRR."},
+      {"OPTIONS", "/api/sale", "......."},
+      {"GET", "/api/settings", "..RRRRR"},
+      {"POST", "/api/state", "......."},
+      {"GET", "/api/tavora/backup/status", "S......"},
+      {"GET", "/api/tavora/backup/download", "S..E.EE"},
+      {"POST", "/api/tavora/backup/run-now", "S.RRRRR"},
+      {"POST", "/api/tavora/backup/cloud/status", "S......"},
+      {"GET", "/api/tavora/sync/export", "S..E.EE"},
+      {"GET", "/api/tavora/business-profile", "......."},
+      {"POST", "/api/tavora/business-profile", "S.RRRRR"},
+      {"POST", "/api/tavora/hardware/scan", "S......"},
+      {"POST", "/api/tavora/error-report", "......."},
+      {"GET", "/nothing", "......."},
+      {"POST", "/", "......."},
+  };
+  TRunningServer server;
+  WriteStaffConfig(server);
+  std::vector<std::string> tokens;
+  for (const char* caller : kCallers) tokens.push_back(*caller ? SignIn(server, caller) : "");
+  for (size_t i = 1; i < tokens.size(); ++i) ASSERT_FALSE(tokens[i].empty()) << kCallers[i];
+
+  for (const TCase& c : cases) {
+    std::string answers;
+    for (const std::string& token : tokens) answers += AskGate(server, c.method, c.path, token);
+    EXPECT_EQ(answers, c.answers) << c.method << " " << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace tavora
