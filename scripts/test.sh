@@ -1,5 +1,7 @@
 #!/bin/sh
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
+# then runs the HTTP-level tests again under ThreadSanitizer (their own build folder), so a data
+# race between connection threads fails the run.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -7,4 +9,10 @@ cd "$(dirname "$0")/.."
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-test --output-on-failure -j2
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=thread \
+  -DTAVORA_BENCH=OFF
+cmake --build build-tsan --target server_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/server_tests
+
 if [ -x tests/browser/run.sh ]; then tests/browser/run.sh; fi

@@ -8,11 +8,6 @@
 #include <fstream>
 
 #include "api/connection_threads.h"
-#include "api/salon_routes.h"
-#include "common/text.h"
-#include "platform/network_address.h"
-#include "suite/cross_site_guard.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -52,22 +47,29 @@ void StreamFile(const std::string& path, const std::string& content_type,
       });
 }
 
+// An already encoded body goes through a content provider: the library compresses plain
+// bodies itself when the client accepts it, and must not do so twice.
+void SendEncoded(std::string body, const std::string& content_type, httplib::Response& res) {
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider(
+      shared->size(), content_type,
+      [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+        return sink.write(shared->data() + offset, std::min(length, shared->size() - offset));
+      });
+}
+
 }  // namespace
 
-TSalonSpaApiThread::TSalonSpaApiThread(TSalonSpaDB& store, const std::string& root_folder,
-                                       uint16_t preferred_port)
-    : store_(store), root_folder_(root_folder), port_(preferred_port) {
-  if (root_folder_.empty() || root_folder_.back() != '/') root_folder_ += '/';
-  machine_name_ = LocalHostName();
-  manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
-                                              root_folder_, preferred_port);
-  manager_->StartBackgroundCheck();
-}
+TSalonSpaApiThread::TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
+                                       std::function<void(uint16_t)> on_bound)
+    : serve_(std::move(serve)),
+      on_bound_(std::move(on_bound)),
+      port_(preferred_port),
+      bound_port_(bound_promise_.get_future().share()) {}
 
 TSalonSpaApiThread::~TSalonSpaApiThread() {
   StopServer();
   WaitFor();
-  manager_.reset();  // after the last connection thread has ended
 }
 
 void TSalonSpaApiThread::Start() { thread_ = std::thread([this] { Run(); }); }
@@ -94,6 +96,7 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
 }
 
 void TSalonSpaApiThread::Run() {
+  uint16_t bound = 0;
   for (int attempt = 0; attempt < kBindAttempts && !stopping_; ++attempt) {
     httplib::Server* server = nullptr;
     {
@@ -102,14 +105,17 @@ void TSalonSpaApiThread::Run() {
       server = server_.get();
     }
     if (server->bind_to_port("0.0.0.0", port_.load())) {
-      if (manager_) manager_->SetPort(port_.load());
+      bound = port_.load();
+      if (on_bound_) on_bound_(bound);
       listening_ = true;
+      bound_promise_.set_value(bound);
       if (!stopping_) server->listen_after_bind();
       listening_ = false;
       break;
     }
     ++port_;  // taken: try the next port up
   }
+  if (bound == 0) bound_promise_.set_value(0);
   finished_ = true;
 }
 
@@ -130,79 +136,25 @@ void TSalonSpaApiThread::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TSalonSpaApiThread::Handle(const httplib::Request& req, httplib::Response& res) {
-  TServed served = ServeRequest(ToApiRequest(req));
-  if (served.not_found_file) {
-    res.status = 404;
-    res.set_content("Not found", "text/html");
+void TSalonSpaApiThread::Handle(const httplib::Request& req, httplib::Response& res) const {
+  TApiReply reply = serve_(ToApiRequest(req));
+  res.status = reply.status;
+  if (reply.plain) {
+    res.set_content(reply.body, reply.content_type);
     return;
   }
-  res.status = served.reply.status;
   res.set_header("Connection", "close");
-  for (const auto& [name, value] : served.reply.headers) res.set_header(name, value);
-  if (!served.file_path.empty()) {
-    StreamFile(served.file_path, served.reply.content_type, res);
-    return;
-  }
+  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   if (!res.has_header("Cache-Control")) res.set_header("Cache-Control", "no-cache");
-  // Text and raw byte bodies travel the same way: the body string is sent byte for byte.
-  res.set_content(served.reply.body, served.reply.content_type);
-}
-
-TSalonSpaApiThread::TServed TSalonSpaApiThread::ServeFile(const std::string& file_path,
-                                                         const std::string& content_type) {
-  TServed served;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file_path, ec)) {
-    served.not_found_file = true;
-    return served;
+  if (reply.status == 304) return;
+  if (!reply.file_path.empty()) {
+    StreamFile(reply.file_path, reply.content_type, res);
+  } else if (reply.encoded) {
+    SendEncoded(std::move(reply.body), reply.content_type, res);
+  } else {
+    // Text and raw byte bodies travel the same way: the body string is sent byte for byte.
+    res.set_content(reply.body, reply.content_type);
   }
-  served.file_path = file_path;
-  served.reply.content_type = content_type;
-  served.reply.headers.emplace(
-      "Cache-Control", StartsWith(content_type, "font/") ? "public, max-age=86400" : "no-cache");
-  return served;
-}
-
-TSalonSpaApiThread::TServed TSalonSpaApiThread::ServeRequest(const TApiRequest& request) {
-  TServed served;
-  if (auto refused = RefuseCrossSite(request, machine_name_)) {
-    served.reply = *refused;
-    return served;
-  }
-  try {
-    if (manager_) {
-      if (auto suite_reply = manager_->HandleRequest(request)) {
-        served.reply = std::move(*suite_reply);
-        return served;
-      }
-    }
-  } catch (const std::exception& e) {
-    // A suite route that failed (a store that cannot be written) ends as a plain 500.
-    served.reply = SendError(e.what(), 500);
-    return served;
-  }
-  try {
-    std::string path = request.path.empty() ? "/" : request.path;
-    if (request.method == "GET" && (path == "/" || path == "/index.html"))
-      return ServeFile(root_folder_ + "ui/index.html", kHtmlContentType);
-    if (request.method == "GET" && path == "/fonts/fontawesome.ttf")
-      return ServeFile(root_folder_ + "ui/fontawesome.ttf", "font/ttf");
-
-    std::lock_guard<std::mutex> guard(api_lock_);
-    const TSalonRoute* route = FindSalonRoute(request.method, path);
-    if (!route) {
-      served.reply = SendError("Route not found.", 404);
-      return served;
-    }
-    TSalonRouteContext context{store_, root_folder_};
-    served.reply = route->handler(context, request);
-  } catch (const std::exception& e) {
-    served.reply = SendError(e.what(), 500);
-  } catch (...) {
-    served.reply = SendError("Unknown error.", 500);
-  }
-  return served;
 }
 
 }  // namespace tavora

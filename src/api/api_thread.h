@@ -1,18 +1,20 @@
 // TSalonSpaApiThread: the local HTTP server of the back office.
 //
 // Binds on all IPv4 interfaces from the preferred port upwards (16 attempts), serves every
-// connection on a thread of its own, and answers each request in a fixed order: the suite
-// dispatcher, the two user-interface files, then the salon routes under the API lock.
+// connection on a thread of its own, and hands each request to the serve function it was built
+// with (the request pipeline that the composition root puts together). It owns no store, lock
+// or suite manager.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
-#include "api/api_types.h"
+#include "http/http_types.h"
 
 namespace httplib {
 class Server;
@@ -22,16 +24,18 @@ struct Response;
 
 namespace tavora {
 
-class TSalonSpaDB;
-class TTavoraManager;
+using TServeFunction = std::function<TApiReply(const TApiRequest&)>;
 
 class TSalonSpaApiThread {
  public:
   static constexpr int kBindAttempts = 16;
 
-  // store is not owned and must outlive this object. root_folder gets a trailing '/'.
-  TSalonSpaApiThread(TSalonSpaDB& store, const std::string& root_folder, uint16_t preferred_port);
-  // Stops the server, waits for the thread and every connection, then frees the suite manager.
+  // serve is called on the connection threads, many at once; it must be thread-safe and
+  // outlive this object. on_bound, when set, is told the port before the first connection is
+  // accepted.
+  TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
+                     std::function<void(uint16_t)> on_bound = {});
+  // Stops the server and waits for the thread and every connection.
   ~TSalonSpaApiThread();
 
   TSalonSpaApiThread(const TSalonSpaApiThread&) = delete;
@@ -40,6 +44,9 @@ class TSalonSpaApiThread {
   void Start();
   // The port being bound or served; grows by one per failed binding attempt.
   uint16_t Port() const { return port_.load(); }
+  // Becomes ready once binding has ended: the port this server listens on, or 0 when all
+  // sixteen attempts failed (or the server was stopped first).
+  std::shared_future<uint16_t> BoundPort() const { return bound_port_; }
   // True while a server is bound and accepting.
   bool Listening() const { return listening_.load(); }
   // Deactivates the server; the thread body then ends. Safe to call more than once.
@@ -47,34 +54,16 @@ class TSalonSpaApiThread {
   // Waits until the thread body has ended.
   void WaitFor();
 
-  // The request order of the server, transport-neutral (also used by tests and team sync).
-  // A reply whose content_type is empty and whose body names a file is not produced here;
-  // file answers are marked with file_path.
-  struct TServed {
-    TApiReply reply;
-    std::string file_path;  // when set, the body is streamed from this file
-    bool not_found_file = false;
-  };
-  TServed ServeRequest(const TApiRequest& request);
-
-  TSalonSpaDB& Store() { return store_; }
-  const std::string& RootFolder() const { return root_folder_; }
-  std::mutex& ApiLock() { return api_lock_; }
-  // The suite manager, owned; freed after the last connection has ended.
-  TTavoraManager* Manager() { return manager_.get(); }
-
  private:
   void Run();
   std::unique_ptr<httplib::Server> NewServer();
-  void Handle(const httplib::Request& req, httplib::Response& res);
-  TServed ServeFile(const std::string& file_path, const std::string& content_type);
+  void Handle(const httplib::Request& req, httplib::Response& res) const;
 
-  TSalonSpaDB& store_;
-  std::string root_folder_;
+  TServeFunction serve_;
+  std::function<void(uint16_t)> on_bound_;
   std::atomic<uint16_t> port_;
-  std::mutex api_lock_;
-  std::string machine_name_;  // for the cross-site guard
-  std::unique_ptr<TTavoraManager> manager_;
+  std::promise<uint16_t> bound_promise_;
+  std::shared_future<uint16_t> bound_port_;
 
   std::mutex server_mutex_;
   std::unique_ptr<httplib::Server> server_;

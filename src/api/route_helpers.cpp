@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <climits>
 
+#include "http/refusal.h"
+
 namespace tavora {
 
-TSalonRoute JsonPostRoute(const char* path, const char* invalid_message, TJsonPostHandler handler) {
-  return {"POST", path,
+TSalonRoute JsonPostRoute(const char* path, TAccessNeed need, const char* invalid_message,
+                          TJsonPostHandler handler) {
+  return {"POST", path, {need},
           [invalid_message, handler = std::move(handler)](TSalonRouteContext& context,
                                                           const TApiRequest& request) {
             const std::optional<Json> body = ParseJsonObject(request.body);
-            if (!body) return SendError(invalid_message, 400);
+            if (!body) return RefusalAnswer({TRefusalKind::BadRequest, invalid_message});
             return handler(context, *body);
           }};
 }
 
-TApiReply RefusalReply(const std::string& message) { return SendError(message, 400); }
+TApiReply RefusalReply(const std::string& message) {
+  return RefusalAnswer({TRefusalKind::BadRequest, message});
+}
 
 std::optional<std::string> TextMember(const Json& body, std::initializer_list<const char*> names) {
   for (const char* name : names)

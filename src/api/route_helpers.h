@@ -16,7 +16,8 @@ using TJsonPostHandler = std::function<TApiReply(TSalonRouteContext&, const Json
 
 // A POST route whose body must be a JSON object. An empty body or one that is not an object
 // is answered 400 with invalid_message; a body that is not JSON raises (500 from the guard).
-TSalonRoute JsonPostRoute(const char* path, const char* invalid_message, TJsonPostHandler handler);
+TSalonRoute JsonPostRoute(const char* path, TAccessNeed need, const char* invalid_message,
+                          TJsonPostHandler handler);
 
 // 400 {"ok":false,"error":"<message>"} for a refusal of the records store.
 TApiReply RefusalReply(const std::string& message);

@@ -33,15 +33,15 @@ TApiReply SetBookingStatusRoute(TSalonRouteContext& context, const Json& body) {
   const auto changed =
       SetBookingStatus(context.store, id, TextMemberOr(body, {"status"}, "COMPLETED"));
   if (!changed.ok) return RefusalReply(changed.error);
-  return SendJson(R"({"ok":true,"status":")" + JsonEscape(changed.record) + "\"}");
+  return SendJsonValue(Json{{"ok", true}, {"status", changed.record}});
 }
 
 }  // namespace
 
 void AddBookingRoutes(TSalonRouteTable& table) {
   table.push_back(
-      JsonPostRoute("/api/booking", "Invalid appointment details.", CreateBookingRoute));
-  table.push_back(JsonPostRoute("/api/booking-status", "Invalid booking status update.",
+      JsonPostRoute("/api/booking", TAccessNeed::Create, "Invalid appointment details.", CreateBookingRoute));
+  table.push_back(JsonPostRoute("/api/booking-status", TAccessNeed::Edit, "Invalid booking status update.",
                                 SetBookingStatusRoute));
 }
 

@@ -59,10 +59,10 @@ TApiReply SaveProductRoute(TSalonRouteContext& context, const Json& body) {
 }  // namespace
 
 void AddCatalogueRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/stylist", "Invalid stylist details.", SaveStylistRoute));
-  table.push_back(JsonPostRoute("/api/service", "Invalid service details.", SaveServiceRoute));
+  table.push_back(JsonPostRoute("/api/stylist", TAccessNeed::Create, "Invalid stylist details.", SaveStylistRoute));
+  table.push_back(JsonPostRoute("/api/service", TAccessNeed::Create, "Invalid service details.", SaveServiceRoute));
   table.push_back(
-      JsonPostRoute("/api/product", "Invalid retail product details.", SaveProductRoute));
+      JsonPostRoute("/api/product", TAccessNeed::Create, "Invalid retail product details.", SaveProductRoute));
 }
 
 }  // namespace tavora

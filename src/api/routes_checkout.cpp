@@ -121,9 +121,9 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
 }
 
 void AddCheckoutRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/sale", "Invalid checkout details.", SaleRoute));
+  table.push_back(JsonPostRoute("/api/sale", TAccessNeed::Create, "Invalid checkout details.", SaleRoute));
   table.push_back(
-      JsonPostRoute("/api/commission-payout", "Invalid commission payout details.", PayoutRoute));
+      JsonPostRoute("/api/commission-payout", TAccessNeed::Create, "Invalid commission payout details.", PayoutRoute));
 }
 
 }  // namespace tavora

@@ -102,10 +102,10 @@ std::string QueryValue(const std::string& raw_query, const std::string& name) {
 }
 
 void AddDocumentRoutes(TSalonRouteTable& table) {
-  table.push_back({"GET", "/api/receipt-view", ReceiptViewRoute});
-  table.push_back({"GET", "/api/payout-view", PayoutViewRoute});
-  table.push_back({"GET", "/api/report-preview", ReportPreviewRoute});
-  table.push_back({"POST", "/api/export-reports", ExportReportsRoute});
+  table.push_back({"GET", "/api/receipt-view", {TAccessNeed::Read}, ReceiptViewRoute});
+  table.push_back({"GET", "/api/payout-view", {TAccessNeed::Read}, PayoutViewRoute});
+  table.push_back({"GET", "/api/report-preview", {TAccessNeed::Read}, ReportPreviewRoute});
+  table.push_back({"POST", "/api/export-reports", {TAccessNeed::Export}, ExportReportsRoute});
 }
 
 }  // namespace tavora

@@ -46,8 +46,8 @@ TApiReply ApplyPresetRoute(TSalonRouteContext& context, const Json& body) {
 
 void AddSettingsRoutes(TSalonRouteTable& table) {
   table.push_back(
-      JsonPostRoute("/api/settings", "Invalid salon settings details.", SaveSettingsRoute));
-  table.push_back(JsonPostRoute("/api/preset", "Invalid preset selection.", ApplyPresetRoute));
+      JsonPostRoute("/api/settings", TAccessNeed::Settings, "Invalid salon settings details.", SaveSettingsRoute));
+  table.push_back(JsonPostRoute("/api/preset", TAccessNeed::Settings, "Invalid preset selection.", ApplyPresetRoute));
 }
 
 }  // namespace tavora

@@ -1,17 +1,19 @@
-// The salon route table: exact method and path, run under the API lock.
+// The salon route table: exact method and path, run under the salon lock. Each row declares
+// the access it needs; the request gate reads it from here.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "api/api_types.h"
+#include "http/http_types.h"
+#include "http/route_decl.h"
 
 namespace tavora {
 
 class TSalonSpaDB;
 
-// What a salon route may use. The store is only touched while the API lock is held.
+// What a salon route may use. The store is only touched while the salon lock is held.
 struct TSalonRouteContext {
   TSalonSpaDB& store;
   const std::string& root_folder;  // application folder, ends with '/'
@@ -22,6 +24,7 @@ using TSalonHandler = std::function<TApiReply(TSalonRouteContext&, const TApiReq
 struct TSalonRoute {
   std::string method;
   std::string path;
+  TRouteDecl decl;
   TSalonHandler handler;
 };
 

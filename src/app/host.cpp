@@ -3,13 +3,11 @@
 #include <cstdio>
 
 #include "app/controller.h"
-#include "app/port_wait.h"
 #include "app/run_mode.h"
 #include "app/webview_call.h"
 #include "platform/browser.h"
 #include "platform/console.h"
 #include "platform/stop_signal.h"
-#include "platform/tcp_probe.h"
 
 namespace tavora {
 namespace {
@@ -48,8 +46,7 @@ void ShowInBrowserWithController(const std::string& title, const std::string& ur
 
 void RunHost(const THostSettings& settings, TStopSignal& stop,
              const std::function<void()>& end_from_signal) {
-  std::string url = WaitForServer(settings.url, kPortWaitBudget, ProbeLocalPort,
-                                  [&stop] { return !stop.Wait(kPortWaitPassCost); });
+  const std::string& url = settings.url;
   if (stop.Requested()) return;
   if (HeadlessRequested(settings.arguments, settings.environment)) {
     Print(settings.title + " local database engine is active at " + url + "\n");

@@ -1,5 +1,5 @@
-// The host routine: waits for the local server, then shows the application headless, in the
-// web-view window or in the browser beside the terminal controller.
+// The host routine: shows the application headless, in the web-view window or in the browser
+// beside the terminal controller.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ inline constexpr int kPreferredPort = 19022;
 struct THostSettings {
   std::string app_folder;  // ends in '/'
   std::string title;
-  std::string url;  // built from the port read at start-up
+  std::string url;  // built from the port the server bound
   int width = 0;
   int height = 0;
   std::vector<std::string> arguments;    // command line without the program name

@@ -1,18 +1,18 @@
-// The program: records store, API server thread, then the host routine until the user is done
-// or a stop signal arrives, then the orderly end.
-#include <chrono>
+// The program, and its composition root: builds the records store, then the server side (suite
+// manager, request pipeline, server thread), opens the window on the port the server bound, and
+// ends in order when the user is done or a stop signal arrives.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
-#include "api/api_thread.h"
 #include "app/host.h"
 #include "app/orderly_end.h"
 #include "app/port_wait.h"
+#include "app/salon_server.h"
 #include "platform/app_folder.h"
+#include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/stop_signal.h"
 #include "store/salon_db.h"
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(folder, ec);  // libraries and relative files beside the program
 
   std::unique_ptr<TSalonSpaDB> store;
-  std::unique_ptr<TSalonSpaApiThread> api;
-  TOrderlyEnd end(api, store);
+  std::unique_ptr<TSalonServer> server;
+  TOrderlyEnd end(server, store);
 
   std::string database = folder + "data/salon_spa.sqlite3";
   try {
@@ -39,12 +39,13 @@ int main(int argc, char** argv) {
   }
 
   try {
-    api = std::make_unique<TSalonSpaApiThread>(*store, folder, kPreferredPort);
-    api->Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    server = std::make_unique<TSalonServer>(
+        *store, folder, kPreferredPort,
+        TDesktopActions{OpenInDefaultBrowser, ShowDesktopNotification});
+    server->Start();
     THostSettings settings{folder,
                            kWindowTitle,
-                           LocalUrl(api->Port()),
+                           BoundServerUrl(server->BoundPort(), kPreferredPort),
                            kWindowWidth,
                            kWindowHeight,
                            {argv + 1, argv + argc},

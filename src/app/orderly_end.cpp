@@ -1,20 +1,19 @@
 #include "app/orderly_end.h"
 
-#include "api/api_thread.h"
+#include "app/salon_server.h"
 #include "store/salon_db.h"
 
 namespace tavora {
 
-TOrderlyEnd::TOrderlyEnd(std::unique_ptr<TSalonSpaApiThread>& api,
+TOrderlyEnd::TOrderlyEnd(std::unique_ptr<TSalonServer>& server,
                          std::unique_ptr<TSalonSpaDB>& store)
-    : api_(api), store_(store) {}
+    : server_(server), store_(store) {}
 
 void TOrderlyEnd::Run() {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (api_) {
-    api_->StopServer();
-    api_->WaitFor();
-    api_.reset();
+  if (server_) {
+    server_->Stop();
+    server_.reset();
   }
   store_.reset();
 }

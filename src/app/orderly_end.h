@@ -1,5 +1,5 @@
-// The orderly end of the program: stop the server, wait for its thread, free it, then close the
-// records store (commit, checkpoint, optimize).
+// The orderly end of the program: stop the server, wait for its thread, free it and the suite
+// manager, then close the records store (commit, checkpoint, optimize).
 #pragma once
 
 #include <memory>
@@ -7,13 +7,13 @@
 
 namespace tavora {
 
-class TSalonSpaApiThread;
+class TSalonServer;
 class TSalonSpaDB;
 
 class TOrderlyEnd {
  public:
   // Holds references to the owners' pointers; they must outlive this object.
-  TOrderlyEnd(std::unique_ptr<TSalonSpaApiThread>& api, std::unique_ptr<TSalonSpaDB>& store);
+  TOrderlyEnd(std::unique_ptr<TSalonServer>& server, std::unique_ptr<TSalonSpaDB>& store);
 
   // Frees whatever was built. Thread-safe; a second caller waits until the first is done and
   // then finds nothing left to do.
@@ -21,7 +21,7 @@ class TOrderlyEnd {
 
  private:
   std::mutex mutex_;
-  std::unique_ptr<TSalonSpaApiThread>& api_;
+  std::unique_ptr<TSalonServer>& server_;
   std::unique_ptr<TSalonSpaDB>& store_;
 };
 

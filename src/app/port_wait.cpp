@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "common/text.h"
-
 namespace tavora {
 
 std::string LocalUrl(int port) {
@@ -12,29 +10,9 @@ std::string LocalUrl(int port) {
   return url;
 }
 
-int StartPortOf(const std::string& url) {
-  size_t scheme = url.find("://");
-  std::string rest = scheme == std::string::npos ? url : url.substr(scheme + 3);
-  size_t colon = rest.find(':');
-  if (colon == std::string::npos) return kDefaultStartPort;
-  std::string port_text = rest.substr(colon + 1);
-  port_text = Trim(port_text.substr(0, port_text.find('/')));
-  long long port = ParseIntOr(port_text, 0);
-  return port >= 1 && port <= 65535 ? static_cast<int>(port) : kDefaultStartPort;
-}
-
-std::string WaitForServer(const std::string& url, int budget,
-                          const std::function<bool(uint16_t)>& probe,
-                          const std::function<bool()>& pause) {
-  auto start = static_cast<uint16_t>(StartPortOf(url));
-  while (true) {
-    for (int offset = 0; offset < kPortsPerPass; ++offset) {
-      auto port = static_cast<uint16_t>(start + offset);  // wraps at 65536
-      if (probe(port)) return LocalUrl(port);
-    }
-    budget -= kPortWaitPassCost;
-    if (budget <= 0 || !pause()) return url;
-  }
+std::string BoundServerUrl(const std::shared_future<uint16_t>& bound_port, int fallback_port) {
+  uint16_t port = bound_port.get();
+  return LocalUrl(port != 0 ? port : fallback_port);
 }
 
 }  // namespace tavora

@@ -1,30 +1,18 @@
-// Waiting until the local HTTP server answers. The server may have moved up from the port read
-// at start-up, so each pass probes sixteen consecutive ports.
+// The address the window opens. It is built from the port the server thread reports as bound,
+// so another program that answers on a nearby port is never mistaken for this one.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <future>
 #include <string>
 
 namespace tavora {
 
-inline constexpr int kPortWaitBudget = 6500;
-inline constexpr int kPortWaitPassCost = 40;  // also the pause between passes, in ms
-inline constexpr int kPortsPerPass = 16;
-inline constexpr int kDefaultStartPort = 19000;
-
 // "http://127.0.0.1:%d/" for the port.
 std::string LocalUrl(int port);
 
-// The port written in url: the text after the first ':' past the scheme, cut at the next '/',
-// trimmed; kDefaultStartPort when that is missing, not a number or outside 1..65535.
-int StartPortOf(const std::string& url);
-
-// probe(port) tells whether a port answers. pause() sleeps between passes and returns false to
-// give up early (a stop was requested). The budget counts passes (kPortWaitPassCost each),
-// not time. Returns LocalUrl of the first port that answers, else url unchanged.
-std::string WaitForServer(const std::string& url, int budget,
-                          const std::function<bool(uint16_t)>& probe,
-                          const std::function<bool()>& pause);
+// Waits until the server has finished binding; LocalUrl of the bound port, or of
+// fallback_port when no port could be bound (the window then shows the connection error).
+std::string BoundServerUrl(const std::shared_future<uint16_t>& bound_port, int fallback_port);
 
 }  // namespace tavora

@@ -64,11 +64,11 @@ std::string SyncPing(const TTavoraManager& manager) {
 
 void AddInfoRoutes(TSuiteRouteTable& table) {
   table.push_back(
-      {{"GET"}, "/api/tavora/info", false, [](TTavoraManager& manager, const TSuiteRequest&) {
+      {{"GET"}, "/api/tavora/info", false, {TAccessNeed::Open}, [](TTavoraManager& manager, const TSuiteRequest&) {
          return SendJson(CompactJson(InfoJson(manager)));
        }});
   table.push_back(
-      {{"GET"}, "/api/tavora/sync/ping", false, [](TTavoraManager& manager, const TSuiteRequest&) {
+      {{"GET"}, "/api/tavora/sync/ping", false, {TAccessNeed::Open}, [](TTavoraManager& manager, const TSuiteRequest&) {
          return SendJson(SyncPing(manager));
        }});
 }

@@ -165,7 +165,7 @@ Json IntegrationsView(const Json& stored, const std::string& default_mspace_endp
 }
 
 void AddIntegrationRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"}, "/api/tavora/integrations", true,
+  table.push_back({{"POST"}, "/api/tavora/integrations", true, {TAccessNeed::Settings},
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      return SaveIntegrations(manager, request.body);
                    }});

@@ -25,7 +25,7 @@ TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
 }
 
 void AddOpenUrlRoute(TSuiteRouteTable& table) {
-  table.push_back({{"POST"}, "/api/tavora/open-url", true,
+  table.push_back({{"POST"}, "/api/tavora/open-url", true, {TAccessNeed::Read},
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      return OpenExternalUrl(manager, request.body);
                    }});

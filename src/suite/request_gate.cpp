@@ -1,7 +1,10 @@
-// CheckRequestAccess: the staff-access gate in front of every "/api/" request.
+// CheckRequestAccess: the staff-access gate in front of every "/api/" request. A request that a
+// route row serves is decided by the row's declared need; a method and path that no row serves
+// keeps the answer that its path's text gives.
 #include <initializer_list>
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/access/rbac_config.h"
 #include "suite/access/sessions.h"
 #include "suite/suite_helpers.h"
@@ -10,30 +13,23 @@
 namespace tavora {
 namespace {
 
-// Paths that answer without a staff session: the state snapshot, the identity routes, error
-// reports and the sign-in routes themselves.
-bool IsOpenPath(const std::string& path) {
-  if (!StartsWith(path, "/api/")) return true;
-  static const char* const kOpen[] = {
-      "/api/state",           "/api/tavora/info",        "/api/tavora/sync/ping",
-      "/api/tavora/error-report", "/api/tavora/rbac/config", "/api/tavora/rbac/login",
-      "/api/tavora/rbac/logout",  "/api/tavora/rbac/save",   "/api/tavora/rbac/audit"};
-  for (const char* open : kOpen)
-    if (path == open) return true;
-  return false;
-}
+constexpr bool kAnonymousReadsOfRows = true;
 
-constexpr const char* kSignInRequired =
-    R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})";
-constexpr const char* kRestricted =
-    R"({"ok":false,"rbacDenied":true,"error":"This action is restricted by your administrator."})";
-constexpr const char* kExportDenied =
-    R"({"ok":false,"rbacDenied":true,"error":"Your account does not have permission to export or download data."})";
-constexpr const char* kReadOnly =
-    R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})";
+const TRefusal kSignInRequired{TRefusalKind::Unauthorized,
+                               "Please sign in with your staff account to perform this action.",
+                               "rbacRequired"};
+const TRefusal kRestricted{TRefusalKind::Forbidden,
+                           "This action is restricted by your administrator.", "rbacDenied"};
+const TRefusal kExportDenied{
+    TRefusalKind::Forbidden,
+    "Your account does not have permission to export or download data.", "rbacDenied"};
+const TRefusal kReadOnly{
+    TRefusalKind::Forbidden,
+    "Your account has read-only access and cannot create or modify records.", "rbacDenied"};
 
-TGateResult Block(int status, const char* body) {
-  return {true, status, body};
+TGateResult Block(const TRefusal& refusal) {
+  TApiReply answer = RefusalAnswer(refusal);
+  return {true, answer.status, answer.body};
 }
 
 bool IsOneOf(const std::string& path, std::initializer_list<const char*> paths) {
@@ -50,7 +46,17 @@ std::string SessionToken(const std::string& query, const std::string& body) {
   return parsed.is_object() ? Trim(JsonTextOr(parsed, "_tvrToken", "")) : "";
 }
 
-// Paths that need a session even for reading: backups leave the shop's data on a disk.
+// --- Paths that no route row serves: the need comes from the path's text. ---
+
+bool IsOpenPath(const std::string& path) {
+  if (!StartsWith(path, "/api/")) return true;
+  return IsOneOf(path, {"/api/state", "/api/tavora/info", "/api/tavora/sync/ping",
+                        "/api/tavora/error-report", "/api/tavora/rbac/config",
+                        "/api/tavora/rbac/login", "/api/tavora/rbac/logout",
+                        "/api/tavora/rbac/save", "/api/tavora/rbac/audit"});
+}
+
+// Backups leave the shop's data on a disk: reading them needs a session.
 bool NeedsSessionToRead(const std::string& path) {
   return StartsWith(path, "/api/tavora/backup/") || path == "/api/tavora/sync/export";
 }
@@ -78,40 +84,65 @@ bool IsRecordWrite(const std::string& method, const std::string& path) {
   return true;
 }
 
-// Decides a request once staff access is on: finds the session of the token and tests the
-// permission the request needs.
-TGateResult EnforceStaffAccess(TTavoraManager& manager, const Json& config,
-                               const std::string& method, const std::string& path,
-                               const std::string& query, const std::string& body) {
-  const Json* user = SessionUser(manager, config, SessionToken(query, body));
-  if (!user) {
-    if (method != "GET" || NeedsSessionToRead(path)) return Block(401, kSignInRequired);
-    return {};  // reading without a session is allowed
-  }
+// The need that the path's text gives a request no row serves.
+TAccessNeed NeedFromPathText(const std::string& method, const std::string& path) {
+  if (IsOpenPath(path)) return TAccessNeed::Open;
+  if (method == "DELETE") return TAccessNeed::Delete;
+  if (IsSettingsPath(method, path)) return TAccessNeed::Settings;
+  if (IsExportPath(path)) return TAccessNeed::Export;
+  if (IsRecordWrite(method, path)) return TAccessNeed::Create;
+  return NeedsSessionToRead(path) ? TAccessNeed::ReadPrivate : TAccessNeed::Read;
+}
+
+// --- The decision from a need. ---
+
+TGateResult Permit() { return {}; }
+
+TGateResult DecideForUser(const Json& config, const Json* user, TAccessNeed need) {
   auto holds = [&](const char* permission) { return HasPermission(config, user, permission); };
-  if (method == "DELETE") return holds("canDelete") ? TGateResult{} : Block(403, kRestricted);
-  if (IsSettingsPath(method, path))
-    return holds("canManageSettings") ? TGateResult{} : Block(403, kRestricted);
-  if (IsExportPath(path))
-    return holds("canExport") || holds("canManageSettings") ? TGateResult{}
-                                                            : Block(403, kExportDenied);
-  if (IsRecordWrite(method, path))
-    return holds("canCreate") || holds("canEdit") ? TGateResult{} : Block(403, kReadOnly);
-  return {};
+  switch (need) {
+    case TAccessNeed::Undeclared:
+    case TAccessNeed::Open:
+    case TAccessNeed::Read:
+    case TAccessNeed::ReadPrivate: return Permit();
+    case TAccessNeed::Create:
+    case TAccessNeed::Edit:
+      return holds("canCreate") || holds("canEdit") ? Permit() : Block(kReadOnly);
+    case TAccessNeed::Delete: return holds("canDelete") ? Permit() : Block(kRestricted);
+    case TAccessNeed::Export:
+      return holds("canExport") || holds("canManageSettings") ? Permit() : Block(kExportDenied);
+    case TAccessNeed::Settings: return holds("canManageSettings") ? Permit() : Block(kRestricted);
+    case TAccessNeed::Users: return holds("canManageUsers") ? Permit() : Block(kRestricted);
+  }
+  return Block(kRestricted);
+}
+
+// Without a session: a request no row serves keeps the answer of its path's text (a GET passes
+// unless it reads backups); a row's declared read passes only while anonymous reads are allowed.
+bool AnonymousMayPass(TAccessNeed need, bool declared, const std::string& method,
+                      const std::string& path) {
+  if (!declared) return method == "GET" && !NeedsSessionToRead(path);
+  return need == TAccessNeed::Read && method == "GET" && kAnonymousReadsOfRows;
 }
 
 }  // namespace
 
 TGateResult TTavoraManager::CheckRequestAccess(const std::string& method, const std::string& path,
-                                               const std::string& query,
-                                               const std::string& body) {
-  if (IsOpenPath(path)) return {};
+                                               const std::string& query, const std::string& body,
+                                               std::optional<TAccessNeed> declared) {
   std::string upper_method = UpperAscii(Trim(method));
-  if (upper_method == "OPTIONS") return {};
+  TAccessNeed need = declared.value_or(NeedFromPathText(upper_method, path));
+  if (need == TAccessNeed::Open) return Permit();
+  if (upper_method == "OPTIONS") return Permit();
   std::lock_guard<std::recursive_mutex> guard(lock_);
   Json config = LoadRbac(*this);
-  if (!JsonBoolOr(config, "enabled", false)) return {};
-  return EnforceStaffAccess(*this, config, upper_method, path, query, body);
+  if (!JsonBoolOr(config, "enabled", false)) return Permit();
+  const Json* user = SessionUser(*this, config, SessionToken(query, body));
+  if (!user) {
+    bool passes = AnonymousMayPass(need, declared.has_value(), upper_method, path);
+    return passes ? Permit() : Block(kSignInRequired);
+  }
+  return DecideForUser(config, user, need);
 }
 
 }  // namespace tavora

@@ -1,5 +1,6 @@
-// The suite route table: every "/api/tavora/" route with its methods and input. Each feature
-// adds its rows through an Add...Routes function called from BuildSuiteRoutes().
+// The suite route table: every "/api/tavora/" route with its methods, input and declared access
+// need. Each feature adds its rows through an Add...Routes function called from
+// BuildSuiteRoutes().
 #pragma once
 
 #include <functional>
@@ -7,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "api/api_types.h"
+#include "http/http_types.h"
+#include "http/route_decl.h"
 #include "common/json_read.h"
 
 namespace tavora {
@@ -30,6 +32,7 @@ struct TSuiteRoute {
   std::vector<std::string> methods;  // exact, e.g. {"GET"} or {"GET", "POST"}
   std::string path;                  // exact
   bool reads_body = false;
+  TRouteDecl decl;
   TSuiteHandler handler;
 };
 

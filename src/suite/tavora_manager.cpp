@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "common/text.h"
-#include "platform/desktop.h"
 #include "platform/network_address.h"
 #include "suite/access/rbac_config.h"
 #include "suite/integrations.h"
@@ -21,7 +20,8 @@ std::string WithTrailingSlash(std::string folder) {
 }  // namespace
 
 TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
-                               const std::string& base_dir, uint16_t port, TManagerTiming timing)
+                               const std::string& base_dir, uint16_t port, TDesktopActions desktop,
+                               TManagerTiming timing)
     : app_slug_(LowerAscii(Trim(slug))),
       app_name_(Trim(name)),
       base_dir_(WithTrailingSlash(base_dir)),
@@ -29,7 +29,7 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
       machine_id_(ComputeMachineId(base_dir_)),
       lan_address_(DetectLanAddress()),
       outbound_(LoadDeploymentSettings(base_dir_)),
-      desktop_{OpenInDefaultBrowser, ShowDesktopNotification},
+      desktop_(std::move(desktop)),
       timing_(timing) {
   LatestVersion = kTavoraVersion;
   for (const char* folder : {"data", "updates", "backups"})

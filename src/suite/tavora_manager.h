@@ -2,7 +2,7 @@
 //
 // Owns the installation's identity, the data-folder JSON stores, the manager lock, the staff
 // session table, the update fields, the cached hardware scan, the outbound client and the
-// background threads. Created once by the API server thread and freed with it.
+// background threads. Created once by the composition root (main) and freed after the server.
 //
 // Thread safety: identity accessors are immutable after construction. Every read-modify-write of
 // a store, and every access to the public state fields below, happens while Lock() is held. The
@@ -22,7 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/api_types.h"
+#include "http/http_types.h"
+#include "http/route_decl.h"
 #include "common/json_read.h"
 #include "suite/access/sign_in_throttle.h"
 #include "suite/deployment.h"
@@ -58,8 +59,10 @@ class TTavoraManager {
  public:
   // slug is trimmed and lower-cased, name trimmed; base_dir gets a trailing '/'. Creates the
   // data, updates and backups folders and starts the scheduler thread.
+  // desktop: what opening an address and showing a notification do; the program passes the
+  // desktop's own actions, tests pass recorders. Empty actions do nothing.
   TTavoraManager(const std::string& slug, const std::string& name, const std::string& base_dir,
-                 uint16_t port, TManagerTiming timing = {});
+                 uint16_t port, TDesktopActions desktop = {}, TManagerTiming timing = {});
   // Stops and joins the scheduler and every one-shot thread (waits are interrupted at once).
   ~TTavoraManager();
 
@@ -101,13 +104,14 @@ class TTavoraManager {
   // Under the lock: inserts entry at the front of a list store, keeps at most cap entries, saves.
   void PrependCapped(TStore store, Json entry, size_t cap);
 
-  // The suite dispatcher: shell files, the request gate, the "/api/tavora/" routes. nullopt when
-  // the request is declined and the salon server should answer it. Errors of route handlers
-  // propagate to the caller.
+  // The suite routes: answers every "/api/tavora/" request (404 when no row matches); nullopt
+  // for any other path. Errors of route handlers propagate to the caller.
   std::optional<TApiReply> HandleRequest(const TApiRequest& request);
-  // The staff-access gate in front of every "/api/" request.
+  // The staff-access gate in front of every "/api/" request. declared is the need of the route
+  // row that serves the request; without one, the need comes from the path's text.
   TGateResult CheckRequestAccess(const std::string& method, const std::string& path,
-                                 const std::string& query, const std::string& body);
+                                 const std::string& query, const std::string& body,
+                                 std::optional<TAccessNeed> declared = std::nullopt);
 
   // Starts a one-shot thread that waits briefly, then runs one background cycle.
   void StartBackgroundCheck();

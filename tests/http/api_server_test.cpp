@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/port_wait.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
@@ -69,13 +70,30 @@ TEST(ApiServerTest, UnknownRoutesAnswerJson404) {
 
 TEST(ApiServerTest, TakenPortMovesToTheNextOne) {
   TRunningServer first;
-  TSalonSpaApiThread second(first.Store(), first.Folder().Path(),
+  TSalonSpaApiThread second([](const TApiRequest&) { return SendJson("{}"); },
                             static_cast<uint16_t>(first.Port()));
   second.Start();
-  for (int i = 0; i < 400 && !second.Listening(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(second.BoundPort().get(), first.Port() + 1);
   EXPECT_TRUE(second.Listening());
   EXPECT_EQ(second.Port(), first.Port() + 1);
+}
+
+// Another program that answers on the preferred port is never taken for this server: the
+// address handed to the window names the port this server bound, and this server answers there.
+TEST(ApiServerTest, WindowAddressNamesTheBoundPortNotAnotherProgram) {
+  testing::TRunningServer other_program;
+  other_program.Folder().WriteFile("ui/index.html", "other program");
+  testing::TTempAppFolder folder;
+  folder.WriteFile("ui/index.html", "this salon");
+  TSalonSpaDB store(folder.DatabasePath());
+  TSalonServer server(store, folder.Path(), static_cast<uint16_t>(other_program.Port()), {});
+  server.Start();
+  std::string url = BoundServerUrl(server.BoundPort(), other_program.Port());
+  EXPECT_EQ(url, LocalUrl(other_program.Port() + 1));
+  httplib::Client client("127.0.0.1", server.Port());
+  auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body, "this salon");
 }
 
 TEST(ApiServerTest, MalformedRequestLineDoesNotStopTheServer) {

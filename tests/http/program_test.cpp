@@ -41,15 +41,15 @@ bool WalIsEmpty(const TTempAppFolder& folder) {
   return ec || size == 0;
 }
 
-// Holds the preferred port bound (not listening) when nothing else has it, so the program
-// has to move up.
+// Another program listening on the preferred port (when nothing else has it): the program has
+// to move up, and must print its own address, not the port where this one answers.
 struct TPreferredPortBlocker {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   TPreferredPortBlocker() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(kPreferredPort);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) listen(fd, 4);
   }
   ~TPreferredPortBlocker() { close(fd); }
 };

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "suite/suite_routes.h"
+
 namespace tavora::testing {
 
 TSuiteFixture::TSuiteFixture(TManagerTiming timing)
@@ -12,17 +14,17 @@ TSuiteFixture::TSuiteFixture(TManagerTiming timing)
 
 void TSuiteFixture::Restart(TManagerTiming timing) {
   manager_.reset();
-  manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
-                                              folder_.Path(), 19022, timing);
-  manager_->Desktop().open_url = [this](const std::string& url) {
+  TDesktopActions desktop;
+  desktop.open_url = [this](const std::string& url) {
     opened_urls.push_back(url);
     return desktop_answer;
   };
-  manager_->Desktop().show_notification = [this](const std::string& title,
-                                                 const std::string& body) {
+  desktop.show_notification = [this](const std::string& title, const std::string& body) {
     shown_notifications.emplace_back(title, body);
     return desktop_answer;
   };
+  manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
+                                              folder_.Path(), 19022, std::move(desktop), timing);
 }
 
 std::string TSuiteFixture::ReadDataFile(const std::string& name) const {
@@ -40,6 +42,11 @@ std::optional<TApiReply> TSuiteFixture::Request(const std::string& method, const
   request.path = path;
   request.body = body;
   request.query = query;
+  // The suite's part of the pipeline: the gate with the row's need, then the suite routes.
+  std::optional<TAccessNeed> need;
+  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) need = route->decl.need;
+  TGateResult gate = manager_->CheckRequestAccess(method, path, query, body, need);
+  if (gate.blocked) return SendJson(gate.body, gate.status);
   return manager_->HandleRequest(request);
 }
 

@@ -46,16 +46,16 @@ int FreePort() {
 
 TRunningServer::TRunningServer() {
   store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
-  api_ = std::make_unique<TSalonSpaApiThread>(*store_, folder_.Path(),
-                                              static_cast<uint16_t>(FreePort()));
-  api_->Start();
-  for (int i = 0; i < 500 && !api_->Listening(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (!api_->Listening()) throw std::runtime_error("test server did not start");
+  TDesktopActions desktop{[](const std::string&) { return true; },
+                          [](const std::string&, const std::string&) { return true; }};
+  server_ = std::make_unique<TSalonServer>(*store_, folder_.Path(),
+                                           static_cast<uint16_t>(FreePort()), std::move(desktop));
+  server_->Start();
+  if (server_->BoundPort().get() == 0) throw std::runtime_error("test server did not start");
 }
 
 TRunningServer::~TRunningServer() {
-  api_.reset();
+  server_.reset();
   store_.reset();
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "api/api_thread.h"
+#include "app/salon_server.h"
 #include "store/salon_db.h"
 
 namespace tavora::testing {
@@ -29,21 +29,22 @@ class TTempAppFolder {
 // A port on 127.0.0.1 that nothing listens on right now.
 int FreePort();
 
-// Store plus running server on a temporary folder; Client() talks to it.
+// Store plus running server on a temporary folder, built as the program builds it but with
+// desktop actions that do nothing; Client() talks to it.
 class TRunningServer {
  public:
   TRunningServer();
   ~TRunningServer();
   TTempAppFolder& Folder() { return folder_; }
   TSalonSpaDB& Store() { return *store_; }
-  TSalonSpaApiThread& Api() { return *api_; }
-  int Port() const { return api_->Port(); }
+  TSalonServer& Server() { return *server_; }
+  int Port() const { return server_->Port(); }
   httplib::Client Client() const;
 
  private:
   TTempAppFolder folder_;
   std::unique_ptr<TSalonSpaDB> store_;
-  std::unique_ptr<TSalonSpaApiThread> api_;
+  std::unique_ptr<TSalonServer> server_;
 };
 
 }  // namespace tavora::testing

@@ -255,6 +255,7 @@ void AddAccessRoutes(TSuiteRouteTable& table) {
   table.push_back({{"GET"},
                    "/api/tavora/rbac/config",
                    false,
+                   {TAccessNeed::Open},
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      std::string token = Trim(request.Query("_tvr_tok"));
                      if (token.empty()) token = Trim(request.Query("token"));
@@ -263,7 +264,7 @@ void AddAccessRoutes(TSuiteRouteTable& table) {
                    }});
   auto body_route = [&table](const char* path, TApiReply (*handler)(TTavoraManager&, const Json&)) {
     table.push_back(
-        {{"POST"}, path, true, [handler](TTavoraManager& manager, const TSuiteRequest& request) {
+        {{"POST"}, path, true, {TAccessNeed::Open}, [handler](TTavoraManager& manager, const TSuiteRequest& request) {
            return handler(manager, request.body);
          }});
   };

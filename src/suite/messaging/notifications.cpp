@@ -42,7 +42,7 @@ bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::st
 
 void AddNotificationRoutes(TSuiteRouteTable& table) {
   table.push_back(
-      {{"POST"}, "/api/tavora/notify", true,
+      {{"POST"}, "/api/tavora/notify", true, {TAccessNeed::Read},
        [](TTavoraManager& manager, const TSuiteRequest& request) {
          const Json& body = request.body;
          bool shown = NotifyUser(

@@ -10,55 +10,6 @@ using testing::TSuiteFixture;
 
 constexpr const char* kNotAvailable = R"({"ok":false,"error":"Requested action is not available."})";
 
-TEST(SuiteDispatchTest, ShellFilesAndIconWithoutUiFiles) {
-  TSuiteFixture suite;
-  struct {
-    const char* path;
-    int status;
-    const char* content_type;
-    const char* body_start;
-  } cases[] = {
-      {"/favicon.ico", 404, "text/plain", ""},
-      {"/app-icon.png", 200, "image/svg+xml", "<svg xmlns=\"http://www.w3.org/2000/svg\""},
-      {"/tavora-mobile-first.css", 200, "text/css; charset=utf-8",
-       "/* tavora-mobile-first.css not found */"},
-      {"/tavora-shell.js", 200, "application/javascript; charset=utf-8",
-       "/* tavora-shell not found */"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    auto reply = suite.Request("GET", c.path);
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, c.status);
-    EXPECT_EQ(reply->content_type, c.content_type);
-    EXPECT_EQ(reply->body.rfind(c.body_start, 0), 0u) << reply->body;
-  }
-  auto icon = suite.Request("GET", "/app-icon.png");
-  EXPECT_NE(icon->body.find(">T</text>"), std::string::npos);
-  // Shell paths are GET only; other methods fall through to the salon server.
-  EXPECT_FALSE(suite.Request("POST", "/favicon.ico"));
-}
-
-TEST(SuiteDispatchTest, ShellFilesFromUiThenFromCommonBesideTheProgram) {
-  testing::TTempAppFolder root;
-  testing::TScopedEnv config_home("XDG_CONFIG_HOME", root.Path() + "cfg");
-  root.WriteFile("app/ui/app-icon.png", std::string("\x89PNG\0\x01", 6));
-  root.WriteFile("app/ui/tavora-mobile-first.css", "body{}");
-  root.WriteFile("common/tavora-mobile-first.css", "from common");
-  root.WriteFile("common/tavora-shell.js", "shell();");
-  TTavoraManager manager("tavora-salon-spa", "Salon", root.Path() + "app", 1);
-  auto get = [&manager](const char* path) {
-    TApiRequest request;
-    request.method = "GET";
-    request.path = path;
-    return *manager.HandleRequest(request);
-  };
-  EXPECT_EQ(get("/favicon.ico").content_type, "image/png");
-  EXPECT_EQ(get("/app-icon.png").body, std::string("\x89PNG\0\x01", 6));
-  EXPECT_EQ(get("/tavora-mobile-first.css").body, "body{}");
-  EXPECT_EQ(get("/tavora-shell.js").body, "shell();");
-}
-
 TEST(SuiteDispatchTest, RoutingDeclinesSalonPathsAndRefusesUnknownSuitePaths) {
   TSuiteFixture suite;
   EXPECT_FALSE(suite.Request("POST", "/api/sale", "{}"));

@@ -48,7 +48,7 @@ TEST(TavoraManagerTest, SchedulerAndOneShotRunBackgroundCycles) {
 TEST(TavoraManagerTest, ShutdownDuringThePauseRunsNoCycle) {
   testing::TTempAppFolder folder;
   for (int i = 0; i < 3; ++i) {
-    TTavoraManager manager("s", "n", folder.Path(), 1, TManagerTiming{60000, 60000});
+    TTavoraManager manager("s", "n", folder.Path(), 1, {}, TManagerTiming{60000, 60000});
     manager.StartBackgroundCheck();
     manager.StartBackgroundCheck();
     EXPECT_EQ(manager.BackgroundCyclesStarted(), 0);

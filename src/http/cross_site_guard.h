@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "api/api_types.h"
+#include "http/http_types.h"
 
 namespace tavora {
 

@@ -1,4 +1,4 @@
-#include "suite/cross_site_guard.h"
+#include "http/cross_site_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
-// Transport-neutral request and reply used by the salon routes and the suite dispatcher, so
-// that handlers can be tested without a socket.
+// Transport-neutral request and reply used by every stage of the request pipeline, so that
+// handlers can be tested without a socket.
 #pragma once
 
 #include <map>
 #include <string>
+
+#include "common/json_read.h"
 
 namespace tavora {
 
@@ -28,10 +30,18 @@ struct TApiReply {
   std::string body;
   // Extra headers beyond Connection and Cache-Control (which the server always sets).
   std::multimap<std::string, std::string> headers;
+  // When set, the body is streamed from this file instead (static files).
+  std::string file_path;
+  // Sent as it is, without the server's Connection and Cache-Control headers.
+  bool plain = false;
+  // The body is already encoded (gzip); the server must send it untouched.
+  bool encoded = false;
 };
 
 // JSON answer with the given status.
 TApiReply SendJson(std::string json_text, int status = 200);
+// A value written by the JSON writer, with the given status.
+TApiReply SendJsonValue(const Json& value, int status = 200);
 // {"ok":false,"error":"<escaped message>"} with the given status.
 TApiReply SendError(const std::string& message, int status);
 

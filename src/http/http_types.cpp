@@ -1,4 +1,4 @@
-#include "api/api_types.h"
+#include "http/http_types.h"
 
 #include "common/text.h"
 
@@ -21,8 +21,12 @@ TApiReply SendJson(std::string json_text, int status) {
   return reply;
 }
 
+TApiReply SendJsonValue(const Json& value, int status) {
+  return SendJson(CompactJson(value), status);
+}
+
 TApiReply SendError(const std::string& message, int status) {
-  return SendJson(JsonError(message), status);
+  return SendJsonValue(Json{{"ok", false}, {"error", message}}, status);
 }
 
 }  // namespace tavora

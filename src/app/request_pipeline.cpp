@@ -1,0 +1,40 @@
+#include "app/request_pipeline.h"
+
+#include "api/salon_routes.h"
+#include "api/salon_stage.h"
+#include "http/cross_site_guard.h"
+#include "http/static_files.h"
+#include "suite/suite_routes.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+
+std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path) {
+  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return route->decl.need;
+  if (const TSalonRoute* route = FindSalonRoute(method, path)) return route->decl.need;
+  return std::nullopt;
+}
+
+TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,
+                                      TTavoraManager& manager, TSalonStage& salon) {
+  TRequestPipeline pipeline;
+  pipeline.Add("cross-site guard", [machine_name](const TApiRequest& request) {
+    return RefuseCrossSite(request, machine_name);
+  });
+  pipeline.Add("ui files", [&files](const TApiRequest& request) { return files.Serve(request); });
+  pipeline.Add("access gate", [&manager](const TApiRequest& request) -> std::optional<TApiReply> {
+    TGateResult gate =
+        manager.CheckRequestAccess(request.method, request.path, request.query, request.body,
+                                   DeclaredNeed(request.method, request.path));
+    if (!gate.blocked) return std::nullopt;
+    return SendJson(gate.body, gate.status);
+  });
+  pipeline.Add("suite routes",
+               [&manager](const TApiRequest& request) { return manager.HandleRequest(request); });
+  pipeline.Add("salon routes", [&salon](const TApiRequest& request) {
+    return std::optional<TApiReply>(salon.Serve(request));
+  });
+  return pipeline;
+}
+
+}  // namespace tavora

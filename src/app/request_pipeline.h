@@ -1,0 +1,26 @@
+// The request pipeline of the program, in its fixed order: cross-site guard, user-interface
+// files, staff-access gate, suite routes, salon routes (under the salon lock).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "http/pipeline.h"
+#include "http/route_decl.h"
+
+namespace tavora {
+
+class TSalonStage;
+class TStaticFiles;
+class TTavoraManager;
+
+// The need declared by the route row that serves method and path (suite table first, then the
+// salon table); nullopt when no row serves them.
+std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path);
+
+// Every argument must outlive the pipeline. machine_name is this machine's host name, for the
+// cross-site guard.
+TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,
+                                      TTavoraManager& manager, TSalonStage& salon);
+
+}  // namespace tavora

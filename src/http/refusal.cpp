@@ -1,0 +1,25 @@
+#include "http/refusal.h"
+
+namespace tavora {
+
+int StatusOf(TRefusalKind kind) {
+  switch (kind) {
+    case TRefusalKind::BadRequest: return 400;
+    case TRefusalKind::Unauthorized: return 401;
+    case TRefusalKind::Forbidden: return 403;
+    case TRefusalKind::NotFound: return 404;
+    case TRefusalKind::Conflict: return 409;
+    case TRefusalKind::Unprocessable: return 422;
+    case TRefusalKind::TooMany: return 429;
+  }
+  return 400;
+}
+
+TApiReply RefusalAnswer(const TRefusal& refusal) {
+  Json body{{"ok", false}};
+  if (!refusal.flag.empty()) body[refusal.flag] = true;
+  body["error"] = refusal.message;
+  return SendJsonValue(body, StatusOf(refusal.kind));
+}
+
+}  // namespace tavora

@@ -1,0 +1,34 @@
+// The error vocabulary of every route: a refusal is a kind plus the exact message shown to the
+// user, and this is the one place that turns a kind into an HTTP status.
+#pragma once
+
+#include <string>
+
+#include "http/http_types.h"
+
+namespace tavora {
+
+enum class TRefusalKind {
+  BadRequest,     // 400: the request itself is unusable or the store refused it
+  Unauthorized,   // 401: a staff session is needed
+  Forbidden,      // 403: the caller may not do this
+  NotFound,       // 404: no such route or record
+  Conflict,       // 409: the request clashes with the current state
+  Unprocessable,  // 422: well-formed but the values are refused
+  TooMany,        // 429: throttled; wait and try again
+};
+
+struct TRefusal {
+  TRefusalKind kind = TRefusalKind::BadRequest;
+  std::string message;
+  // A boolean member set to true and written between "ok" and "error" (for example
+  // "rbacRequired"); none when empty.
+  std::string flag;
+};
+
+int StatusOf(TRefusalKind kind);
+
+// {"ok":false[,"<flag>":true],"error":"<message>"} with the kind's status.
+TApiReply RefusalAnswer(const TRefusal& refusal);
+
+}  // namespace tavora
