@@ -51,11 +51,11 @@ void StreamFile(const std::string& path, const std::string& content_type,
 // bodies itself when the client accepts it, and must not do so twice.
 void SendEncoded(std::string body, const std::string& content_type, httplib::Response& res) {
   auto shared = std::make_shared<std::string>(std::move(body));
-  res.set_content_provider(
-      shared->size(), content_type,
-      [shared](size_t offset, size_t length, httplib::DataSink& sink) {
-        return sink.write(shared->data() + offset, std::min(length, shared->size() - offset));
-      });
+  res.set_content_provider(shared->size(), content_type,
+                           [shared](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(shared->data() + offset,
+                                               std::min(length, shared->size() - offset));
+                           });
 }
 
 }  // namespace

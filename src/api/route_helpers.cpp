@@ -9,7 +9,9 @@ namespace tavora {
 
 TSalonRoute JsonPostRoute(const char* path, TAccessNeed need, const char* invalid_message,
                           TJsonPostHandler handler) {
-  return {"POST", path, {need},
+  return {"POST",
+          path,
+          {need},
           [invalid_message, handler = std::move(handler)](TSalonRouteContext& context,
                                                           const TApiRequest& request) {
             const std::optional<Json> body = ParseJsonObject(request.body);

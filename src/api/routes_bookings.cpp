@@ -39,10 +39,10 @@ TApiReply SetBookingStatusRoute(TSalonRouteContext& context, const Json& body) {
 }  // namespace
 
 void AddBookingRoutes(TSalonRouteTable& table) {
-  table.push_back(
-      JsonPostRoute("/api/booking", TAccessNeed::Create, "Invalid appointment details.", CreateBookingRoute));
-  table.push_back(JsonPostRoute("/api/booking-status", TAccessNeed::Edit, "Invalid booking status update.",
-                                SetBookingStatusRoute));
+  table.push_back(JsonPostRoute("/api/booking", TAccessNeed::Create, "Invalid appointment details.",
+                                CreateBookingRoute));
+  table.push_back(JsonPostRoute("/api/booking-status", TAccessNeed::Edit,
+                                "Invalid booking status update.", SetBookingStatusRoute));
 }
 
 }  // namespace tavora

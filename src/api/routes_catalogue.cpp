@@ -14,8 +14,7 @@ namespace {
 // {"ok":true,"<id_member>":<id>}, or the refusal.
 TApiReply SavedIdReply(const TStoreResult<int>& saved, const char* id_member) {
   if (!saved.ok) return RefusalReply(saved.error);
-  return SendJson(std::string(R"({"ok":true,")") + id_member + "\":" +
-                  std::to_string(saved.record) + "}");
+  return SendJsonValue(Json{{"ok", true}, {id_member, saved.record}});
 }
 
 TApiReply SaveStylistRoute(TSalonRouteContext& context, const Json& body) {
@@ -59,10 +58,12 @@ TApiReply SaveProductRoute(TSalonRouteContext& context, const Json& body) {
 }  // namespace
 
 void AddCatalogueRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/stylist", TAccessNeed::Create, "Invalid stylist details.", SaveStylistRoute));
-  table.push_back(JsonPostRoute("/api/service", TAccessNeed::Create, "Invalid service details.", SaveServiceRoute));
-  table.push_back(
-      JsonPostRoute("/api/product", TAccessNeed::Create, "Invalid retail product details.", SaveProductRoute));
+  table.push_back(JsonPostRoute("/api/stylist", TAccessNeed::Create, "Invalid stylist details.",
+                                SaveStylistRoute));
+  table.push_back(JsonPostRoute("/api/service", TAccessNeed::Create, "Invalid service details.",
+                                SaveServiceRoute));
+  table.push_back(JsonPostRoute("/api/product", TAccessNeed::Create,
+                                "Invalid retail product details.", SaveProductRoute));
 }
 
 }  // namespace tavora

@@ -121,9 +121,10 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
 }
 
 void AddCheckoutRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/sale", TAccessNeed::Create, "Invalid checkout details.", SaleRoute));
   table.push_back(
-      JsonPostRoute("/api/commission-payout", TAccessNeed::Create, "Invalid commission payout details.", PayoutRoute));
+      JsonPostRoute("/api/sale", TAccessNeed::Create, "Invalid checkout details.", SaleRoute));
+  table.push_back(JsonPostRoute("/api/commission-payout", TAccessNeed::Create,
+                                "Invalid commission payout details.", PayoutRoute));
 }
 
 }  // namespace tavora

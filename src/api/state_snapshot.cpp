@@ -261,7 +261,10 @@ std::string BuildStateJson(TSalonSpaDB& store) {
 }
 
 void AddStateRoutes(TSalonRouteTable& table) {
-  table.push_back({"GET", "/api/state", {TAccessNeed::Open}, [](TSalonRouteContext& context, const TApiRequest&) {
+  table.push_back({"GET",
+                   "/api/state",
+                   {TAccessNeed::Read},
+                   [](TSalonRouteContext& context, const TApiRequest&) {
                      return SendJson(BuildStateJson(context.store), 200);
                    }});
 }

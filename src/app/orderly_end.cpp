@@ -5,8 +5,7 @@
 
 namespace tavora {
 
-TOrderlyEnd::TOrderlyEnd(std::unique_ptr<TSalonServer>& server,
-                         std::unique_ptr<TSalonSpaDB>& store)
+TOrderlyEnd::TOrderlyEnd(std::unique_ptr<TSalonServer>& server, std::unique_ptr<TSalonSpaDB>& store)
     : server_(server), store_(store) {}
 
 void TOrderlyEnd::Run() {

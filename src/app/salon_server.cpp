@@ -6,8 +6,7 @@
 namespace tavora {
 
 TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
-                           uint16_t preferred_port, TDesktopActions desktop,
-                           TManagerTiming timing)
+                           uint16_t preferred_port, TDesktopActions desktop, TManagerTiming timing)
     : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing),
       salon_(store, manager_.BaseDir()),
       files_(manager_.BaseDir()),
@@ -15,7 +14,9 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); }) {}
 
-TSalonServer::~TSalonServer() { Stop(); }
+TSalonServer::~TSalonServer() {
+  Stop();
+}
 
 void TSalonServer::Start() {
   manager_.StartBackgroundCheck();

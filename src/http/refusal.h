@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "http/http_types.h"
 
@@ -19,10 +20,13 @@ enum class TRefusalKind {
 };
 
 struct TRefusal {
-  TRefusalKind kind = TRefusalKind::BadRequest;
-  std::string message;
-  // A boolean member set to true and written between "ok" and "error" (for example
+  // flag: a boolean member set to true and written between "ok" and "error" (for example
   // "rbacRequired"); none when empty.
+  TRefusal(TRefusalKind kind, std::string message, std::string flag = {})
+      : kind(kind), message(std::move(message)), flag(std::move(flag)) {}
+
+  TRefusalKind kind;
+  std::string message;
   std::string flag;
 };
 

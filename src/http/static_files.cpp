@@ -48,7 +48,8 @@ constexpr TTypeRow kTypes[] = {
 };
 
 bool IsTextType(const std::string& content_type) {
-  return StartsWith(content_type, "text/") || content_type.find("javascript") != std::string::npos ||
+  return StartsWith(content_type, "text/") ||
+         content_type.find("javascript") != std::string::npos ||
          content_type.find("json") != std::string::npos || StartsWith(content_type, "image/svg");
 }
 
@@ -68,8 +69,7 @@ bool AcceptsGzip(const std::string& accept_encoding) {
 
 std::optional<std::string> Gzip(const std::string& data) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK)
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     return std::nullopt;
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -137,8 +137,8 @@ TApiReply FileAnswer(const TApiRequest& request, const fs::path& file,
   reply.content_type = content_type;
   std::string tag = EntityTag(file);
   reply.headers.emplace("ETag", tag);
-  reply.headers.emplace(
-      "Cache-Control", StartsWith(content_type, "font/") ? "public, max-age=86400" : "no-cache");
+  reply.headers.emplace("Cache-Control",
+                        StartsWith(content_type, "font/") ? "public, max-age=86400" : "no-cache");
   bool text = IsTextType(content_type);
   if (text) reply.headers.emplace("Vary", "Accept-Encoding");
   if (MatchesTag(request.Header("If-None-Match"), tag)) {

@@ -63,14 +63,19 @@ std::string SyncPing(const TTavoraManager& manager) {
 }
 
 void AddInfoRoutes(TSuiteRouteTable& table) {
+  table.push_back({{"GET"},
+                   "/api/tavora/info",
+                   false,
+                   {TAccessNeed::Open},
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return SendJson(CompactJson(InfoJson(manager)));
+                   }});
   table.push_back(
-      {{"GET"}, "/api/tavora/info", false, {TAccessNeed::Open}, [](TTavoraManager& manager, const TSuiteRequest&) {
-         return SendJson(CompactJson(InfoJson(manager)));
-       }});
-  table.push_back(
-      {{"GET"}, "/api/tavora/sync/ping", false, {TAccessNeed::Open}, [](TTavoraManager& manager, const TSuiteRequest&) {
-         return SendJson(SyncPing(manager));
-       }});
+      {{"GET"},
+       "/api/tavora/sync/ping",
+       false,
+       {TAccessNeed::Open},
+       [](TTavoraManager& manager, const TSuiteRequest&) { return SendJson(SyncPing(manager)); }});
 }
 
 }  // namespace tavora

@@ -124,8 +124,8 @@ TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body) {
   Json doc = manager.LoadJsonStore(TStore::Integrations);
   ApplyIntegrationBody(doc, body, default_endpoint);
   manager.SaveJsonStore(TStore::Integrations, doc);
-  return SendJson(
-      R"({"ok":true,"message":"Saved Paystack, MSpace Bulk SMS & Hardware preferences."})");
+  return SendJsonValue(
+      Json{{"ok", true}, {"message", "Saved Paystack, MSpace Bulk SMS & Hardware preferences."}});
 }
 
 Json IntegrationsView(const Json& stored, const std::string& default_mspace_endpoint) {
@@ -165,7 +165,10 @@ Json IntegrationsView(const Json& stored, const std::string& default_mspace_endp
 }
 
 void AddIntegrationRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"}, "/api/tavora/integrations", true, {TAccessNeed::Settings},
+  table.push_back({{"POST"},
+                   "/api/tavora/integrations",
+                   true,
+                   {TAccessNeed::Settings},
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      return SaveIntegrations(manager, request.body);
                    }});

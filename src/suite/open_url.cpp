@@ -1,6 +1,7 @@
 #include "suite/open_url.h"
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/tavora_manager.h"
 
 namespace tavora {
@@ -17,15 +18,19 @@ bool IsOpenableUrl(const std::string& url) {
 TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
   std::string url = Trim(JsonTextOr(body, "url", ""));
   if (!IsOpenableUrl(url))
-    return SendJson(
-        R"({"ok":false,"opened":false,"error":"Invalid or unsupported browser URL."})", 422);
+    return SendJsonValue(
+        Json{{"ok", false}, {"opened", false}, {"error", "Invalid or unsupported browser URL."}},
+        StatusOf(TRefusalKind::Unprocessable));
   // The opener is started without waiting; "opened" says whether it could be started at all.
   bool started = manager.Desktop().open_url && manager.Desktop().open_url(url);
-  return SendJson(started ? R"({"ok":true,"opened":true})" : R"({"ok":true,"opened":false})");
+  return SendJsonValue(Json{{"ok", true}, {"opened", started}});
 }
 
 void AddOpenUrlRoute(TSuiteRouteTable& table) {
-  table.push_back({{"POST"}, "/api/tavora/open-url", true, {TAccessNeed::Read},
+  table.push_back({{"POST"},
+                   "/api/tavora/open-url",
+                   true,
+                   {TAccessNeed::Read},
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      return OpenExternalUrl(manager, request.body);
                    }});

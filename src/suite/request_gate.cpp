@@ -13,19 +13,17 @@
 namespace tavora {
 namespace {
 
-constexpr bool kAnonymousReadsOfRows = true;
-
 const TRefusal kSignInRequired{TRefusalKind::Unauthorized,
                                "Please sign in with your staff account to perform this action.",
                                "rbacRequired"};
 const TRefusal kRestricted{TRefusalKind::Forbidden,
                            "This action is restricted by your administrator.", "rbacDenied"};
-const TRefusal kExportDenied{
-    TRefusalKind::Forbidden,
-    "Your account does not have permission to export or download data.", "rbacDenied"};
-const TRefusal kReadOnly{
-    TRefusalKind::Forbidden,
-    "Your account has read-only access and cannot create or modify records.", "rbacDenied"};
+const TRefusal kExportDenied{TRefusalKind::Forbidden,
+                             "Your account does not have permission to export or download data.",
+                             "rbacDenied"};
+const TRefusal kReadOnly{TRefusalKind::Forbidden,
+                         "Your account has read-only access and cannot create or modify records.",
+                         "rbacDenied"};
 
 TGateResult Block(const TRefusal& refusal) {
   TApiReply answer = RefusalAnswer(refusal);
@@ -50,10 +48,10 @@ std::string SessionToken(const std::string& query, const std::string& body) {
 
 bool IsOpenPath(const std::string& path) {
   if (!StartsWith(path, "/api/")) return true;
-  return IsOneOf(path, {"/api/state", "/api/tavora/info", "/api/tavora/sync/ping",
-                        "/api/tavora/error-report", "/api/tavora/rbac/config",
-                        "/api/tavora/rbac/login", "/api/tavora/rbac/logout",
-                        "/api/tavora/rbac/save", "/api/tavora/rbac/audit"});
+  return IsOneOf(
+      path, {"/api/state", "/api/tavora/info", "/api/tavora/sync/ping", "/api/tavora/error-report",
+             "/api/tavora/rbac/config", "/api/tavora/rbac/login", "/api/tavora/rbac/logout",
+             "/api/tavora/rbac/save", "/api/tavora/rbac/audit"});
 }
 
 // Backups leave the shop's data on a disk: reading them needs a session.
@@ -96,7 +94,9 @@ TAccessNeed NeedFromPathText(const std::string& method, const std::string& path)
 
 // --- The decision from a need. ---
 
-TGateResult Permit() { return {}; }
+TGateResult Permit() {
+  return {};
+}
 
 TGateResult DecideForUser(const Json& config, const Json* user, TAccessNeed need) {
   auto holds = [&](const char* permission) { return HasPermission(config, user, permission); };
@@ -104,25 +104,29 @@ TGateResult DecideForUser(const Json& config, const Json* user, TAccessNeed need
     case TAccessNeed::Undeclared:
     case TAccessNeed::Open:
     case TAccessNeed::Read:
-    case TAccessNeed::ReadPrivate: return Permit();
+    case TAccessNeed::ReadPrivate:
+      return Permit();
     case TAccessNeed::Create:
     case TAccessNeed::Edit:
       return holds("canCreate") || holds("canEdit") ? Permit() : Block(kReadOnly);
-    case TAccessNeed::Delete: return holds("canDelete") ? Permit() : Block(kRestricted);
+    case TAccessNeed::Delete:
+      return holds("canDelete") ? Permit() : Block(kRestricted);
     case TAccessNeed::Export:
       return holds("canExport") || holds("canManageSettings") ? Permit() : Block(kExportDenied);
-    case TAccessNeed::Settings: return holds("canManageSettings") ? Permit() : Block(kRestricted);
-    case TAccessNeed::Users: return holds("canManageUsers") ? Permit() : Block(kRestricted);
+    case TAccessNeed::Settings:
+      return holds("canManageSettings") ? Permit() : Block(kRestricted);
+    case TAccessNeed::Users:
+      return holds("canManageUsers") ? Permit() : Block(kRestricted);
   }
   return Block(kRestricted);
 }
 
-// Without a session: a request no row serves keeps the answer of its path's text (a GET passes
-// unless it reads backups); a row's declared read passes only while anonymous reads are allowed.
-bool AnonymousMayPass(TAccessNeed need, bool declared, const std::string& method,
-                      const std::string& path) {
-  if (!declared) return method == "GET" && !NeedsSessionToRead(path);
-  return need == TAccessNeed::Read && method == "GET" && kAnonymousReadsOfRows;
+// Without a session, a request that no row serves keeps the answer of its path's text: a GET
+// passes unless it reads backups (it finds no route behind the gate anyway). A row's declared
+// need always asks for a session, reads included, so receipts, reports and takings are shown
+// only to signed-in staff; what the sign-in screen needs is declared open.
+bool AnonymousMayPass(bool declared, const std::string& method, const std::string& path) {
+  return !declared && method == "GET" && !NeedsSessionToRead(path);
 }
 
 }  // namespace
@@ -139,7 +143,7 @@ TGateResult TTavoraManager::CheckRequestAccess(const std::string& method, const 
   if (!JsonBoolOr(config, "enabled", false)) return Permit();
   const Json* user = SessionUser(*this, config, SessionToken(query, body));
   if (!user) {
-    bool passes = AnonymousMayPass(need, declared.has_value(), upper_method, path);
+    bool passes = AnonymousMayPass(declared.has_value(), upper_method, path);
     return passes ? Permit() : Block(kSignInRequired);
   }
   return DecideForUser(config, user, need);

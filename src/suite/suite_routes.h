@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_read.h"
 #include "http/http_types.h"
 #include "http/route_decl.h"
-#include "common/json_read.h"
 
 namespace tavora {
 

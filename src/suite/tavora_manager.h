@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/json_read.h"
 #include "http/http_types.h"
 #include "http/route_decl.h"
-#include "common/json_read.h"
 #include "suite/access/sign_in_throttle.h"
 #include "suite/deployment.h"
 #include "suite/json_store.h"

@@ -62,9 +62,10 @@ TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
     const char* refusal;  // the gate's answer, or kPasses
     int refused_status;
   } cases[] = {
-      // Without a session: reading passes, writing, backups and exports ask for sign-in.
-      {"GET", "/api/state", "", kPasses, 0},
-      {"GET", "/api/report-preview", "", kPasses, 0},
+      // Without a session: reading records, writing, backups and exports ask for sign-in; a
+      // read that no route serves passes (and finds no route).
+      {"GET", "/api/state", "", kSignIn, 401},
+      {"GET", "/api/report-preview", "", kSignIn, 401},
       {"GET", "/api/tavora/customers", "", kPasses, 0},
       {"GET", "/api/tavora/backup/status", "", kSignIn, 401},
       {"GET", "/api/tavora/sync/export", "", kSignIn, 401},

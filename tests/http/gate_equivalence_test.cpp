@@ -1,13 +1,16 @@
 // The staff-access gate's answer for every route and a few paths that no route serves, for every
 // preset role, through the real server. The table was taken from the gate as it decided by the
-// path's text; deciding by the route row must give the same answers, except where a row is
-// marked as changed on purpose.
+// path's text; deciding by the route row gives the same answers, except on the rows marked
+// "changed": with staff access on, reading records needs a signed-in session.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "api/salon_routes.h"
+#include "app/request_pipeline.h"
 #include "suite/access/rbac_config.h"
+#include "suite/suite_routes.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
@@ -17,8 +20,8 @@ using testing::TRunningServer;
 
 // One letter per caller, in this order: anonymous, admin, manager, cashier, accountant,
 // viewer, and a cashier whose own permissions allow deleting only.
-const char* const kCallers[] = {"",           "usr-admin",  "usr-manager", "usr-cashier",
-                                "usr-accountant", "usr-viewer", "usr-custom"};
+const char* const kCallers[] = {
+    "", "usr-admin", "usr-manager", "usr-cashier", "usr-accountant", "usr-viewer", "usr-custom"};
 
 // '.' the gate lets the request through; 'S' 401 sign-in required; 'R' 403 restricted by the
 // administrator; 'E' 403 no export permission; 'W' 403 read-only account.
@@ -26,7 +29,8 @@ char GateLetter(int status, const std::string& body) {
   if (body ==
       R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})")
     return status == 401 ? 'S' : '?';
-  if (body == R"({"ok":false,"rbacDenied":true,"error":"This action is restricted by your administrator."})")
+  if (body ==
+      R"({"ok":false,"rbacDenied":true,"error":"This action is restricted by your administrator."})")
     return status == 403 ? 'R' : '?';
   if (body ==
       R"({"ok":false,"rbacDenied":true,"error":"Your account does not have permission to export or download data."})")
@@ -41,10 +45,8 @@ void WriteStaffConfig(TRunningServer& server) {
   Json config = DefaultRbacConfig();
   config["enabled"] = true;
   for (const char* role : {"manager", "cashier", "accountant", "viewer"})
-    config["users"].push_back({{"id", std::string("usr-") + role},
-                               {"name", role},
-                               {"roleId", role},
-                               {"pinHash", ""}});
+    config["users"].push_back(
+        {{"id", std::string("usr-") + role}, {"name", role}, {"roleId", role}, {"pinHash", ""}});
   config["users"].push_back({{"id", "usr-custom"},
                              {"name", "Custom"},
                              {"roleId", "cashier"},
@@ -83,7 +85,7 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
   };
   const TCase cases[] = {
       // Salon routes.
-      {"GET", "/api/state", "......."},
+      {"GET", "/api/state", "S......"},  // changed: was "......."
       {"POST", "/api/settings", "S.RRRRR"},
       {"POST", "/api/preset", "S.RRRRR"},
       {"POST", "/api/stylist", "S...WWW"},
@@ -93,9 +95,9 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"POST", "/api/booking-status", "S...WWW"},
       {"POST", "/api/sale", "S...WWW"},
       {"POST", "/api/commission-payout", "S...WWW"},
-      {"GET", "/api/receipt-view", "......."},
-      {"GET", "/api/payout-view", "......."},
-      {"GET", "/api/report-preview", "......."},
+      {"GET", "/api/receipt-view", "S......"},    // changed: was "......."
+      {"GET", "/api/payout-view", "S......"},     // changed: was "......."
+      {"GET", "/api/report-preview", "S......"},  // changed: was "......."
       {"POST", "/api/export-reports", "S..E.EE"},
       // Suite routes.
       {"GET", "/api/tavora/info", "......."},
@@ -139,6 +141,40 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
     std::string answers;
     for (const std::string& token : tokens) answers += AskGate(server, c.method, c.path, token);
     EXPECT_EQ(answers, c.answers) << c.method << " " << c.path;
+  }
+}
+
+// Every row of both tables, for every caller: the row's declared need gives the answer that the
+// path's text gives, except that a signed-out read of a record now asks for a session.
+TEST(GateEquivalenceTest, DeclaredNeedsAgreeWithThePathTextForEveryRow) {
+  TRunningServer server;
+  WriteStaffConfig(server);
+  std::vector<std::string> tokens;
+  for (const char* caller : kCallers) tokens.push_back(*caller ? SignIn(server, caller) : "");
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const TSalonRoute& route : SalonRoutes()) rows.emplace_back(route.method, route.path);
+  for (const TSuiteRoute& route : SuiteRoutes())
+    for (const std::string& method : route.methods) rows.emplace_back(method, route.path);
+
+  TTavoraManager& manager = server.Server().Manager();
+  for (const auto& [method, path] : rows) {
+    const std::optional<TAccessNeed> need = DeclaredNeed(method, path);
+    ASSERT_TRUE(need) << method << " " << path;
+    for (const std::string& token : tokens) {
+      SCOPED_TRACE(method + " " + path + " token " + token);
+      const std::string query = method == "GET" ? "_tvr_tok=" + token : "";
+      const std::string body = method == "GET" ? "" : Json{{"_tvrToken", token}}.dump();
+      TGateResult by_row = manager.CheckRequestAccess(method, path, query, body, need);
+      TGateResult by_text = manager.CheckRequestAccess(method, path, query, body);
+      if (token.empty() && method == "GET" && *need == TAccessNeed::Read) {
+        EXPECT_FALSE(by_text.blocked);
+        EXPECT_EQ(by_row.status, 401);
+        continue;
+      }
+      EXPECT_EQ(by_row.blocked, by_text.blocked);
+      EXPECT_EQ(by_row.status, by_text.status);
+      EXPECT_EQ(by_row.body, by_text.body);
+    }
   }
 }
 

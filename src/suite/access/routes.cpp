@@ -263,10 +263,13 @@ void AddAccessRoutes(TSuiteRouteTable& table) {
                      return JsonReply(RbacConfigJson(manager, LoadRbac(manager), token));
                    }});
   auto body_route = [&table](const char* path, TApiReply (*handler)(TTavoraManager&, const Json&)) {
-    table.push_back(
-        {{"POST"}, path, true, {TAccessNeed::Open}, [handler](TTavoraManager& manager, const TSuiteRequest& request) {
-           return handler(manager, request.body);
-         }});
+    table.push_back({{"POST"},
+                     path,
+                     true,
+                     {TAccessNeed::Open},
+                     [handler](TTavoraManager& manager, const TSuiteRequest& request) {
+                       return handler(manager, request.body);
+                     }});
   };
   body_route("/api/tavora/rbac/login", RbacLogin);
   body_route("/api/tavora/rbac/logout", RbacLogout);

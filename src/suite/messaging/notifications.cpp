@@ -42,17 +42,21 @@ bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::st
 
 void AddNotificationRoutes(TSuiteRouteTable& table) {
   table.push_back(
-      {{"POST"}, "/api/tavora/notify", true, {TAccessNeed::Read},
+      {{"POST"},
+       "/api/tavora/notify",
+       true,
+       {TAccessNeed::Read},
        [](TTavoraManager& manager, const TSuiteRequest& request) {
          const Json& body = request.body;
          bool shown = NotifyUser(
              manager, JsonTextOr(body, "title", manager.AppName()),
              JsonTextOr(body, "body", "Desktop & mobile notification channel active."),
              JsonBoolOr(body, "force", false), JsonTextOr(body, "kind", "info"));
-         return SendJson(std::string("{\"ok\":true,\"osDelivered\":") +
-                         (shown ? "true" : "false") + ",\"message\":\"Notification logged" +
-                         (shown ? " and dispatched to OS notification center" : " in app alert center") +
-                         ".\"}");
+         std::string message =
+             std::string("Notification logged") +
+             (shown ? " and dispatched to OS notification center" : " in app alert center") + ".";
+         return SendJsonValue(
+             Json{{"ok", true}, {"osDelivered", shown}, {"message", std::move(message)}});
        }});
 }
 

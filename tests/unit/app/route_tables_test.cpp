@@ -31,8 +31,8 @@ TEST(RouteTablesTest, EveryRowDeclaresItsAccessNeed) {
 TEST(RouteTablesTest, PipelineStagesRunInTheirFixedOrder) {
   testing::TRunningServer server;
   EXPECT_EQ(server.Server().Pipeline().StageNames(),
-            (std::vector<std::string>{"cross-site guard", "ui files", "access gate",
-                                      "suite routes", "salon routes"}));
+            (std::vector<std::string>{"cross-site guard", "ui files", "access gate", "suite routes",
+                                      "salon routes"}));
 }
 
 }  // namespace

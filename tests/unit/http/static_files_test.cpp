@@ -91,8 +91,7 @@ TEST_F(StaticFilesTest, TypesByExtensionAndTheNamedFiles) {
     EXPECT_EQ(reply->content_type, c.content_type);
     EXPECT_EQ(Header(*reply, "Cache-Control"), c.cache_control);
     if (c.file) {
-      EXPECT_TRUE(std::filesystem::equivalent(reply->file_path,
-                                              folder.Path() + "app/" + c.file));
+      EXPECT_TRUE(std::filesystem::equivalent(reply->file_path, folder.Path() + "app/" + c.file));
       EXPECT_FALSE(Header(*reply, "ETag").empty());
     } else {
       EXPECT_EQ(reply->body, c.body);
@@ -111,8 +110,8 @@ TEST_F(StaticFilesTest, TypesByExtensionAndTheNamedFiles) {
 TEST_F(StaticFilesTest, MissingNamedFilesAnswer404ButTheIconHasAFallback) {
   TTempAppFolder empty;
   TStaticFiles bare(empty.Path());
-  for (const char* path : {"/", "/fonts/fontawesome.ttf", "/tavora-shell.js",
-                           "/tavora-mobile-first.css"}) {
+  for (const char* path :
+       {"/", "/fonts/fontawesome.ttf", "/tavora-shell.js", "/tavora-mobile-first.css"}) {
     SCOPED_TRACE(path);
     auto reply = bare.Serve(Get(path));
     ASSERT_TRUE(reply);
@@ -137,12 +136,8 @@ TEST_F(StaticFilesTest, MatchingETagAnswers304) {
   struct {
     std::string if_none_match;
     int status;
-  } cases[] = {{tag, 304},
-               {"\"other\", " + tag, 304},
-               {"W/" + tag, 304},
-               {"*", 304},
-               {"\"other\"", 200},
-               {"", 200}};
+  } cases[] = {{tag, 304}, {"\"other\", " + tag, 304}, {"W/" + tag, 304},
+               {"*", 304}, {"\"other\"", 200},         {"", 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.if_none_match);
     auto reply = files.Serve(Get("/index.html", {{"If-None-Match", c.if_none_match}}));
