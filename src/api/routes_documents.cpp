@@ -11,6 +11,7 @@
 #include "documents/thermal.h"
 #include "documents/voucher.h"
 #include "store/payouts.h"
+#include "store/report_data.h"
 #include "store/sales.h"
 #include "store/settings.h"
 
@@ -70,7 +71,7 @@ TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TApiRequest& req
   Json answer = Json::object();
   answer["ok"] = true;
   answer["type"] = type;
-  answer["html"] = documents::ReportHtml(context.store, type);
+  answer["html"] = documents::ReportHtml(LoadReportData(context.store, type));
   return SendJson(CompactJson(answer));
 }
 
@@ -82,9 +83,12 @@ TApiReply ExportReportsRoute(TSalonRouteContext& context, const TApiRequest&) {
   for (const TExportFile& file : kExportFiles) {
     const std::string path = export_dir + file.name;
     if (file.report_kind)
-      documents::ExportReportFile(context.store, file.report_kind, path);
+      documents::ExportReportFile(LoadReportData(context.store, file.report_kind), file.report_kind,
+                                  path);
     else
-      documents::ExportSalesCsv(context.store, path);
+      documents::ExportSalesCsv(
+          [&context](const TSaleVisitor& visit) { VisitSalesNewestFirst(context.store, visit); },
+          path);
   }
   Json answer = Json::object();
   answer["ok"] = true;

@@ -6,33 +6,30 @@
 #include "common/json_read.h"
 #include "common/money.h"
 #include "store/kpis.h"
-#include "store/salon_db.h"
-#include "store/settings.h"
+#include "store/products.h"
+#include "store/state_snapshot_data.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
 
 constexpr double kPresentAmount = 0.009;
 
-std::string Text(SQLite::Statement& q, const char* column) {
-  return q.getColumn(column).getString();
-}
-long long Int(SQLite::Statement& q, const char* column) {
-  return q.getColumn(column).getInt64();
-}
-double Num(SQLite::Statement& q, const char* column) {
-  return q.getColumn(column).getDouble();
-}
-double Money(SQLite::Statement& q, const char* column) {
-  return RoundMoney(Num(q, column));
+// One object per record, from the record's column map.
+template <typename R>
+Json ListJson(const TTableMap<R>& map, const std::vector<R>& records) {
+  Json list = Json::array();
+  for (const R& record : records) list.push_back(RecordJson(map, record));
+  return list;
 }
 
-// Runs a fixed query and appends one object per row, made by row_json.
-template <typename RowJson>
-Json ListOf(TSalonSpaDB& store, const char* sql, RowJson row_json) {
+Json ProductsJson(const std::vector<TProductRecord>& products) {
   Json list = Json::array();
-  SQLite::Statement q(store.Connection(), sql);
-  while (q.executeStep()) list.push_back(row_json(q));
+  for (const TProductRecord& product : products) {
+    Json object = RecordJson(kProductTable, product);
+    object["isLowStock"] = IsLowStock(product);
+    list.push_back(std::move(object));
+  }
   return list;
 }
 
@@ -102,135 +99,10 @@ Json ProgressJson(const TSalonKpis& k) {
   return {{"healthPct", health}, {"statusLabel", status}, {"milestones", milestones}};
 }
 
-Json StylistJson(SQLite::Statement& q, const TSalonKpis& k) {
-  const auto found = k.stylist_sales.find(static_cast<int>(Int(q, "id")));
-  const TStylistSalesFigures figures =
-      found == k.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
-  const double paid = Money(q, "paid_comm");
-  const double balance = RoundMoney(figures.earned_commission_kes - paid);
-  return {{"id", Int(q, "id")},
-          {"stylistName", Text(q, "stylist_name")},
-          {"phone", Text(q, "phone")},
-          {"specialty", Text(q, "specialty")},
-          {"chairNo", Text(q, "chair_no")},
-          {"commissionPct", Num(q, "commission_pct")},
-          {"active", Int(q, "active") != 0},
-          {"salesCount", figures.sales_count},
-          {"serviceRevenueKES", figures.service_revenue_kes},
-          {"earnedCommissionKES", figures.earned_commission_kes},
-          {"paidCommissionKES", paid},
-          {"balanceDueKES", balance < 0 ? 0.0 : balance}};
-}
-
-Json ServiceJson(SQLite::Statement& q) {
-  return {{"id", Int(q, "id")},
-          {"serviceCode", Text(q, "service_code")},
-          {"serviceName", Text(q, "service_name")},
-          {"category", Text(q, "category")},
-          {"priceKES", Num(q, "price_kes")},
-          {"durationMins", Int(q, "duration_mins")},
-          {"active", Int(q, "active") != 0}};
-}
-
-Json ProductJson(SQLite::Statement& q) {
-  return {{"id", Int(q, "id")},
-          {"sku", Text(q, "sku")},
-          {"productName", Text(q, "product_name")},
-          {"category", Text(q, "category")},
-          {"buyingCostKES", Num(q, "buying_cost_kes")},
-          {"sellingPriceKES", Num(q, "selling_price_kes")},
-          {"stockQty", Num(q, "stock_qty")},
-          {"reorderLevel", Num(q, "reorder_level")},
-          {"soldQty", Num(q, "sold_qty")},
-          {"isLowStock", Num(q, "stock_qty") <= Num(q, "reorder_level") + 0.0001}};
-}
-
-Json BookingJson(SQLite::Statement& q) {
-  return {{"id", Int(q, "id")},
-          {"bookingNo", Text(q, "booking_no")},
-          {"clientName", Text(q, "client_name")},
-          {"clientPhone", Text(q, "client_phone")},
-          {"stylistId", Int(q, "stylist_id")},
-          {"stylistName", Text(q, "stylist_name")},
-          {"serviceId", Int(q, "service_id")},
-          {"serviceName", Text(q, "service_name")},
-          {"servicePriceKES", Num(q, "service_price_kes")},
-          {"bookingDate", Text(q, "booking_date")},
-          {"bookingTime", Text(q, "booking_time")},
-          {"chairStation", Text(q, "chair_station")},
-          {"notes", Text(q, "notes")},
-          {"status", Text(q, "status")},
-          {"saleReceiptNo", Text(q, "sale_receipt_no")}};
-}
-
-Json SaleJson(SQLite::Statement& q) {
-  return {{"id", Int(q, "id")},
-          {"receiptNo", Text(q, "receipt_no")},
-          {"saleDate", Text(q, "sale_date")},
-          {"clientName", Text(q, "client_name")},
-          {"clientPhone", Text(q, "client_phone")},
-          {"stylistId", Int(q, "stylist_id")},
-          {"stylistName", Text(q, "stylist_name")},
-          {"serviceName", Text(q, "service_name")},
-          {"serviceCategory", Text(q, "service_category")},
-          {"serviceAmountKES", Num(q, "service_amount_kes")},
-          {"productName", Text(q, "product_name")},
-          {"productQty", Num(q, "product_qty")},
-          {"productAmountKES", Num(q, "product_amount_kes")},
-          {"totalAmountKES", Num(q, "total_amount_kes")},
-          {"commissionPct", Num(q, "commission_pct")},
-          {"commissionKES", Num(q, "commission_kes")},
-          {"paymentMethod", Text(q, "payment_method")},
-          {"mpesaAmountKES", Num(q, "mpesa_amount_kes")},
-          {"cashAmountKES", Num(q, "cash_amount_kes")},
-          {"cardAmountKES", Num(q, "card_amount_kes")},
-          {"mpesaRef", Text(q, "mpesa_ref")},
-          {"changeGivenKES", Num(q, "change_given_kes")},
-          {"createdAt", Text(q, "created_at")}};
-}
-
-Json PayoutJson(SQLite::Statement& q) {
-  return {{"id", Int(q, "id")},
-          {"voucherNo", Text(q, "voucher_no")},
-          {"payoutDate", Text(q, "payout_date")},
-          {"stylistId", Int(q, "stylist_id")},
-          {"stylistName", Text(q, "stylist_name")},
-          {"amountKES", Num(q, "amount_kes")},
-          {"paymentMethod", Text(q, "payment_method")},
-          {"paymentRef", Text(q, "payment_ref")},
-          {"balanceAfterKES", Num(q, "balance_after_kes")},
-          {"notes", Text(q, "notes")},
-          {"createdAt", Text(q, "created_at")}};
-}
-
-// Every stylist; their sales figures come from the dashboard pass (TSalonKpis::stylist_sales).
-const char* const kStylistsSql =
-    "SELECT st.*, COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE "
-    "p.stylist_id = st.id), 0) AS paid_comm FROM stylists st ORDER BY st.stylist_name ASC;";
-
-const char* const kBookingsSql =
-    "SELECT * FROM bookings ORDER BY CASE WHEN status IN ('BOOKED','IN_CHAIR') THEN 0 ELSE 1 "
-    "END, booking_date ASC, booking_time ASC, id DESC LIMIT 120;";
-
 }  // namespace
 
 Json SettingsJson(const TSalonSettings& s) {
-  return {{"salonName", s.salon_name},
-          {"presetType", s.preset_type},
-          {"tagline", s.tagline},
-          {"addressLine", s.address_line},
-          {"phoneEmail", s.phone_email},
-          {"kraPin", s.kra_pin},
-          {"mpesaInfo", s.mpesa_info},
-          {"defaultCommissionPct", s.default_commission_pct},
-          {"chairLabel", s.chair_label},
-          {"staffLabel", s.staff_label},
-          {"receiptFooter", s.receipt_footer},
-          {"logoDataURI", s.logo_data_uri},
-          {"brandColor", s.brand_color},
-          {"sign1Title", s.sign1_title},
-          {"sign2Title", s.sign2_title},
-          {"sign3Title", s.sign3_title}};
+  return RecordJson(kSettingsTable, s);
 }
 
 void AddMilestone(Json& list, const std::string& code, const std::string& title,
@@ -240,22 +112,21 @@ void AddMilestone(Json& list, const std::string& code, const std::string& title,
 }
 
 std::string BuildStateJson(TSalonSpaDB& store) {
-  const TSalonKpis kpis = LoadKpis(store);
+  return StateJson(LoadStateSnapshotData(store));
+}
+
+std::string StateJson(const TStateSnapshotData& d) {
   Json state = Json::object();
-  state["settings"] = SettingsJson(LoadSettings(store));
-  state["kpis"] = KpisJson(kpis);
-  state["categoryBreakdown"] = CategoryBreakdownJson(kpis);
-  state["progress"] = ProgressJson(kpis);
-  state["stylists"] =
-      ListOf(store, kStylistsSql, [&kpis](SQLite::Statement& q) { return StylistJson(q, kpis); });
-  state["services"] =
-      ListOf(store, "SELECT * FROM services ORDER BY category ASC, service_name ASC;", ServiceJson);
-  state["products"] =
-      ListOf(store, "SELECT * FROM products ORDER BY product_name ASC;", ProductJson);
-  state["bookings"] = ListOf(store, kBookingsSql, BookingJson);
-  state["recentSales"] = ListOf(store, "SELECT * FROM sales ORDER BY id DESC LIMIT 80;", SaleJson);
-  state["payouts"] =
-      ListOf(store, "SELECT * FROM commission_payouts ORDER BY id DESC LIMIT 60;", PayoutJson);
+  state["settings"] = SettingsJson(d.settings);
+  state["kpis"] = KpisJson(d.kpis);
+  state["categoryBreakdown"] = CategoryBreakdownJson(d.kpis);
+  state["progress"] = ProgressJson(d.kpis);
+  state["stylists"] = ListJson(kStylistTable, d.stylists);
+  state["services"] = ListJson(kServiceTable, d.services);
+  state["products"] = ProductsJson(d.products);
+  state["bookings"] = ListJson(kBookingTable, d.bookings);
+  state["recentSales"] = ListJson(kSaleTable, d.recent_sales);
+  state["payouts"] = ListJson(kPayoutTable, d.payouts);
   // Text that is not valid UTF-8 (restored from elsewhere) is replaced, never fails the page.
   return CompactJson(state);
 }

@@ -10,11 +10,15 @@
 namespace tavora {
 
 class TSalonSpaDB;
+struct TStateSnapshotData;
 
 // The snapshot text: settings, kpis, categoryBreakdown, progress, stylists, services, products,
-// bookings (120, open first), recentSales (80 newest), payouts (60 newest). The caller holds
-// the API lock, so no write lands between its queries.
+// bookings (120, open first), recentSales (80 newest), payouts (60 newest). Read in one read
+// transaction, so no write of any connection lands between its queries.
 std::string BuildStateJson(TSalonSpaDB& store);
+
+// The snapshot text of data already read.
+std::string StateJson(const TStateSnapshotData& data);
 
 // Adds GET "/api/state" to the salon route table.
 void AddStateRoutes(TSalonRouteTable& table);

@@ -1,10 +1,7 @@
 #include "documents/csv_export.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include "documents/export_file.h"
 #include "documents/text_columns.h"
-#include "store/salon_db.h"
 
 namespace tavora::documents {
 namespace {
@@ -13,17 +10,15 @@ const char* const kHeader =
     "ReceiptNo,Date,Client,Phone,Stylist,Service,ServiceKES,RetailProduct,RetailKES,TotalKES,"
     "CommissionPct,CommissionKES,PaymentMethod,MpesaRef";
 
-std::string SaleLine(const SQLite::Statement& row) {
-  auto text = [&](const char* column) { return CsvField(row.getColumn(column).getString()); };
-  auto number = [&](const char* column) {
-    return FixedDecimals(row.getColumn(column).getDouble(), 2);
-  };
-  return text("receipt_no") + "," + text("sale_date") + "," + text("client_name") + "," +
-         text("client_phone") + "," + text("stylist_name") + "," + text("service_name") + "," +
-         number("service_amount_kes") + "," + text("product_name") + "," +
-         number("product_amount_kes") + "," + number("total_amount_kes") + "," +
-         number("commission_pct") + "," + number("commission_kes") + "," + text("payment_method") +
-         "," + text("mpesa_ref");
+std::string SaleLine(const TSalonSaleRecord& sale) {
+  auto number = [](double amount) { return FixedDecimals(amount, 2); };
+  return CsvField(sale.receipt_no) + "," + CsvField(sale.sale_date) + "," +
+         CsvField(sale.client_name) + "," + CsvField(sale.client_phone) + "," +
+         CsvField(sale.stylist_name) + "," + CsvField(sale.service_name) + "," +
+         number(sale.service_amount_kes) + "," + CsvField(sale.product_name) + "," +
+         number(sale.product_amount_kes) + "," + number(sale.total_amount_kes) + "," +
+         number(sale.commission_pct) + "," + number(sale.commission_kes) + "," +
+         CsvField(sale.payment_method) + "," + CsvField(sale.mpesa_ref);
 }
 
 }  // namespace
@@ -38,10 +33,9 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-bool ExportSalesCsv(TSalonSpaDB& store, const std::string& file_path) {
+bool ExportSalesCsv(const TSalesSource& sales, const std::string& file_path) {
   std::string content = std::string(kHeader) + "\r\n";
-  SQLite::Statement sales(store.Connection(), "SELECT * FROM sales ORDER BY id DESC;");
-  while (sales.executeStep()) content += SaleLine(sales) + "\r\n";
+  sales([&content](const TSalonSaleRecord& sale) { content += SaleLine(sale) + "\r\n"; });
   WriteExportFile(file_path, content);
   return true;
 }

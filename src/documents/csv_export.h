@@ -1,11 +1,10 @@
 // The sales spreadsheet: one CSV line per stored sale, newest first.
 #pragma once
 
+#include <functional>
 #include <string>
 
-namespace tavora {
-class TSalonSpaDB;
-}
+#include "store/records.h"
 
 namespace tavora::documents {
 
@@ -13,9 +12,12 @@ namespace tavora::documents {
 // quotes doubled; any other field is written as it is.
 std::string CsvField(const std::string& text);
 
-// Writes the sales list to file_path (folder created, file replaced whole): UTF-8 without
-// byte-order mark, CR LF after every line, amounts with two decimals and a full stop.
+// Hands every sale to its argument, newest first (for example VisitSalesNewestFirst).
+using TSalesSource = std::function<void(const std::function<void(const TSalonSaleRecord&)>&)>;
+
+// Writes the sales the source gives to file_path (folder created, file replaced whole): UTF-8
+// without byte-order mark, CR LF after every line, amounts with two decimals and a full stop.
 // Raises on any failure.
-bool ExportSalesCsv(TSalonSpaDB& store, const std::string& file_path);
+bool ExportSalesCsv(const TSalesSource& sales, const std::string& file_path);
 
 }  // namespace tavora::documents

@@ -1,9 +1,7 @@
 #include "documents/reports.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <algorithm>
-#include <functional>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/money.h"
@@ -11,24 +9,12 @@
 #include "documents/export_file.h"
 #include "documents/style.h"
 #include "documents/text_columns.h"
-#include "store/kpis.h"
-#include "store/salon_db.h"
-#include "store/settings.h"
-#include "store/stylists.h"
 
 namespace tavora::documents {
 namespace {
 
-std::string Esc(const SQLite::Statement& row, const char* column) {
-  return HtmlEscape(row.getColumn(column).getString());
-}
-
 std::string EscKes(double amount) {
   return HtmlEscape(FormatKES(amount));
-}
-
-std::string EscKes(const SQLite::Statement& row, const char* column) {
-  return EscKes(row.getColumn(column).getDouble());
 }
 
 std::string EmptyRow(int columns, const char* message) {
@@ -36,33 +22,33 @@ std::string EmptyRow(int columns, const char* message) {
          "\" style=\"text-align:center;color:#64748b\">" + message + "</td></tr>";
 }
 
-// Runs a parameterless query and concatenates one row text per result row; the empty-table row
-// when there are none.
-std::string TableRows(TSalonSpaDB& store, const char* sql,
-                      const std::function<std::string(SQLite::Statement&)>& row_html,
+// One row text per record concatenated; the empty-table row when there are none.
+template <typename R, typename RowHtml>
+std::string TableRows(const std::vector<R>& records, RowHtml row_html,
                       const std::string& empty_row) {
-  SQLite::Statement q(store.Connection(), sql);
   std::string rows;
-  while (q.executeStep()) rows += row_html(q);
+  for (const R& record : records) rows += row_html(record);
   return rows.empty() ? empty_row : rows;
 }
 
 const char* const kRowCaption = "<br><span style=\"font-size:11px;color:#64748b\">";
 
-std::string DailyClosingBody(TSalonSpaDB& store, const TSalonKpis& f) {
+std::string DailyClosingBody(const TReportData& data) {
+  const TSalonKpis& f = data.kpis;
   double house_share =
       RoundMoney(std::max(0.0, f.total_revenue_kes - f.total_commission_earned_kes));
   std::string rows = TableRows(
-      store, "SELECT * FROM sales ORDER BY id DESC LIMIT 100;",
-      [](SQLite::Statement& r) {
-        std::string ref = r.getColumn("mpesa_ref").getString();
-        std::string ref_part = ref.empty() ? "" : "<br><code>" + HtmlEscape(ref) + "</code>";
-        return "<tr><td><strong>" + Esc(r, "receipt_no") + "</strong>" + kRowCaption +
-               Esc(r, "sale_date") + "</span></td><td>" + Esc(r, "client_name") + "</td><td>" +
-               Esc(r, "stylist_name") + "</td><td>" + Esc(r, "service_name") + "</td><td>" +
-               Esc(r, "payment_method") + ref_part + "</td><td class=\"jr-num\">" +
-               EscKes(r, "commission_kes") + "</td><td class=\"jr-num\"><strong>" +
-               EscKes(r, "total_amount_kes") + "</strong></td></tr>";
+      data.recent_sales,
+      [](const TSalonSaleRecord& r) {
+        std::string ref_part =
+            r.mpesa_ref.empty() ? "" : "<br><code>" + HtmlEscape(r.mpesa_ref) + "</code>";
+        return "<tr><td><strong>" + HtmlEscape(r.receipt_no) + "</strong>" + kRowCaption +
+               HtmlEscape(r.sale_date) + "</span></td><td>" + HtmlEscape(r.client_name) +
+               "</td><td>" + HtmlEscape(r.stylist_name) + "</td><td>" + HtmlEscape(r.service_name) +
+               "</td><td>" + HtmlEscape(r.payment_method) + ref_part +
+               "</td><td class=\"jr-num\">" + EscKes(r.commission_kes) +
+               "</td><td class=\"jr-num\"><strong>" + EscKes(r.total_amount_kes) +
+               "</strong></td></tr>";
       },
       EmptyRow(7, "No salon receipts recorded yet."));
   return "<div class=\"jr-grid\">  <div class=\"jr-kv\"><strong>Cash Collected (Net):</strong> " +
@@ -82,37 +68,30 @@ std::string DailyClosingBody(TSalonSpaDB& store, const TSalonKpis& f) {
          "<tbody>" + rows + "</tbody></table></div>";
 }
 
-std::string CommissionsBody(TSalonSpaDB& store) {
-  const std::string stylist_query =
-      std::string("SELECT st.id, st.stylist_name, st.chair_no, st.specialty, st.commission_pct, ") +
-      kStylistFigureColumns + " FROM stylists st ORDER BY earned_comm DESC, st.stylist_name ASC;";
+std::string CommissionsBody(const TReportData& data) {
   std::string stylist_rows = TableRows(
-      store, stylist_query.c_str(),
-      [](SQLite::Statement& r) {
-        double earned = RoundMoney(r.getColumn("earned_comm").getDouble());
-        double paid = RoundMoney(r.getColumn("paid_comm").getDouble());
-        double balance = RoundMoney(std::max(0.0, earned - paid));
-        return "<tr><td><strong>" + Esc(r, "stylist_name") + "</strong>" + kRowCaption +
-               Esc(r, "chair_no") + " &bull; " + Esc(r, "specialty") +
-               "</span></td><td class=\"jr-num\">" +
-               FixedDecimals(r.getColumn("commission_pct").getDouble(), 1) +
-               "%</td><td class=\"jr-num\">" + std::to_string(r.getColumn("sales_cnt").getInt64()) +
-               "</td><td class=\"jr-num\">" + EscKes(r, "srv_rev") + "</td><td class=\"jr-num\">" +
-               EscKes(earned) + "</td><td class=\"jr-num\">" + EscKes(paid) +
-               "</td><td class=\"jr-num\"><strong>" + EscKes(balance) + "</strong></td></tr>";
+      data.stylists,
+      [](const TStylistRecord& r) {
+        return "<tr><td><strong>" + HtmlEscape(r.stylist_name) + "</strong>" + kRowCaption +
+               HtmlEscape(r.chair_no) + " &bull; " + HtmlEscape(r.specialty) +
+               "</span></td><td class=\"jr-num\">" + FixedDecimals(r.commission_pct, 1) +
+               "%</td><td class=\"jr-num\">" + std::to_string(r.sales_count) +
+               "</td><td class=\"jr-num\">" + EscKes(r.service_revenue_kes) +
+               "</td><td class=\"jr-num\">" + EscKes(r.earned_commission_kes) +
+               "</td><td class=\"jr-num\">" + EscKes(r.paid_commission_kes) +
+               "</td><td class=\"jr-num\"><strong>" + EscKes(r.balance_due_kes) +
+               "</strong></td></tr>";
       },
       EmptyRow(7, "No stylists or barbers added yet."));
   std::string payout_rows = TableRows(
-      store, "SELECT * FROM commission_payouts ORDER BY id DESC LIMIT 40;",
-      [](SQLite::Statement& r) {
-        std::string mode = r.getColumn("payment_method").getString();
-        std::string ref = r.getColumn("payment_ref").getString();
-        if (!ref.empty()) mode += " (" + ref + ")";
-        return "<tr><td><strong>" + Esc(r, "voucher_no") + "</strong></td><td>" +
-               Esc(r, "payout_date") + "</td><td>" + Esc(r, "stylist_name") + "</td><td>" +
-               HtmlEscape(mode) + "</td><td class=\"jr-num\"><strong>" + EscKes(r, "amount_kes") +
-               "</strong></td><td class=\"jr-num\">" + EscKes(r, "balance_after_kes") +
-               "</td></tr>";
+      data.payouts,
+      [](const TCommissionPayoutRecord& r) {
+        std::string mode = r.payment_method;
+        if (!r.payment_ref.empty()) mode += " (" + r.payment_ref + ")";
+        return "<tr><td><strong>" + HtmlEscape(r.voucher_no) + "</strong></td><td>" +
+               HtmlEscape(r.payout_date) + "</td><td>" + HtmlEscape(r.stylist_name) + "</td><td>" +
+               HtmlEscape(mode) + "</td><td class=\"jr-num\"><strong>" + EscKes(r.amount_kes) +
+               "</strong></td><td class=\"jr-num\">" + EscKes(r.balance_after_kes) + "</td></tr>";
       },
       EmptyRow(6, "No commission payout vouchers issued yet."));
   return "<div class=\"jr-table-wrap\"><table class=\"jr-tbl\"><thead><tr><th>Stylist / Barber"
@@ -129,33 +108,24 @@ std::string CommissionsBody(TSalonSpaDB& store) {
          "<tbody>" + payout_rows + "</tbody></table></div>";
 }
 
-const char* const kServiceQuery =
-    "SELECT COALESCE(NULLIF(service_name, ''), 'Salon Service') AS sname,   "
-    "COALESCE(NULLIF(service_category, ''), 'General') AS scat,   "
-    "COUNT(*) AS cnt, COALESCE(SUM(service_amount_kes), 0) AS rev, "
-    "COALESCE(SUM(commission_kes), 0) AS comm FROM sales WHERE service_amount_kes > 0 "
-    "GROUP BY sname, scat ORDER BY rev DESC, cnt DESC LIMIT 60;";
-
-std::string ServicesBody(TSalonSpaDB& store) {
+std::string ServicesBody(const TReportData& data) {
   std::string service_rows = TableRows(
-      store, kServiceQuery,
-      [](SQLite::Statement& r) {
-        return "<tr><td><strong>" + Esc(r, "sname") + "</strong></td><td>" + Esc(r, "scat") +
-               "</td><td class=\"jr-num\">" + std::to_string(r.getColumn("cnt").getInt64()) +
-               "</td><td class=\"jr-num\"><strong>" + EscKes(r, "rev") +
-               "</strong></td><td class=\"jr-num\">" + EscKes(r, "comm") + "</td></tr>";
+      data.services,
+      [](const TServicePerformanceRow& r) {
+        return "<tr><td><strong>" + HtmlEscape(r.service_name) + "</strong></td><td>" +
+               HtmlEscape(r.category) + "</td><td class=\"jr-num\">" + std::to_string(r.sessions) +
+               "</td><td class=\"jr-num\"><strong>" + EscKes(r.revenue_kes) +
+               "</strong></td><td class=\"jr-num\">" + EscKes(r.commission_kes) + "</td></tr>";
       },
       EmptyRow(5, "No completed salon services recorded yet."));
   std::string product_rows = TableRows(
-      store, "SELECT * FROM products ORDER BY sold_qty DESC, product_name ASC LIMIT 60;",
-      [](SQLite::Statement& r) {
-        return "<tr><td><code>" + Esc(r, "sku") + "</code></td><td><strong>" +
-               Esc(r, "product_name") + "</strong> (" + Esc(r, "category") +
-               ")</td><td class=\"jr-num\">" +
-               HtmlEscape(FormatQty(r.getColumn("stock_qty").getDouble())) +
-               "</td><td class=\"jr-num\">" +
-               HtmlEscape(FormatQty(r.getColumn("sold_qty").getDouble())) +
-               "</td><td class=\"jr-num\"><strong>" + EscKes(r, "selling_price_kes") +
+      data.products,
+      [](const TProductRecord& r) {
+        return "<tr><td><code>" + HtmlEscape(r.sku) + "</code></td><td><strong>" +
+               HtmlEscape(r.product_name) + "</strong> (" + HtmlEscape(r.category) +
+               ")</td><td class=\"jr-num\">" + HtmlEscape(FormatQty(r.stock_qty)) +
+               "</td><td class=\"jr-num\">" + HtmlEscape(FormatQty(r.sold_qty)) +
+               "</td><td class=\"jr-num\"><strong>" + EscKes(r.selling_price_kes) +
                "</strong></td></tr>";
       },
       EmptyRow(5, "No retail products added yet."));
@@ -174,23 +144,15 @@ std::string ServicesBody(TSalonSpaDB& store) {
          "<tbody>" + product_rows + "</tbody></table></div>";
 }
 
-const char* const kClientQuery =
-    "SELECT client_name, MAX(client_phone) AS phone, COUNT(*) AS visits,   "
-    "MAX(sale_date) AS last_visit, MAX(stylist_name) AS fav_stylist,   "
-    "COALESCE(SUM(total_amount_kes), 0) AS total_spend FROM sales "
-    "GROUP BY LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), client_name))) "
-    "ORDER BY total_spend DESC, visits DESC LIMIT 100;";
-
-std::string ClientsBody(TSalonSpaDB& store) {
+std::string ClientsBody(const TReportData& data) {
   std::string rows = TableRows(
-      store, kClientQuery,
-      [](SQLite::Statement& r) {
-        std::string phone = r.getColumn("phone").getString();
-        return "<tr><td><strong>" + Esc(r, "client_name") + "</strong></td><td>" +
-               (phone.empty() ? std::string("\xE2\x80\x94") : HtmlEscape(phone)) +
-               "</td><td class=\"jr-num\">" + std::to_string(r.getColumn("visits").getInt64()) +
-               "</td><td>" + Esc(r, "last_visit") + "</td><td>" + Esc(r, "fav_stylist") +
-               "</td><td class=\"jr-num\"><strong>" + EscKes(r, "total_spend") +
+      data.clients,
+      [](const TClientSummaryRow& r) {
+        return "<tr><td><strong>" + HtmlEscape(r.client_name) + "</strong></td><td>" +
+               (r.phone.empty() ? std::string("\xE2\x80\x94") : HtmlEscape(r.phone)) +
+               "</td><td class=\"jr-num\">" + std::to_string(r.visits) + "</td><td>" +
+               HtmlEscape(r.last_visit) + "</td><td>" + HtmlEscape(r.preferred_stylist) +
+               "</td><td class=\"jr-num\"><strong>" + EscKes(r.total_spend_kes) +
                "</strong></td></tr>";
       },
       EmptyRow(6, "No client visits recorded yet."));
@@ -206,28 +168,32 @@ std::string SignCell(const std::string& title) {
 
 }  // namespace
 
-std::string ReportHtml(TSalonSpaDB& store, const std::string& kind) {
-  return ReportHtml(store, LoadSettings(store), kind, TodayDate());
+std::string ReportHtml(const TReportData& data) {
+  return ReportHtml(data, TodayDate());
 }
 
-std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings, const std::string& kind,
-                       const std::string& prepared_date) {
-  std::string chosen = LowerAscii(Trim(kind));
-  TSalonKpis f = LoadKpis(store);
+std::string ReportHtml(const TReportData& data, const std::string& prepared_date) {
+  const TSalonSettings& settings = data.settings;
+  const TSalonKpis& f = data.kpis;
   std::string title;
   std::string body;
-  if (chosen == "commissions") {
-    title = "STYLIST & BARBER COMMISSION STATEMENT";
-    body = CommissionsBody(store);
-  } else if (chosen == "services") {
-    title = "TOP SERVICES & RETAIL PRODUCTS PERFORMANCE";
-    body = ServicesBody(store);
-  } else if (chosen == "clients") {
-    title = "CLIENT VISIT & SPENDING SUMMARY";
-    body = ClientsBody(store);
-  } else {
-    title = "DAILY CLOSING & PAYMENT RECONCILIATION SHEET";
-    body = DailyClosingBody(store, f);
+  switch (data.kind) {
+    case TReportKind::kCommissions:
+      title = "STYLIST & BARBER COMMISSION STATEMENT";
+      body = CommissionsBody(data);
+      break;
+    case TReportKind::kServices:
+      title = "TOP SERVICES & RETAIL PRODUCTS PERFORMANCE";
+      body = ServicesBody(data);
+      break;
+    case TReportKind::kClients:
+      title = "CLIENT VISIT & SPENDING SUMMARY";
+      body = ClientsBody(data);
+      break;
+    case TReportKind::kDailyClosing:
+      title = "DAILY CLOSING & PAYMENT RECONCILIATION SHEET";
+      body = DailyClosingBody(data);
+      break;
   }
   return DocumentCss(BrandColor(settings)) + "<div class=\"jr-paper\">" +
          "  <div class=\"jr-hdr\">" + "    <div class=\"jr-brand\">" + EmblemHtml(settings, 56) +
@@ -256,14 +222,15 @@ std::string ReportHtml(TSalonSpaDB& store, const TSalonSettings& settings, const
          "</div>" + StampSvg(settings, prepared_date, "VERIFIED") + "</div>" + "</div>";
 }
 
-bool ExportReportFile(TSalonSpaDB& store, const std::string& kind, const std::string& file_path) {
+bool ExportReportFile(const TReportData& data, const std::string& kind,
+                      const std::string& file_path) {
   std::string page =
       "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Tavora Salon Report "
       "\xE2\x80\x94 " +
       HtmlEscape(kind) + "</title>" +
       "<style>body{margin:20px;background:#f8fafc}@media print{body{margin:0;background:#fff}"
       ".jr-paper{box-shadow:none;border:none}}</style>" +
-      "</head><body>" + ReportHtml(store, kind) + "</body></html>";
+      "</head><body>" + ReportHtml(data) + "</body></html>";
   WriteExportFile(file_path, page + "\r\n");
   return true;
 }

@@ -7,32 +7,16 @@
 #include "store/salon_db.h"
 #include "store/services.h"
 #include "store/stylists.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 
 std::optional<TBookingRecord> LoadBooking(TSalonSpaDB& store, int id) {
   if (id < 1) return std::nullopt;
-  SQLite::Statement q(store.Connection(), "SELECT * FROM bookings WHERE id = :id LIMIT 1;");
+  SQLite::Statement q(store.Connection(), SelectSql(kBookingTable, "WHERE id = :id LIMIT 1;"));
   q.bind(":id", id);
   if (!q.executeStep()) return std::nullopt;
-  TBookingRecord r;
-  r.id = q.getColumn("id").getInt();
-  r.booking_no = q.getColumn("booking_no").getString();
-  r.client_name = q.getColumn("client_name").getString();
-  r.client_phone = q.getColumn("client_phone").getString();
-  r.stylist_id = q.getColumn("stylist_id").getInt();
-  r.stylist_name = q.getColumn("stylist_name").getString();
-  r.service_id = q.getColumn("service_id").getInt();
-  r.service_name = q.getColumn("service_name").getString();
-  r.service_price_kes = q.getColumn("service_price_kes").getDouble();
-  r.booking_date = q.getColumn("booking_date").getString();
-  r.booking_time = q.getColumn("booking_time").getString();
-  r.chair_station = q.getColumn("chair_station").getString();
-  r.notes = q.getColumn("notes").getString();
-  r.status = q.getColumn("status").getString();
-  r.sale_receipt_no = q.getColumn("sale_receipt_no").getString();
-  r.created_at = q.getColumn("created_at").getString();
-  return r;
+  return ReadRecord(q, kBookingTable);
 }
 
 TStoreResult<TBookingRecord> CreateBooking(TSalonSpaDB& store, const TBookingInput& input) {
@@ -66,27 +50,22 @@ TStoreResult<TBookingRecord> CreateBooking(TSalonSpaDB& store, const TBookingInp
   std::string time = Trim(input.time);
   if (time.empty()) time = NowTimeOfDay();
 
-  SQLite::Statement insert(
-      store.Connection(),
-      "INSERT INTO bookings (booking_no, client_name, client_phone, stylist_id, stylist_name,   "
-      "service_id, service_name, service_price_kes, booking_date, booking_time, chair_station,   "
-      "notes, status, sale_receipt_no, created_at) VALUES (:bn, :cn, :cp, :stid, :stnm, :svid, "
-      ":svnm, :svpr, :bd, :bt, :ch, :nt, 'BOOKED', '', :ca);");
-  insert.bind(":bn", NextDocumentNo(store, "BKG", "bookings", "booking_no"));
-  insert.bind(":cn", client);
-  insert.bind(":cp", NormalizePhone(input.client_phone));
-  insert.bind(":stid", input.stylist_id);
-  insert.bind(":stnm", stylist_name);
-  insert.bind(":svid", input.service_id);
-  insert.bind(":svnm", service_name);
-  insert.bind(":svpr", RoundMoney(price));
-  insert.bind(":bd", date);
-  insert.bind(":bt", time);
-  insert.bind(":ch", chair);
-  insert.bind(":nt", Trim(input.notes));
-  insert.bind(":ca", NowTimestamp());
-  insert.exec();
-  const int id = static_cast<int>(store.Connection().getLastInsertRowid());
+  TBookingRecord r;
+  r.booking_no = NextDocumentNo(store, "BKG", "bookings", "booking_no");
+  r.client_name = client;
+  r.client_phone = NormalizePhone(input.client_phone);
+  r.stylist_id = input.stylist_id;
+  r.stylist_name = stylist_name;
+  r.service_id = input.service_id;
+  r.service_name = service_name;
+  r.service_price_kes = RoundMoney(price);
+  r.booking_date = date;
+  r.booking_time = time;
+  r.chair_station = chair;
+  r.notes = Trim(input.notes);
+  r.status = "BOOKED";
+  r.created_at = NowTimestamp();
+  const int id = static_cast<int>(InsertRecord(store.Connection(), kBookingTable, r));
   tx.Commit();
   return Result::Done(*LoadBooking(store, id));
 }

@@ -13,6 +13,7 @@
 #include "store/sales.h"
 #include "store/salon_db.h"
 #include "store/services.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
@@ -71,8 +72,8 @@ void BillCustomService(const TSaleServiceInput& line, double q, TSaleDraft& draf
   const double unit = RoundMoney(line.price);
   // The first catalogue line later replaces the custom names collected here.
   AppendName(draft.service_name, name);
-  AddServiceLine(draft, {"service", 0, "CUSTOM", name, "Salon Service", q, unit,
-                         RoundMoney(unit * q)});
+  AddServiceLine(draft,
+                 {"service", 0, "CUSTOM", name, "Salon Service", q, unit, RoundMoney(unit * q)});
 }
 
 Refusal BillCatalogueService(TSalonSpaDB& store, const TSaleServiceInput& line, double q,
@@ -147,7 +148,9 @@ Refusal BillProducts(TSalonSpaDB& store, const TProdInputDynArray& lines, TSaleD
   return std::nullopt;
 }
 
-double Tendered(double amount) { return amount < 0 ? 0 : RoundMoney(amount); }
+double Tendered(double amount) {
+  return amount < 0 ? 0 : RoundMoney(amount);
+}
 
 // With no amount given, the whole bill goes on the way of paying the method text names.
 void PlaceWholeBill(const std::string& method_text, double total, TPayment& pay) {
@@ -234,46 +237,36 @@ Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft
 
 int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleDraft& draft,
                    const TPayment& pay, const std::string& receipt_no) {
-  SQLite::Statement insert(
-      store.Connection(),
-      "INSERT INTO sales (receipt_no, sale_date, client_name, client_phone, stylist_id, "
-      "stylist_name,   booking_id, service_id, service_name, service_category, "
-      "service_amount_kes,   product_id, product_name, product_qty, product_amount_kes, "
-      "items_json,   total_amount_kes, commission_pct, commission_kes, payment_method,   "
-      "mpesa_amount_kes, cash_amount_kes, card_amount_kes, mpesa_ref, change_given_kes, notes, "
-      "created_at) VALUES (:rn, :sd, :cn, :cp, :stid, :stnm, :bid, :svid, :svnm, :svcat, "
-      ":svamt,   :prid, :prnm, :prqty, :pramt, :ijs, :tot, :cpct, :ckes, :pm,   :mpa, :csa, "
-      ":cda, :mpr, :chg, :nt, :ca);");
+  TSalonSaleRecord sale;
   const std::string client = Trim(request.client_name);
-  insert.bind(":rn", receipt_no);
-  insert.bind(":sd", TodayDate());
-  insert.bind(":cn", client.empty() ? "Walk-In Client" : client);
-  insert.bind(":cp", NormalizePhone(request.client_phone));
-  insert.bind(":stid", request.stylist_id);
-  insert.bind(":stnm", draft.stylist_name);
-  insert.bind(":bid", request.booking_id);
-  insert.bind(":svid", draft.service_id);
-  insert.bind(":svnm", draft.service_name);
-  insert.bind(":svcat", draft.service_category);
-  insert.bind(":svamt", draft.service_amount);
-  insert.bind(":prid", draft.product_id);
-  insert.bind(":prnm", draft.product_name);
-  insert.bind(":prqty", draft.product_qty);
-  insert.bind(":pramt", draft.product_amount);
-  insert.bind(":ijs", SaleItemsJson(draft.items));
-  insert.bind(":tot", draft.total);
-  insert.bind(":cpct", draft.commission_pct);
-  insert.bind(":ckes", RoundMoney(draft.commission_pct / 100.0 * draft.service_amount));
-  insert.bind(":pm", pay.method);
-  insert.bind(":mpa", pay.mpesa);
-  insert.bind(":csa", pay.cash);
-  insert.bind(":cda", pay.card);
-  insert.bind(":mpr", pay.mpesa_ref);
-  insert.bind(":chg", pay.change);
-  insert.bind(":nt", Trim(request.notes));
-  insert.bind(":ca", NowTimestamp());
-  insert.exec();
-  return store.Connection().getLastInsertRowid();
+  sale.receipt_no = receipt_no;
+  sale.sale_date = TodayDate();
+  sale.client_name = client.empty() ? "Walk-In Client" : client;
+  sale.client_phone = NormalizePhone(request.client_phone);
+  sale.stylist_id = request.stylist_id;
+  sale.stylist_name = draft.stylist_name;
+  sale.booking_id = request.booking_id;
+  sale.service_id = draft.service_id;
+  sale.service_name = draft.service_name;
+  sale.service_category = draft.service_category;
+  sale.service_amount_kes = draft.service_amount;
+  sale.product_id = draft.product_id;
+  sale.product_name = draft.product_name;
+  sale.product_qty = draft.product_qty;
+  sale.product_amount_kes = draft.product_amount;
+  sale.items_json = SaleItemsJson(draft.items);
+  sale.total_amount_kes = draft.total;
+  sale.commission_pct = draft.commission_pct;
+  sale.commission_kes = RoundMoney(draft.commission_pct / 100.0 * draft.service_amount);
+  sale.payment_method = pay.method;
+  sale.mpesa_amount_kes = pay.mpesa;
+  sale.cash_amount_kes = pay.cash;
+  sale.card_amount_kes = pay.card;
+  sale.mpesa_ref = pay.mpesa_ref;
+  sale.change_given_kes = pay.change;
+  sale.notes = Trim(request.notes);
+  sale.created_at = NowTimestamp();
+  return InsertRecord(store.Connection(), kSaleTable, sale);
 }
 
 void TakeStockOffShelf(TSalonSpaDB& store, const TSaleDraft& draft) {
@@ -306,8 +299,7 @@ TStoreResult<TSalonSaleRecord> RecordSale(TSalonSpaDB& store, const TSaleRequest
   TWriteTransaction tx(store);
   TSaleDraft draft;
   TPayment pay;
-  if (Refusal refusal = AssembleSale(store, request, draft, pay))
-    return Result::Refused(*refusal);
+  if (Refusal refusal = AssembleSale(store, request, draft, pay)) return Result::Refused(*refusal);
 
   const std::string receipt_no = NextDocumentNo(store, "SLN", "sales", "receipt_no");
   const int64_t sale_id = InsertSale(store, request, draft, pay, receipt_no);

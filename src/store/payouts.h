@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
@@ -25,5 +26,8 @@ TStoreResult<TCommissionPayoutRecord> RecordPayout(TSalonSpaDB& store, const TPa
 // The payout for a key: a text made only of digits is a payout id; anything else is a voucher
 // number compared without regard to case. nullopt for an empty key or no such payout.
 std::optional<TCommissionPayoutRecord> LoadPayout(TSalonSpaDB& store, const std::string& key);
+
+// The newest payouts (highest ids first), at most limit of them.
+std::vector<TCommissionPayoutRecord> LoadNewestPayouts(TSalonSpaDB& store, int limit);
 
 }  // namespace tavora

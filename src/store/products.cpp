@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "store/catalogue_codes.h"
 #include "store/salon_db.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
@@ -18,7 +19,9 @@ int ProductIdBySku(TSalonSpaDB& store, const std::string& sku) {
   return q.executeStep() ? q.getColumn("id").getInt() : 0;
 }
 
-double NotBelowZero(double value) { return value < 0 ? 0 : value; }
+double NotBelowZero(double value) {
+  return value < 0 ? 0 : value;
+}
 
 // A delivery booked against an existing product; nothing else changes.
 Result Restock(TSalonSpaDB& store, int id, double add_qty) {
@@ -46,21 +49,14 @@ const char* RefusalOf(const TProductInput& input, const std::string& name) {
 
 std::optional<TProductRecord> LoadProduct(TSalonSpaDB& store, int id) {
   if (id < 1) return std::nullopt;
-  SQLite::Statement q(store.Connection(), "SELECT * FROM products WHERE id = :id LIMIT 1;");
+  SQLite::Statement q(store.Connection(), SelectSql(kProductTable, "WHERE id = :id LIMIT 1;"));
   q.bind(":id", id);
   if (!q.executeStep()) return std::nullopt;
-  TProductRecord r;
-  r.id = q.getColumn("id").getInt();
-  r.sku = q.getColumn("sku").getString();
-  r.product_name = q.getColumn("product_name").getString();
-  r.category = q.getColumn("category").getString();
-  r.buying_cost_kes = q.getColumn("buying_cost_kes").getDouble();
-  r.selling_price_kes = q.getColumn("selling_price_kes").getDouble();
-  r.stock_qty = q.getColumn("stock_qty").getDouble();
-  r.reorder_level = q.getColumn("reorder_level").getDouble();
-  r.sold_qty = q.getColumn("sold_qty").getDouble();
-  r.created_at = q.getColumn("created_at").getString();
-  return r;
+  return ReadRecord(q, kProductTable);
+}
+
+bool IsLowStock(const TProductRecord& product) {
+  return product.stock_qty <= product.reorder_level + 0.0001;
 }
 
 TStoreResult<int> SaveProduct(TSalonSpaDB& store, const TProductInput& input) {
@@ -85,29 +81,27 @@ TStoreResult<int> SaveProduct(TSalonSpaDB& store, const TProductInput& input) {
 
   const bool is_new = id < 1;
   // The edit form sends the counted stock and may book a delivery in the same step.
-  const double stock =
-      NotBelowZero(input.stock_qty) + (is_new ? 0 : NotBelowZero(input.add_qty));
-  SQLite::Statement write(
-      store.Connection(),
-      is_new ? "INSERT INTO products (sku, product_name, category, buying_cost_kes, "
-               "selling_price_kes,   stock_qty, reorder_level, sold_qty, created_at) VALUES "
-               "(:sk, :nm, :ct, :bc, :sp, :sq, :rl, 0, :ca);"
-             : "UPDATE products SET sku = :sk, product_name = :nm, category = :ct, "
-               "buying_cost_kes = :bc,   selling_price_kes = :sp, stock_qty = :sq, "
-               "reorder_level = :rl WHERE id = :id;");
-  write.bind(":sk", sku);
-  write.bind(":nm", name);
-  write.bind(":ct", category);
-  write.bind(":bc", RoundMoney(NotBelowZero(input.buying_cost)));
-  write.bind(":sp", RoundMoney(input.selling_price));
-  write.bind(":sq", RoundMoney(stock));
-  write.bind(":rl", RoundMoney(NotBelowZero(input.reorder_level)));
-  if (is_new)
-    write.bind(":ca", NowTimestamp());
-  else
-    write.bind(":id", id);
-  write.exec();
-  if (is_new) id = static_cast<int>(store.Connection().getLastInsertRowid());
+  const double stock = NotBelowZero(input.stock_qty) + (is_new ? 0 : NotBelowZero(input.add_qty));
+  TProductRecord r;
+  r.id = id;
+  r.sku = sku;
+  r.product_name = name;
+  r.category = category;
+  r.buying_cost_kes = RoundMoney(NotBelowZero(input.buying_cost));
+  r.selling_price_kes = RoundMoney(input.selling_price);
+  r.stock_qty = RoundMoney(stock);
+  r.reorder_level = RoundMoney(NotBelowZero(input.reorder_level));
+  if (is_new) {
+    r.created_at = NowTimestamp();
+    id = static_cast<int>(InsertRecord(store.Connection(), kProductTable, r));
+  } else {
+    SQLite::Statement update(
+        store.Connection(),
+        UpdateSql(kProductTable, {"sku", "product_name", "category", "buying_cost_kes",
+                                  "selling_price_kes", "stock_qty", "reorder_level"}));
+    BindRecord(update, kProductTable, r);
+    update.exec();
+  }
   tx.Commit();
   return Result::Done(id);
 }

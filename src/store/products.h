@@ -13,6 +13,9 @@ class TSalonSpaDB;
 // nullopt when id < 1 or no row has it. Columns are copied unchanged.
 std::optional<TProductRecord> LoadProduct(TSalonSpaDB& store, int id);
 
+// Stock at or below the reorder level (with 0.0001 of slack).
+bool IsLowStock(const TProductRecord& product);
+
 struct TProductInput {
   int id = 0;  // below 1: new, or the product already carrying the code
   std::string code;

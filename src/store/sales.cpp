@@ -3,42 +3,10 @@
 #include "common/json_read.h"
 #include "common/text.h"
 #include "store/salon_db.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
-
-TSalonSaleRecord ReadSaleRow(SQLite::Statement& q) {
-  TSalonSaleRecord s;
-  s.id = q.getColumn("id").getInt();
-  s.receipt_no = q.getColumn("receipt_no").getString();
-  s.sale_date = q.getColumn("sale_date").getString();
-  s.client_name = q.getColumn("client_name").getString();
-  s.client_phone = q.getColumn("client_phone").getString();
-  s.stylist_id = q.getColumn("stylist_id").getInt();
-  s.stylist_name = q.getColumn("stylist_name").getString();
-  s.booking_id = q.getColumn("booking_id").getInt();
-  s.service_id = q.getColumn("service_id").getInt();
-  s.service_name = q.getColumn("service_name").getString();
-  s.service_category = q.getColumn("service_category").getString();
-  s.service_amount_kes = q.getColumn("service_amount_kes").getDouble();
-  s.product_id = q.getColumn("product_id").getInt();
-  s.product_name = q.getColumn("product_name").getString();
-  s.product_qty = q.getColumn("product_qty").getDouble();
-  s.product_amount_kes = q.getColumn("product_amount_kes").getDouble();
-  s.items_json = q.getColumn("items_json").getString();
-  s.total_amount_kes = q.getColumn("total_amount_kes").getDouble();
-  s.commission_pct = q.getColumn("commission_pct").getDouble();
-  s.commission_kes = q.getColumn("commission_kes").getDouble();
-  s.payment_method = q.getColumn("payment_method").getString();
-  s.mpesa_amount_kes = q.getColumn("mpesa_amount_kes").getDouble();
-  s.cash_amount_kes = q.getColumn("cash_amount_kes").getDouble();
-  s.card_amount_kes = q.getColumn("card_amount_kes").getDouble();
-  s.mpesa_ref = q.getColumn("mpesa_ref").getString();
-  s.change_given_kes = q.getColumn("change_given_kes").getDouble();
-  s.notes = q.getColumn("notes").getString();
-  s.created_at = q.getColumn("created_at").getString();
-  return s;
-}
 
 TSaleLineItem ItemFromJson(const Json& element) {
   TSaleLineItem item;
@@ -62,16 +30,30 @@ std::optional<TSalonSaleRecord> LoadSale(TSalonSpaDB& store, const std::string& 
   const long long id = ParseIntOr(trimmed, 0);
   const bool by_id = id >= 1;
   SQLite::Statement q(store.Connection(),
-                      by_id ? "SELECT * FROM sales WHERE id = :id LIMIT 1;"
-                            : "SELECT * FROM sales WHERE UPPER(receipt_no) = :rn LIMIT 1;");
+                      SelectSql(kSaleTable, by_id ? "WHERE id = :id LIMIT 1;"
+                                                  : "WHERE UPPER(receipt_no) = :rn LIMIT 1;"));
   if (by_id)
     q.bind(":id", static_cast<int64_t>(id));
   else
     q.bind(":rn", UpperAscii(trimmed));
   if (!q.executeStep()) return std::nullopt;
-  TSalonSaleRecord sale = ReadSaleRow(q);
+  TSalonSaleRecord sale = ReadRecord(q, kSaleTable);
   ParseSaleItems(sale);
   return sale;
+}
+
+std::vector<TSalonSaleRecord> LoadNewestSales(TSalonSpaDB& store, int limit) {
+  return LoadRecords(store.Connection(), kSaleTable,
+                     "ORDER BY id DESC LIMIT " + std::to_string(limit) + ";");
+}
+
+void VisitSalesNewestFirst(TSalonSpaDB& store, const TSaleVisitor& visit) {
+  SQLite::Statement q(store.Connection(), SelectSql(kSaleTable, "ORDER BY id DESC;"));
+  TSalonSaleRecord sale;
+  while (q.executeStep()) {
+    ReadRow(q, kSaleTable, sale);
+    visit(sale);
+  }
 }
 
 void ParseSaleItems(TSalonSaleRecord& sale) {

@@ -57,4 +57,14 @@ void TWriteTransaction::Commit() {
   done_ = true;
 }
 
+TReadTransaction::TReadTransaction(TSalonSpaDB& store) : db_(store.Connection()) {
+  db_.exec("BEGIN DEFERRED;");
+}
+
+TReadTransaction::~TReadTransaction() {
+  // A read changes nothing, so ending it cannot lose work; a failure here is left to the
+  // next BEGIN to report.
+  sqlite3_exec(db_.getHandle(), "COMMIT;", nullptr, nullptr, nullptr);
+}
+
 }  // namespace tavora

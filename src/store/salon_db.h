@@ -2,7 +2,9 @@
 //
 // Not thread-safe: every call comes from an HTTP connection thread holding the API lock, or
 // from the main thread while no request is served. Reads run outside a transaction and see
-// every committed write; each write operation runs inside one TWriteTransaction.
+// every committed write; each write operation runs inside one TWriteTransaction. A read made
+// of several queries that must agree with each other (the state snapshot, a report) runs
+// inside one TReadTransaction.
 #pragma once
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -54,6 +56,21 @@ class TWriteTransaction {
  private:
   SQLite::Database& db_;
   bool done_ = false;
+};
+
+// One read of several queries: BEGIN (deferred) on construction, COMMIT when it goes out of
+// scope. In WAL mode every query inside it reads the database as it was at the first one, so
+// a write committed meanwhile by another connection shows in none of them or (next time) in
+// all. Never nested in, or around, a write transaction.
+class TReadTransaction {
+ public:
+  explicit TReadTransaction(TSalonSpaDB& store);
+  ~TReadTransaction();
+  TReadTransaction(const TReadTransaction&) = delete;
+  TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+ private:
+  SQLite::Database& db_;
 };
 
 }  // namespace tavora

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "store/catalogue_codes.h"
 #include "store/salon_db.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
@@ -21,19 +22,10 @@ int ServiceIdByCode(TSalonSpaDB& store, const std::string& code) {
 
 std::optional<TServiceRecord> LoadService(TSalonSpaDB& store, int id) {
   if (id < 1) return std::nullopt;
-  SQLite::Statement q(store.Connection(), "SELECT * FROM services WHERE id = :id LIMIT 1;");
+  SQLite::Statement q(store.Connection(), SelectSql(kServiceTable, "WHERE id = :id LIMIT 1;"));
   q.bind(":id", id);
   if (!q.executeStep()) return std::nullopt;
-  TServiceRecord r;
-  r.id = q.getColumn("id").getInt();
-  r.service_code = q.getColumn("service_code").getString();
-  r.service_name = q.getColumn("service_name").getString();
-  r.category = q.getColumn("category").getString();
-  r.price_kes = q.getColumn("price_kes").getDouble();
-  r.duration_mins = q.getColumn("duration_mins").getInt();
-  r.active = q.getColumn("active").getInt64() != 0;
-  r.created_at = q.getColumn("created_at").getString();
-  return r;
+  return ReadRecord(q, kServiceTable);
 }
 
 TStoreResult<int> SaveService(TSalonSpaDB& store, const TServiceInput& input) {
@@ -42,7 +34,8 @@ TStoreResult<int> SaveService(TSalonSpaDB& store, const TServiceInput& input) {
   if (name.empty())
     return Result::Refused(
         "Please enter a service name (for example: Haircut, Braiding, Manicure).");
-  if (!(input.price > 0.009)) return Result::Refused("Service price must be greater than KES 0.00.");
+  if (!(input.price > 0.009))
+    return Result::Refused("Service price must be greater than KES 0.00.");
 
   std::string category = Trim(input.category);
   if (category.empty()) category = "Hair Styling";
@@ -59,24 +52,23 @@ TStoreResult<int> SaveService(TSalonSpaDB& store, const TServiceInput& input) {
     id = ServiceIdByCode(store, code);  // a typed code that exists edits that service
   }
 
-  const bool is_new = id < 1;
-  SQLite::Statement write(
-      store.Connection(),
-      is_new ? "INSERT INTO services (service_code, service_name, category, price_kes, "
-               "duration_mins, active, created_at) VALUES (:cd, :nm, :ct, :pr, :dm, 1, :ca);"
-             : "UPDATE services SET service_code = :cd, service_name = :nm, category = :ct,   "
-               "price_kes = :pr, duration_mins = :dm WHERE id = :id;");
-  write.bind(":cd", code);
-  write.bind(":nm", name);
-  write.bind(":ct", category);
-  write.bind(":pr", RoundMoney(input.price));
-  write.bind(":dm", minutes);
-  if (is_new)
-    write.bind(":ca", NowTimestamp());
-  else
-    write.bind(":id", id);
-  write.exec();
-  if (is_new) id = static_cast<int>(store.Connection().getLastInsertRowid());
+  TServiceRecord r;
+  r.id = id;
+  r.service_code = code;
+  r.service_name = name;
+  r.category = category;
+  r.price_kes = RoundMoney(input.price);
+  r.duration_mins = minutes;
+  if (id < 1) {
+    r.created_at = NowTimestamp();
+    id = static_cast<int>(InsertRecord(store.Connection(), kServiceTable, r));
+  } else {
+    SQLite::Statement update(store.Connection(),
+                             UpdateSql(kServiceTable, {"service_code", "service_name", "category",
+                                                       "price_kes", "duration_mins"}));
+    BindRecord(update, kServiceTable, r);
+    update.exec();
+  }
   tx.Commit();
   return Result::Done(id);
 }

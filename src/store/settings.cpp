@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "common/text.h"
 #include "store/salon_db.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
@@ -56,24 +57,8 @@ const char* const kDefaultBrandColor = "#db2777";
 TSalonSettings LoadSettings(TSalonSpaDB& store) {
   TSalonSettings s;
   s.default_commission_pct = 0;
-  SQLite::Statement q(store.Connection(), "SELECT * FROM settings WHERE id = 1;");
-  if (!q.executeStep()) return s;
-  s.salon_name = q.getColumn("salon_name").getString();
-  s.preset_type = q.getColumn("preset_type").getString();
-  s.tagline = q.getColumn("tagline").getString();
-  s.address_line = q.getColumn("address_line").getString();
-  s.phone_email = q.getColumn("phone_email").getString();
-  s.kra_pin = q.getColumn("kra_pin").getString();
-  s.mpesa_info = q.getColumn("mpesa_info").getString();
-  s.default_commission_pct = q.getColumn("default_commission_pct").getDouble();
-  s.chair_label = q.getColumn("chair_label").getString();
-  s.staff_label = q.getColumn("staff_label").getString();
-  s.receipt_footer = q.getColumn("receipt_footer").getString();
-  s.logo_data_uri = q.getColumn("logo_data_uri").getString();
-  s.brand_color = q.getColumn("brand_color").getString();
-  s.sign1_title = q.getColumn("sign1_title").getString();
-  s.sign2_title = q.getColumn("sign2_title").getString();
-  s.sign3_title = q.getColumn("sign3_title").getString();
+  SQLite::Statement q(store.Connection(), SelectSql(kSettingsTable, "WHERE id = 1;"));
+  if (q.executeStep()) ReadRow(q, kSettingsTable, s);
   return s;
 }
 
@@ -96,27 +81,13 @@ TStoreResult<TSalonSettings> SaveSettings(TSalonSpaDB& store, const TSalonSettin
   TWriteTransaction tx(store);
   SQLite::Statement update(
       store.Connection(),
-      "UPDATE settings SET   salon_name = :sn, preset_type = :pt, tagline = :tg, "
-      "address_line = :ad, phone_email = :pe,   kra_pin = :kp, mpesa_info = :mp, "
-      "default_commission_pct = :dc, chair_label = :cl,   staff_label = :sl, "
-      "receipt_footer = :rf, logo_data_uri = :lg, brand_color = :bc,   sign1_title = :s1, "
-      "sign2_title = :s2, sign3_title = :s3 WHERE id = 1;");
-  update.bind(":sn", saved.salon_name);
-  update.bind(":pt", saved.preset_type);
-  update.bind(":tg", saved.tagline);
-  update.bind(":ad", saved.address_line);
-  update.bind(":pe", saved.phone_email);
-  update.bind(":kp", saved.kra_pin);
-  update.bind(":mp", saved.mpesa_info);
-  update.bind(":dc", saved.default_commission_pct);
-  update.bind(":cl", saved.chair_label);
-  update.bind(":sl", saved.staff_label);
-  update.bind(":rf", saved.receipt_footer);
-  update.bind(":lg", saved.logo_data_uri);
-  update.bind(":bc", saved.brand_color);
-  update.bind(":s1", saved.sign1_title);
-  update.bind(":s2", saved.sign2_title);
-  update.bind(":s3", saved.sign3_title);
+      UpdateSql(
+          kSettingsTable,
+          {"salon_name", "preset_type", "tagline", "address_line", "phone_email", "kra_pin",
+           "mpesa_info", "default_commission_pct", "chair_label", "staff_label", "receipt_footer",
+           "logo_data_uri", "brand_color", "sign1_title", "sign2_title", "sign3_title"},
+          "id = 1"));
+  BindRecord(update, kSettingsTable, saved);
   update.exec();
   tx.Commit();
   return Result::Done(std::move(saved));
@@ -124,7 +95,7 @@ TStoreResult<TSalonSettings> SaveSettings(TSalonSpaDB& store, const TSalonSettin
 
 void ApplyPreset(const std::string& key, TSalonSettings& s) {
   const std::string k = LowerAscii(Trim(key));
-  const TPreset& p = k == kBarbershop.key       ? kBarbershop
+  const TPreset& p = k == kBarbershop.key      ? kBarbershop
                      : k == kNailSpaStudio.key ? kNailSpaStudio
                                                : kBeautySalon;
   s.preset_type = p.key;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/records.h"
 
@@ -17,6 +18,14 @@ extern const char* const kStylistFigureColumns;
 // The stylist with sales count, service revenue, earned and paid commission and the balance
 // due (never below 0); nullopt when id < 1 or no row has it.
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
+
+// Every stylist with their figures, largest earned commission first, then by name.
+std::vector<TStylistRecord> LoadStylistsByEarnedCommission(TSalonSpaDB& store);
+
+// Sets the figure members from unrounded sums: each rounded to cents, the balance due is
+// earned minus paid, never below 0.
+void SetStylistFigures(TStylistRecord& stylist, int sales_count, double service_revenue,
+                       double earned_commission, double paid_commission);
 
 struct TStylistInput {
   int id = 0;  // below 1: new stylist

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "store/sales.h"
 #include "store/salon_db.h"
 #include "support/temp_app_folder.h"
 #include "unit/documents/report_rows.h"
@@ -52,7 +53,8 @@ TEST(CsvExportTest, SalesNewestFirstWithPlainNumbersAndCrLf) {
   InsertSale(store, second);
 
   std::string path = folder.Path() + "exports\\salon_sales_summary.csv";  // either slash kind
-  ASSERT_TRUE(ExportSalesCsv(store, path));
+  ASSERT_TRUE(ExportSalesCsv(
+      [&store](const TSaleVisitor& visit) { VisitSalesNewestFirst(store, visit); }, path));
   std::ifstream in(folder.Path() + "exports/salon_sales_summary.csv", std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();

@@ -39,7 +39,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 class ReportsTest : public ::testing::Test {
  protected:
   std::string Report(const std::string& kind) {
-    return ReportHtml(store_, SampleSettings(), kind, "2025-03-09");
+    TReportData data = LoadReportData(store_, kind);
+    data.settings = SampleSettings();
+    return ReportHtml(data, "2025-03-09");
   }
   void AddStylist(const std::string& name, double pct) {
     SQLite::Statement q(store_.Connection(),
@@ -166,8 +168,9 @@ TEST_F(ReportsTest, ClientsWithoutPhoneAreToldApartByTrimmedName) {
 
 TEST_F(ReportsTest, ExportedPageIsStandaloneAndReplacesTheFile) {
   std::filesystem::path file = folder_.Path() + "exports/nested/report.html";
-  ASSERT_TRUE(ExportReportFile(store_, " Weekly", file.string()));
-  ASSERT_TRUE(ExportReportFile(store_, " Weekly", file.string()));  // replaced, not appended
+  ASSERT_TRUE(ExportReportFile(LoadReportData(store_, " Weekly"), " Weekly", file.string()));
+  ASSERT_TRUE(ExportReportFile(LoadReportData(store_, " Weekly"), " Weekly",
+                               file.string()));  // replaced, not appended
   std::string page = ReadFile(file);
   EXPECT_TRUE(
       page.starts_with("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -182,15 +185,19 @@ TEST_F(ReportsTest, ExportedPageIsStandaloneAndReplacesTheFile) {
 
 TEST_F(ReportsTest, FailedWriteRaisesAndKeepsTheEarlierFile) {
   std::filesystem::path dir = folder_.Path() + "exports/";
-  ASSERT_TRUE(ExportReportFile(store_, "clients", (dir / "a.html").string()));
+  ASSERT_TRUE(
+      ExportReportFile(LoadReportData(store_, "clients"), "clients", (dir / "a.html").string()));
   std::string before = ReadFile(dir / "a.html");
   // A folder in the way of the file being written (works under any user, root included).
   std::filesystem::create_directories(dir / "a.html.tmp" / "busy");
-  EXPECT_THROW(ExportReportFile(store_, "services", (dir / "a.html").string()), std::exception);
+  EXPECT_THROW(
+      ExportReportFile(LoadReportData(store_, "services"), "services", (dir / "a.html").string()),
+      std::exception);
   EXPECT_EQ(ReadFile(dir / "a.html"), before);
   // A file where the folder should be.
   folder_.WriteFile("blocked", "x");
-  EXPECT_THROW(ExportReportFile(store_, "clients", folder_.Path() + "blocked/b.html"),
+  EXPECT_THROW(ExportReportFile(LoadReportData(store_, "clients"), "clients",
+                                folder_.Path() + "blocked/b.html"),
                std::exception);
 }
 
