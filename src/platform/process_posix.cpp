@@ -45,11 +45,17 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, in
   }
   // Listening sockets and store files of this program must not live on in a browser.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  // This program blocks its stop signals in every thread and ignores SIGPIPE; a helper starts
+  // with an empty mask and every signal at its default action, so it can be stopped normally.
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawnattr_setpgroup(&attr, 0);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attr, &all);
 
   TArgv argv(program, args);
   pid_t pid = -1;

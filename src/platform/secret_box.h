@@ -1,20 +1,17 @@
 // Per-user protection of secrets kept in the data-folder stores.
 //
-// Values are sealed with AES-256-GCM under a 32-byte key of the signed-in user, kept in
-// $XDG_CONFIG_HOME/tavora/secret.key (default ~/.config/tavora/secret.key, mode 0600), outside
-// the data folder, so a copied data folder carries no usable secret. Sealed values read
-// "enc:v1:" + base64(nonce(12) | ciphertext | tag(16)). Thread-safe.
+// Values are sealed by the cipher of crypto/sealed_value.h under a 32-byte key of the signed-in
+// user, kept in $XDG_CONFIG_HOME/tavora/secret.key (default ~/.config/tavora/secret.key, mode
+// 0600), outside the data folder, so a copied data folder carries no usable secret. This file
+// owns only where the key lives and how it is made. Thread-safe.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "crypto/sealed_value.h"  // IsSealedSecret, kSealedPrefix
+
 namespace tavora {
-
-extern const char* const kSealedPrefix;  // "enc:v1:"
-
-// True when the text carries the sealed-value prefix.
-bool IsSealedSecret(const std::string& text);
 
 // Seals a value; the key file is created on first use. Raises std::runtime_error when the key
 // cannot be created or read.

@@ -2,6 +2,8 @@
 
 #include "common/json_read.h"
 #include "common/text.h"
+#include "suite/access/rbac_config.h"
+#include "suite/access/sessions.h"
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
@@ -28,9 +30,16 @@ Json UpdateBlock(const TTavoraManager& manager) {
               {"readyToRestart", manager.UpdateStatus == "ready_to_restart"}};
 }
 
+// While staff access is on, only signed-in staff see more than the installation's identity:
+// the rest holds the business profile, messages and support tickets.
+bool MaySeeEverything(const TTavoraManager& manager, std::string_view token) {
+  Json config = LoadRbac(manager);
+  return !JsonBoolOr(config, "enabled", false) || SessionUser(manager, config, token);
+}
+
 }  // namespace
 
-Json InfoJson(TTavoraManager& manager) {
+Json InfoJson(TTavoraManager& manager, std::string_view token) {
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json info = Json::object();
   info["ok"] = true;
@@ -40,6 +49,7 @@ Json InfoJson(TTavoraManager& manager) {
   info["platform"] = PlatformName();
   info["machineId"] = manager.MachineId();
   info["lanPhoneURL"] = LanPhoneUrl(manager);
+  if (!MaySeeEverything(manager, token)) return info;
   info["productPageURL"] = manager.ApiBase() + "/apps/" + manager.AppSlug();
   info["about"] = AboutBlock(manager.Deployment());
   info["update"] = UpdateBlock(manager);
@@ -67,8 +77,8 @@ void AddInfoRoutes(TSuiteRouteTable& table) {
                    "/api/tavora/info",
                    false,
                    {TAccessNeed::Open},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return SendJson(CompactJson(InfoJson(manager)));
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return SendJson(CompactJson(InfoJson(manager, Trim(request.Query("_tvr_tok")))));
                    }});
   table.push_back(
       {{"GET"},

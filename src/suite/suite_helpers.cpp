@@ -1,42 +1,18 @@
 #include "suite/suite_helpers.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
 #include "common/text.h"
+#include "crypto/hex.h"
+#include "crypto/sha256.h"
 
 namespace tavora {
 namespace {
 
 // Fixed label in front of the machine-id text; the same in every installation.
 constexpr const char* kHardwareIdLabel = "TAVORA_HW|";
-
-class TSha256 {
- public:
-  TSha256() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
-    EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr);
-  }
-  void Add(const void* data, size_t size) { EVP_DigestUpdate(ctx_.get(), data, size); }
-  std::string Hex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(ctx_.get(), digest, &size);
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-      out += digits[digest[i] >> 4];
-      out += digits[digest[i] & 15];
-    }
-    return out;
-  }
-
- private:
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
-};
 
 std::string EnvText(const char* name) {
   const char* value = std::getenv(name);
@@ -55,17 +31,15 @@ std::string MaskSecret(std::string_view text) {
 }
 
 std::string UrlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : text) {
+  for (char c : text) {
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                  c == '-' || c == '.' || c == '_' || c == '~';
     if (plain) {
-      out += static_cast<char>(c);
+      out += c;
     } else {
       out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      out += HexUpper(std::string_view(&c, 1));
     }
   }
   return out;
@@ -101,21 +75,15 @@ std::string NormalizePhone254(std::string_view text) {
   return d.empty() ? std::string() : "+" + d;
 }
 
-std::string Sha256Hex(std::string_view text) {
-  TSha256 hash;
-  hash.Add(text.data(), text.size());
-  return hash.Hex();
-}
-
 std::string FileSha256(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return {};
   TSha256 hash;
   char chunk[64 * 1024];
   while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-    hash.Add(chunk, static_cast<size_t>(file.gcount()));
+    hash.Add(std::string_view(chunk, static_cast<size_t>(file.gcount())));
   if (file.bad()) return {};
-  return hash.Hex();
+  return HexLower(hash.Finish());
 }
 
 std::string QueryParam(std::string_view query, std::string_view name) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/sha256.h"  // Sha256Hex, shared by the suite
+
 namespace tavora {
 
 // The program's own version, reported everywhere the suite names itself.
@@ -29,8 +31,6 @@ std::string DigitsOnly(std::string_view text);
 // when the text holds no digit.
 std::string NormalizePhone254(std::string_view text);
 
-// Lower-case hexadecimal SHA-256 of the text's bytes (64 characters).
-std::string Sha256Hex(std::string_view text);
 
 // Lower-case hexadecimal SHA-256 of a file's bytes; empty when the file cannot be read.
 std::string FileSha256(const std::string& path);

@@ -25,6 +25,7 @@
 #include "common/json_read.h"
 #include "http/http_types.h"
 #include "http/route_decl.h"
+#include "suite/access/session_table.h"
 #include "suite/access/sign_in_throttle.h"
 #include "suite/deployment.h"
 #include "suite/json_store.h"
@@ -51,9 +52,6 @@ struct TGateResult {
   int status = 200;
   std::string body;
 };
-
-// One staff session: token = user id. Lives only in memory.
-using TSessionTable = std::vector<std::pair<std::string, std::string>>;
 
 class TTavoraManager {
  public:
@@ -126,8 +124,10 @@ class TTavoraManager {
   std::string ReleaseNotes;
   std::string PendingUpdateScript;  // full path of a prepared update script, or empty
   std::string HardwareCache = R"({"printers":[],"modems":[]})";
-  TSessionTable Sessions;
-  TSignInThrottle SignInThrottle;  // wrong-PIN counts per account
+  // A lookup marks its session used, also through a const manager.
+  mutable TSessionTable Sessions;
+  TSignInThrottle SignInThrottle;     // wrong-PIN counts per account
+  TSignInThrottle AdminPinThrottle;   // wrong administrator PINs of the access save
 
  private:
   Json StoreDefault(TStore store) const;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "common/json_read.h"
 #include "common/text.h"
@@ -51,118 +53,63 @@ long long MillisecondsSinceStart() {
       .count();
 }
 
-// Whether the save may go ahead, and who makes it. While access control is off anyone may save
-// (the first use); once it is on, a signed-in user with "canManageUsers" may, or an active user
-// with that right whose PIN is given as the admin PIN.
-bool AuthoriseSave(const TTavoraManager& manager, const Json& current, const Json* session_user,
-                   const std::string& admin_pin, const Json*& actor) {
-  actor = session_user;
-  if (!JsonBoolOr(current, "enabled", false)) return true;
-  if (actor && HasPermission(current, actor, "canManageUsers")) return true;
-  auto users = current.find("users");
-  if (admin_pin.empty() || users == current.end() || !users->is_array()) return false;
-  for (const Json& user : *users) {
-    if (!user.is_object() || !IsActiveUser(user) ||
-        !HasPermission(current, &user, "canManageUsers"))
-      continue;
-    if (PinMatches(manager.AppSlug(), JsonTextOr(user, "id", ""), TrimmedText(user, "pinHash"),
-                   admin_pin)) {
-      actor = &user;
-      return true;
-    }
+// PIN checks and new PIN hashes are slow on purpose, and every request's gate waits for the
+// manager lock, so they run without it: the routes copy what they need under the lock, hash,
+// then take the lock again, load afresh and go on only when the account the hash was checked
+// against is unchanged (else they start over, a few times at most).
+constexpr int kStaleRetries = 5;
+constexpr const char* kBusyMessage = "The staff list is being changed. Please try again.";
+constexpr const char* kThrottledMessage =
+    "Too many incorrect PIN attempts. Please wait a minute and try again.";
+constexpr const char* kAnonymousActor = "anonymous";
+// The administrator PIN is one secret shared by every account that may manage users, so its
+// wrong attempts are counted together, under one key.
+constexpr const char* kAdminPinKey = "";
+
+TApiReply RefuseThrottled(TTavoraManager& manager, Json& config, const std::string& actor) {
+  AddAudit(config, actor, kFailedPinEvent);
+  SaveRbac(manager, config);
+  return SendError(kThrottledMessage, 429);
+}
+
+// One sign-in try; nullopt when the account changed while its PIN was checked.
+std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& key,
+                                   const std::string& pin) {
+  std::string id, stored;
+  {
+    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    Json config = LoadRbac(manager);
+    const Json* user = FindUser(config, key);
+    if (!user) return SendError("User account not found.", 404);
+    if (!IsActiveUser(*user))
+      return SendError("This staff account is currently suspended. Contact your administrator.",
+                       403);
+    id = JsonTextOr(*user, "id", "");
+    if (manager.SignInThrottle.IsPaused(id))
+      return RefuseThrottled(manager, config, JsonTextOr(*user, "name", key));
+    stored = TrimmedText(*user, "pinHash");
   }
-  return false;
-}
 
-struct TSavedUsers {
-  Json users = Json::array();
-  bool has_active_admin = false;
-  bool active_admin_has_pin = false;
-};
-
-// The users of the save: new PINs hashed, stored hashes kept for users sent without one, ids
-// given to new users.
-TSavedUsers PrepareUsers(const TTavoraManager& manager, const Json& sent, const Json& current) {
-  TSavedUsers out;
-  for (size_t i = 0; i < sent.size(); ++i) {
-    if (!sent[i].is_object()) continue;
-    Json user = sent[i];
-    std::string id = TrimmedText(user, "id");
-    if (id.empty()) {
-      id = "usr-" + std::to_string(MillisecondsSinceStart()) + "-" + std::to_string(i);
-      user["id"] = id;
-    }
-    std::string pin = TrimmedText(user, "pin");
-    user.erase("pin");
-    user.erase("hasPin");
-    if (!pin.empty()) {
-      user["pinHash"] = StorablePinHash(manager.AppSlug(), id, pin);
-    } else if (TrimmedText(user, "pinHash").empty()) {
-      const Json* stored = FindUser(current, id);
-      user["pinHash"] = stored ? TrimmedText(*stored, "pinHash") : "";
-    }
-    if (IsActiveUser(user) && SameIgnoringCase(JsonTextOr(user, "roleId", ""), kAdminRoleId)) {
-      out.has_active_admin = true;
-      if (!TrimmedText(user, "pinHash").empty()) out.active_admin_has_pin = true;
-    }
-    out.users.push_back(std::move(user));
-  }
-  return out;
-}
-
-}  // namespace
-
-Json RbacConfigJson(const TTavoraManager& manager, const Json& config, std::string_view token) {
-  bool enabled = JsonBoolOr(config, "enabled", false);
-  Json users = Json::array();
-  for (const Json& user : ArrayOrEmpty(config, "users"))
-    if (user.is_object()) users.push_back(CleanUser(user));
-  const Json* current = SessionUser(manager, config, token);
-  if (!current && !enabled) current = FindUser(config, "usr-admin");
-  Json view{{"ok", true},
-            {"enabled", enabled},
-            {"requireLoginOnStart", JsonBoolOr(config, "requireLoginOnStart", false)},
-            {"autoLockMinutes", JsonIntegerOr(config, "autoLockMinutes", 0)},
-            {"roles", ArrayOrEmpty(config, "roles")},
-            {"users", std::move(users)},
-            {"currentUser", current ? CleanUser(*current) : Json(nullptr)},
-            {"auditLog", ArrayOrEmpty(config, "auditLog")}};
-  std::string trimmed = Trim(token);
-  if (!trimmed.empty()) view["token"] = trimmed;
-  return view;
-}
-
-TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
-  std::string key = TrimmedText(body, "userId");
-  if (key.empty()) key = TrimmedText(body, "username");
-  std::string pin = TrimmedText(body, "pin");
+  const bool matches = stored.empty() || PinMatches(manager.AppSlug(), id, stored, pin);
+  // A hash of the older plain form is replaced by the stretched form now that the PIN is known.
+  const std::string upgraded =
+      matches && IsPlainPinHash(stored) ? StorablePinHash(manager.AppSlug(), id, pin) : "";
 
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadRbac(manager);
-  Json* user = FindUser(config, key);
-  if (!user) return SendError("User account not found.", 404);
-  if (!IsActiveUser(*user))
-    return SendError("This staff account is currently suspended. Contact your administrator.", 403);
-
-  const std::string id = JsonTextOr(*user, "id", "");
+  Json* user = FindUser(config, id);
+  if (!user || !IsActiveUser(*user) || TrimmedText(*user, "pinHash") != stored)
+    return std::nullopt;
   const std::string actor = JsonTextOr(*user, "name", key);
   TSignInThrottle& throttle = manager.SignInThrottle;
-  if (throttle.IsPaused(id)) {
+  if (throttle.IsPaused(id)) return RefuseThrottled(manager, config, actor);
+  if (!matches) {
+    throttle.RecordFailure(id);
     AddAudit(config, actor, kFailedPinEvent);
     SaveRbac(manager, config);
-    return SendError("Too many incorrect PIN attempts. Please wait a minute and try again.", 429);
+    return SendError("Incorrect PIN. Please try again.", 401);
   }
-  const std::string stored = TrimmedText(*user, "pinHash");
-  if (!stored.empty()) {
-    if (!PinMatches(manager.AppSlug(), id, stored, pin)) {
-      throttle.RecordFailure(id);
-      AddAudit(config, actor, kFailedPinEvent);
-      SaveRbac(manager, config);
-      return SendError("Incorrect PIN. Please try again.", 401);
-    }
-    // A hash of the older plain form is replaced by the stretched form now that the PIN is known.
-    if (IsPlainPinHash(stored)) (*user)["pinHash"] = StorablePinHash(manager.AppSlug(), id, pin);
-  }
+  if (!upgraded.empty()) (*user)["pinHash"] = upgraded;
   throttle.RecordSuccess(id);
 
   std::string token = IssueSessionToken(manager, *user);
@@ -176,29 +123,147 @@ TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
   return JsonReply(answer);
 }
 
-TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
-  std::string token = TrimmedText(body, "token");
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json config = LoadRbac(manager);
-  if (const Json* user = SessionUser(manager, config, token)) {
-    AddAudit(config, JsonTextOr(*user, "name", "Staff"), "Signed out / locked workstation");
-    SaveRbac(manager, config);
-  }
-  EndSession(manager, token);
-  return SendJson(R"({"ok":true})");
+// Whether a signed-in user may save without the administrator PIN: anyone while access control
+// is off (the first use), else a user with "canManageUsers".
+bool SessionMaySave(const Json& current, const Json* session_user) {
+  return !JsonBoolOr(current, "enabled", false) ||
+         (session_user && HasPermission(current, session_user, "canManageUsers"));
 }
 
-TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
+// An account whose PIN may stand in as the administrator PIN: active, allowed to manage users,
+// with a stored PIN hash.
+struct TPinHolder {
+  std::string id;
+  std::string stored;
+};
+
+std::vector<TPinHolder> AdminPinHolders(const Json& current) {
+  std::vector<TPinHolder> holders;
+  for (const Json& user : ArrayOrEmpty(current, "users")) {
+    if (!user.is_object() || !IsActiveUser(user) ||
+        !HasPermission(current, &user, "canManageUsers"))
+      continue;
+    std::string stored = TrimmedText(user, "pinHash");
+    if (!stored.empty()) holders.push_back({JsonTextOr(user, "id", ""), stored});
+  }
+  return holders;
+}
+
+// The id of the first holder whose PIN is admin_pin; empty when none. Slow: runs unlocked.
+std::string MatchAdminPin(const std::string& slug, const std::vector<TPinHolder>& holders,
+                          const std::string& admin_pin) {
+  for (const TPinHolder& holder : holders)
+    if (PinMatches(slug, holder.id, holder.stored, admin_pin)) return holder.id;
+  return {};
+}
+
+// Whether the account that matched the administrator PIN still holds the same PIN and rights.
+bool StillHoldsPin(const Json& current, const std::vector<TPinHolder>& checked,
+                   const std::string& id) {
+  std::string stored;
+  for (const TPinHolder& holder : checked)
+    if (holder.id == id) stored = holder.stored;
+  for (const TPinHolder& holder : AdminPinHolders(current))
+    if (holder.id == id) return holder.stored == stored;
+  return false;
+}
+
+struct TSavedUsers {
+  Json users = Json::array();
+  bool has_active_admin = false;
+  bool active_admin_has_pin = false;
+};
+
+// The users of the save as far as they can be made without the stored configuration: ids given
+// to new users, "pin" and "hasPin" dropped, new PINs hashed (slow: runs unlocked).
+Json HashNewPins(const TTavoraManager& manager, const Json& sent) {
+  Json users = Json::array();
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (!sent[i].is_object()) continue;
+    Json user = sent[i];
+    std::string id = TrimmedText(user, "id");
+    if (id.empty()) {
+      id = "usr-" + std::to_string(MillisecondsSinceStart()) + "-" + std::to_string(i);
+      user["id"] = id;
+    }
+    std::string pin = TrimmedText(user, "pin");
+    user.erase("pin");
+    user.erase("hasPin");
+    if (!pin.empty()) user["pinHash"] = StorablePinHash(manager.AppSlug(), id, pin);
+    users.push_back(std::move(user));
+  }
+  return users;
+}
+
+// Users sent without a PIN hash keep their stored one; counts the active administrators.
+TSavedUsers KeepStoredPins(Json users, const Json& current) {
+  TSavedUsers out;
+  for (Json& user : users) {
+    if (TrimmedText(user, "pinHash").empty()) {
+      const Json* stored = FindUser(current, TrimmedText(user, "id"));
+      user["pinHash"] = stored ? TrimmedText(*stored, "pinHash") : "";
+    }
+    if (IsActiveUser(user) && SameIgnoringCase(JsonTextOr(user, "roleId", ""), kAdminRoleId)) {
+      out.has_active_admin = true;
+      if (!TrimmedText(user, "pinHash").empty()) out.active_admin_has_pin = true;
+    }
+  }
+  out.users = std::move(users);
+  return out;
+}
+
+TApiReply RefuseSave() {
+  return SendJson(
+      R"({"ok":false,"rbacDenied":true,"error":"Administrator permission or Admin PIN is required to update users and roles."})",
+      403);
+}
+
+// One save try; nullopt when the stored configuration changed while PINs were hashed.
+std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   std::string token = TrimmedText(body, "token");
-  std::string admin_pin = TrimmedText(body, "adminPin");
+  const std::string admin_pin = TrimmedText(body, "adminPin");
+
+  std::vector<TPinHolder> holders;
+  bool pin_checked = false;
+  {
+    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    Json read = LoadRbac(manager);
+    const Json* session_user = SessionUser(manager, read, token);
+    if (!SessionMaySave(read, session_user)) {
+      if (admin_pin.empty()) return RefuseSave();
+      if (manager.AdminPinThrottle.IsPaused(kAdminPinKey))
+        return RefuseThrottled(manager, read,
+                               session_user ? JsonTextOr(*session_user, "name", "Admin") : "Admin");
+      holders = AdminPinHolders(read);
+      pin_checked = true;
+    }
+  }
+  const std::string pin_holder =
+      pin_checked ? MatchAdminPin(manager.AppSlug(), holders, admin_pin) : "";
+  const bool sends_users = body.contains("users") && body["users"].is_array();
+  Json hashed_users = sends_users ? HashNewPins(manager, body["users"]) : Json::array();
 
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   const Json current = LoadRbac(manager);
-  const Json* actor = nullptr;
-  if (!AuthoriseSave(manager, current, SessionUser(manager, current, token), admin_pin, actor))
-    return SendJson(
-        R"({"ok":false,"rbacDenied":true,"error":"Administrator permission or Admin PIN is required to update users and roles."})",
-        403);
+  // Stored users carry no PIN text, so keeping them needs no hashing.
+  if (!sends_users) hashed_users = HashNewPins(manager, ArrayOrEmpty(current, "users"));
+  const Json* actor = SessionUser(manager, current, token);
+  if (!SessionMaySave(current, actor)) {
+    if (!pin_checked) return admin_pin.empty() ? RefuseSave() : std::optional<TApiReply>();
+    TSignInThrottle& throttle = manager.AdminPinThrottle;
+    const std::string who = actor ? JsonTextOr(*actor, "name", "Admin") : "Admin";
+    if (throttle.IsPaused(kAdminPinKey)) {
+      Json config = current;
+      return RefuseThrottled(manager, config, who);
+    }
+    if (pin_holder.empty()) {
+      throttle.RecordFailure(kAdminPinKey);
+      return RefuseSave();
+    }
+    if (!StillHoldsPin(current, holders, pin_holder)) return std::nullopt;
+    throttle.RecordSuccess(kAdminPinKey);
+    actor = FindUser(current, pin_holder);
+  }
 
   Json next{
       {"enabled", BoolFrom(body, current, "enabled", false)},
@@ -208,10 +273,7 @@ TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
       {"roles", body.contains("roles") && body["roles"].is_array()
                     ? body["roles"]
                     : ArrayOrEmpty(current, "roles")}};
-  const Json sent_users = body.contains("users") && body["users"].is_array()
-                              ? body["users"]
-                              : ArrayOrEmpty(current, "users");
-  TSavedUsers users = PrepareUsers(manager, sent_users, current);
+  TSavedUsers users = KeepStoredPins(std::move(hashed_users), current);
   if (!users.has_active_admin)
     return SendError("At least one active Owner / Administrator account must remain enabled.", 422);
   if (next["enabled"].get<bool>() && !users.active_admin_has_pin)
@@ -237,16 +299,88 @@ TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
   return JsonReply(RbacConfigJson(manager, next, token));
 }
 
+// What the sign-in screen needs while staff access is on and nobody is signed in: the flags
+// and, per user, only what picks an account. Roles, permissions and the audit log stay with
+// signed-in staff.
+Json SignInView(const Json& config, const std::string& token) {
+  Json users = Json::array();
+  for (const Json& user : ArrayOrEmpty(config, "users")) {
+    if (!user.is_object()) continue;
+    Json entry = Json::object();
+    for (const char* member : {"id", "name", "username", "roleId", "active"})
+      if (user.contains(member)) entry[member] = user[member];
+    users.push_back(std::move(entry));
+  }
+  Json view{{"ok", true},
+            {"enabled", true},
+            {"requireLoginOnStart", JsonBoolOr(config, "requireLoginOnStart", false)},
+            {"autoLockMinutes", JsonIntegerOr(config, "autoLockMinutes", 0)},
+            {"users", std::move(users)},
+            {"currentUser", nullptr}};
+  if (!token.empty()) view["token"] = token;
+  return view;
+}
+
+}  // namespace
+
+Json RbacConfigJson(const TTavoraManager& manager, const Json& config, std::string_view token) {
+  bool enabled = JsonBoolOr(config, "enabled", false);
+  const Json* current = SessionUser(manager, config, token);
+  if (!current && !enabled) current = FindUser(config, "usr-admin");
+  std::string trimmed = Trim(token);
+  if (enabled && !current) return SignInView(config, trimmed);
+  Json users = Json::array();
+  for (const Json& user : ArrayOrEmpty(config, "users"))
+    if (user.is_object()) users.push_back(CleanUser(user));
+  Json view{{"ok", true},
+            {"enabled", enabled},
+            {"requireLoginOnStart", JsonBoolOr(config, "requireLoginOnStart", false)},
+            {"autoLockMinutes", JsonIntegerOr(config, "autoLockMinutes", 0)},
+            {"roles", ArrayOrEmpty(config, "roles")},
+            {"users", std::move(users)},
+            {"currentUser", current ? CleanUser(*current) : Json(nullptr)},
+            {"auditLog", ArrayOrEmpty(config, "auditLog")}};
+  if (!trimmed.empty()) view["token"] = trimmed;
+  return view;
+}
+
+TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
+  std::string key = TrimmedText(body, "userId");
+  if (key.empty()) key = TrimmedText(body, "username");
+  std::string pin = TrimmedText(body, "pin");
+  for (int attempt = 0; attempt < kStaleRetries; ++attempt)
+    if (std::optional<TApiReply> reply = TrySignIn(manager, key, pin)) return *reply;
+  return SendError(kBusyMessage, 503);
+}
+
+TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
+  std::string token = TrimmedText(body, "token");
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json config = LoadRbac(manager);
+  if (const Json* user = SessionUser(manager, config, token)) {
+    AddAudit(config, JsonTextOr(*user, "name", "Staff"), "Signed out / locked workstation");
+    SaveRbac(manager, config);
+  }
+  EndSession(manager, token);
+  return SendJson(R"({"ok":true})");
+}
+
+TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
+  for (int attempt = 0; attempt < kStaleRetries; ++attempt)
+    if (std::optional<TApiReply> reply = TrySave(manager, body)) return *reply;
+  return SendError(kBusyMessage, 503);
+}
+
 TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   std::string event = TrimmedText(body, "event");
   if (event.empty()) return SendJson(R"({"ok":true})");
+  std::string token = TrimmedText(body, "token");
+  if (token.empty()) token = TrimmedText(body, "_tvrToken");
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadRbac(manager);
-  std::string actor = TrimmedText(body, "actor");
-  if (actor.empty())
-    if (const Json* user = SessionUser(manager, config, TrimmedText(body, "token")))
-      actor = JsonTextOr(*user, "name", "Staff");
-  AddAudit(config, actor, event);
+  // The actor is whoever holds the session, never a name the caller chose.
+  const Json* user = SessionUser(manager, config, token);
+  AddAudit(config, user ? JsonTextOr(*user, "name", "Staff") : kAnonymousActor, event);
   SaveRbac(manager, config);
   return SendJson(R"({"ok":true})");
 }

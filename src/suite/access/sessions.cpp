@@ -1,11 +1,10 @@
 #include "suite/access/sessions.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
-#include <stdexcept>
 
 #include "common/text.h"
+#include "crypto/hex.h"
+#include "crypto/random.h"
 #include "suite/access/rbac_config.h"
 #include "suite/tavora_manager.h"
 
@@ -13,45 +12,39 @@ namespace tavora {
 namespace {
 
 constexpr const char* kTokenPrefix = "TVRSESS-";
-constexpr int kTokenRandomBytes = 12;  // 96 bits, 24 hex digits
-
-std::string RandomUpperHex(int bytes) {
-  unsigned char buffer[32];
-  if (bytes > static_cast<int>(sizeof buffer) || RAND_bytes(buffer, bytes) != 1)
-    throw std::runtime_error("The random generator is not available.");
-  static const char* const kDigits = "0123456789ABCDEF";
-  std::string hex;
-  for (int i = 0; i < bytes; ++i) {
-    hex += kDigits[buffer[i] >> 4];
-    hex += kDigits[buffer[i] & 15];
-  }
-  return hex;
-}
+constexpr size_t kTokenRandomBytes = 12;  // 96 bits, 24 hex digits
+// With auto-lock off a session still ends after half a day without use.
+constexpr std::chrono::hours kIdleLimitWithoutAutoLock{12};
+// A hand-edited auto-lock time beyond a week is held to a week.
+constexpr long long kLongestAutoLockMinutes = 7 * 24 * 60;
 
 }  // namespace
+
+std::chrono::seconds SessionIdleLimit(const Json& config) {
+  long long minutes = JsonIntegerOr(config, "autoLockMinutes", 0);
+  if (minutes <= 0) return kIdleLimitWithoutAutoLock;
+  return std::chrono::minutes(std::min(minutes, kLongestAutoLockMinutes));
+}
 
 const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return nullptr;
-  auto entry =
-      std::find_if(manager.Sessions.begin(), manager.Sessions.end(),
-                   [&](const auto& session) { return SameIgnoringCase(session.first, wanted); });
-  if (entry == manager.Sessions.end() || entry->second.empty()) return nullptr;
-  const Json* user = FindUser(config, entry->second);
+  std::optional<std::string> user_id = manager.Sessions.Use(wanted, SessionIdleLimit(config));
+  if (!user_id || user_id->empty()) return nullptr;
+  const Json* user = FindUser(config, *user_id);
   return user && IsActiveUser(*user) ? user : nullptr;
 }
 
 std::string IssueSessionToken(TTavoraManager& manager, const Json& user) {
-  std::string token = kTokenPrefix + RandomUpperHex(kTokenRandomBytes);
-  manager.Sessions.emplace_back(token, JsonTextOr(user, "id", ""));
+  std::string token = kTokenPrefix + HexUpper(RandomBytes(kTokenRandomBytes));
+  manager.Sessions.Add(token, JsonTextOr(user, "id", ""));
   return token;
 }
 
 void EndSession(TTavoraManager& manager, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return;
-  std::erase_if(manager.Sessions,
-                [&](const auto& session) { return SameIgnoringCase(session.first, wanted); });
+  manager.Sessions.Remove(wanted);
 }
 
 }  // namespace tavora

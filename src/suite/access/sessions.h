@@ -2,6 +2,7 @@
 // lock around every call.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,13 @@ namespace tavora {
 
 class TTavoraManager;
 
-// The active user bound to the trimmed token (token compared ignoring case); nullptr when the
-// token is blank or unknown, or its user was removed or suspended since.
+// How long a session may stay unused: the configuration's "autoLockMinutes", or 12 hours when
+// auto-lock is off (0 or missing); at most a week.
+std::chrono::seconds SessionIdleLimit(const Json& config);
+
+// The active user bound to the trimmed token (token compared ignoring case), which counts as a
+// use of the session; nullptr when the token is blank, unknown or ended by idleness, or its user
+// was removed or suspended since.
 const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::string_view token);
 
 // "TVRSESS-" + 24 upper-case hex digits from OpenSSL's random generator, bound to the user's

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace tavora {
 namespace {
@@ -41,6 +42,30 @@ TEST(ProcessTest, ABackgroundGrandchildDoesNotHoldTheRunOpen) {
   TProcessResult result = RunProcess("sh", {"-c", "sleep 30 & echo done"}, 0);
   EXPECT_TRUE(result.ok);
   EXPECT_EQ(result.output, "done");
+}
+
+// The program blocks SIGINT and SIGTERM in every thread and ignores some signals; a helper must
+// start with none of that. The child reports its own mask and ignored set from /proc.
+TEST(ProcessTest, HelpersStartWithAnEmptySignalMaskAndDefaultDispositions) {
+  sigset_t stop_signals, previous_mask;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, &previous_mask);
+  struct sigaction ignore {}, previous_hup {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &previous_hup);
+
+  TProcessResult result = RunProcess("grep", {"-E", "^Sig(Blk|Ign):", "/proc/self/status"}, 5000);
+
+  sigaction(SIGHUP, &previous_hup, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  ASSERT_TRUE(result.ok) << result.output;
+  EXPECT_EQ(result.output.substr(0, 24), "SigBlk:\t0000000000000000") << result.output;
+  // Bit n is signal n + 1. glibc's spawn leaves its own two reserved signals (32, 33) ignored;
+  // no program can use those. Every signal from 1 to 31 must be at its default.
+  unsigned long long ignored = std::stoull(result.output.substr(result.output.size() - 16), nullptr, 16);
+  EXPECT_EQ(ignored & 0x7fffffffULL, 0u) << result.output;
 }
 
 }  // namespace

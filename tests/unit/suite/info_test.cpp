@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/access/rbac_config.h"
+#include "suite/access/sessions.h"
 #include "suite/tavora_manager.h"
 #include "support/suite_fixture.h"
 #include "support/temp_app_folder.h"
@@ -86,6 +88,32 @@ TEST(InfoTest, PingIsValidJsonForAnyName) {
   EXPECT_EQ(ping["appName"], "Mama \"Njeri\" Salon\\Spa");
   EXPECT_EQ(ping["port"], 19025);
   EXPECT_EQ(ping["lanPhoneURL"], "http://" + manager.LanAddress() + ":19025/");
+}
+
+TEST(InfoTest, WithAccessOnAnonymousCallersSeeOnlyTheIdentity) {
+  TSuiteFixture suite;
+  Json config = DefaultRbacConfig();
+  config["enabled"] = true;
+  SaveRbac(suite.Manager(), config);
+  const std::vector<std::string> identity{"ok",       "appSlug",  "appName",    "version",
+                                          "platform", "machineId", "lanPhoneURL"};
+  for (const char* query : {"", "_tvr_tok=TVRSESS-000000000000000000000000"}) {
+    SCOPED_TRACE(query);
+    auto reply = suite.Request("GET", "/api/tavora/info", "", query);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(Keys(Json::parse(reply->body)), identity);
+  }
+  std::string token;
+  {
+    std::lock_guard<std::recursive_mutex> guard(suite.Manager().Lock());
+    token = IssueSessionToken(suite.Manager(), config["users"][0]);
+  }
+  auto signed_in = suite.Request("GET", "/api/tavora/info", "", "_tvr_tok=" + token);
+  ASSERT_TRUE(signed_in);
+  Json info = Json::parse(signed_in->body);
+  EXPECT_TRUE(info.contains("tickets"));
+  EXPECT_TRUE(info.contains("businessProfile"));
 }
 
 }  // namespace

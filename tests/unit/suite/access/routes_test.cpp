@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "suite/access/pin_hash.h"
 #include "suite/access/rbac_config.h"
+#include "suite/tavora_manager.h"
 #include "support/suite_fixture.h"
 
 namespace tavora {
@@ -92,20 +97,41 @@ TEST(AccessRoutesTest, ConfigViewShowsWhoIsSignedInButNoPinMaterial) {
   Json config = StaffConfig(suite);
   config["users"][3]["pin"] = "9999";  // a stray plain PIN in a hand-edited file
   SaveRbac(suite.Manager(), config);
-  TAnswer anonymous = Call(suite, "GET", "/api/tavora/rbac/config", nullptr);
-  EXPECT_TRUE(anonymous.body["currentUser"].is_null());
-  EXPECT_FALSE(anonymous.body.contains("token"));
-  for (const Json& user : anonymous.body["users"]) ExpectNoPinMaterial(user);
-  EXPECT_EQ(anonymous.body["users"][0]["hasPin"], true);
-  EXPECT_EQ(anonymous.body["users"][3]["hasPin"], false);
-
   std::string token = SignIn(suite, "cate", "1357");
   for (const char* query : {"_tvr_tok=", "token="}) {
     SCOPED_TRACE(query);
     TAnswer mine = Call(suite, "GET", "/api/tavora/rbac/config", nullptr, query + token);
     EXPECT_EQ(mine.body["currentUser"]["name"], "Cate");
     ExpectNoPinMaterial(mine.body["currentUser"]);
+    for (const Json& user : mine.body["users"]) ExpectNoPinMaterial(user);
+    EXPECT_EQ(mine.body["users"][0]["hasPin"], true);
+    EXPECT_EQ(mine.body["users"][3]["hasPin"], false);
     EXPECT_EQ(mine.body["token"], token);
+    EXPECT_FALSE(mine.body["auditLog"].empty());
+  }
+}
+
+TEST(AccessRoutesTest, WithAccessOnAnonymousCallersSeeOnlyWhatSignInNeeds) {
+  TSuiteFixture suite;
+  StaffConfig(suite);
+  SignIn(suite, "cate", "1357");  // leaves an audit entry that must not show
+  for (const char* query : {"", "_tvr_tok=TVRSESS-000000000000000000000000"}) {
+    SCOPED_TRACE(query);
+    Json view = Call(suite, "GET", "/api/tavora/rbac/config", nullptr, query).body;
+    std::vector<std::string> members;
+    for (const auto& item : view.items()) members.push_back(item.key());
+    std::vector<std::string> expected{"ok",    "enabled",     "requireLoginOnStart",
+                                      "autoLockMinutes", "users", "currentUser"};
+    if (*query) expected.push_back("token");
+    EXPECT_EQ(members, expected);
+    EXPECT_EQ(view["enabled"], true);
+    EXPECT_TRUE(view["currentUser"].is_null());
+    ASSERT_EQ(view["users"].size(), 4u);
+    EXPECT_EQ(view["users"][1], Json({{"id", "usr-cate"},
+                                      {"name", "Cate"},
+                                      {"username", "cate"},
+                                      {"roleId", "cashier"}}));
+    EXPECT_EQ(view["users"][2]["active"], false);  // the sign-in list leaves suspended staff out
   }
 }
 
@@ -326,23 +352,116 @@ TEST(AccessRoutesTest, SignOutEndsTheSessionAndAuditEntriesCarryTheActor) {
   std::string token = SignIn(suite, "cate", "1357");
   EXPECT_TRUE(GatePasses(suite, token));
 
+  // The actor is the session's user, never the name the body gives.
+  EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit",
+                 {{"event", "Opened the till"}, {"token", token}, {"actor", "Owner"}})
+                .body,
+            Json({{"ok", true}}));
+  EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "Counted cash"}, {"_tvrToken", token}})
+                .status,
+            200);
   EXPECT_EQ(
-      Post(suite, "/api/tavora/rbac/audit", {{"event", "Opened the till"}, {"token", token}}).body,
-      Json({{"ok", true}}));
-  EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "Printed Z report"}}).status, 200);
+      Post(suite, "/api/tavora/rbac/audit", {{"event", "Printed Z report"}, {"actor", "Owner"}})
+          .status,
+      200);
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "  "}, {"actor", "Cate"}}).status,
             200);
   Json log = LoadRbac(suite.Manager())["auditLog"];
-  ASSERT_EQ(log.size(), 3u);  // the blank event was not recorded
+  ASSERT_EQ(log.size(), 4u);  // the blank event was not recorded
   EXPECT_EQ(log[0],
-            Json({{"ts", log[0]["ts"]}, {"actor", "System"}, {"event", "Printed Z report"}}));
+            Json({{"ts", log[0]["ts"]}, {"actor", "anonymous"}, {"event", "Printed Z report"}}));
   EXPECT_EQ(log[1]["actor"], "Cate");
+  EXPECT_EQ(log[2]["actor"], "Cate");
 
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));
   EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"][0]["event"], "Signed out / locked workstation");
   EXPECT_FALSE(GatePasses(suite, token));
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));
-  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), 4u);  // an unknown token adds nothing
+  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), 5u);  // an unknown token adds nothing
+}
+
+TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
+  TSuiteFixture suite;
+  StaffConfig(suite);
+  auto now = std::chrono::steady_clock::now();
+  suite.Manager().AdminPinThrottle.SetClock([&now] { return now; });
+  auto save = [&](const char* pin) {
+    return Post(suite, "/api/tavora/rbac/save", {{"adminPin", pin}});
+  };
+  const size_t log_before = LoadRbac(suite.Manager())["auditLog"].size();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(save("0000").status, 403);
+  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), log_before);  // a refusal changes nothing
+  TAnswer paused = save("2468");  // even the right PIN
+  EXPECT_EQ(paused.status, 429);
+  EXPECT_EQ(paused.body, Json({{"ok", false},
+                               {"error",
+                                "Too many incorrect PIN attempts. Please wait a minute "
+                                "and try again."}}));
+  Json log = LoadRbac(suite.Manager())["auditLog"];
+  ASSERT_EQ(log.size(), log_before + 1);
+  EXPECT_EQ(log[0]["event"], "Failed PIN sign-in attempt blocked");
+  EXPECT_EQ(log[0]["actor"], "Admin");
+  // A signed-in administrator needs no PIN and is not held up.
+  std::string token = SignIn(suite, "usr-admin", "2468");
+  EXPECT_EQ(Post(suite, "/api/tavora/rbac/save", {{"token", token}}).status, 200);
+
+  now += std::chrono::seconds(59);
+  EXPECT_EQ(save("2468").status, 429);
+  now += std::chrono::seconds(1);
+  EXPECT_EQ(save("2468").status, 200);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(save("0000").status, 403);
+  EXPECT_EQ(save("2468").status, 200);  // a success starts the count again
+  EXPECT_EQ(save("0000").status, 403);
+}
+
+// New PINs are stretched without the manager lock: the gate, which needs that lock for every
+// request, keeps answering while a save hashes a long staff list.
+TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
+  TSuiteFixture suite;
+  StaffConfig(suite);
+  std::string token = SignIn(suite, "usr-admin", "2468");
+  Json users = LoadRbac(suite.Manager())["users"];
+  for (int i = 0; i < 20; ++i)
+    users.push_back({{"id", "usr-" + std::to_string(i)}, {"roleId", "viewer"}, {"pin", "1234"}});
+  std::atomic<bool> saving{true};
+  int gate_answers = 0;
+  std::thread save([&] {
+    EXPECT_EQ(Post(suite, "/api/tavora/rbac/save", {{"token", token}, {"users", users}}).status,
+              200);
+    saving = false;
+  });
+  while (saving) {
+    EXPECT_TRUE(GatePasses(suite, token));
+    ++gate_answers;
+  }
+  save.join();
+  // Twenty stretched hashes take far longer than a handful of gate checks; under the lock the
+  // gate would have answered at most once before and once after.
+  EXPECT_GT(gate_answers, 5);
+  EXPECT_EQ(LoadRbac(suite.Manager())["users"].size(), 24u);
+}
+
+TEST(AccessRoutesTest, AnEndedSessionAnswersLikeAnUnknownToken) {
+  TSuiteFixture suite;
+  Json config = StaffConfig(suite);
+  config["autoLockMinutes"] = 10;
+  SaveRbac(suite.Manager(), config);
+  auto now = std::chrono::steady_clock::now();
+  suite.Manager().Sessions.SetClock([&now] { return now; });
+  std::string token = SignIn(suite, "cate", "1357");
+  auto gate = [&](const std::string& t) {
+    return suite.Manager().CheckRequestAccess("POST", "/api/sale", "",
+                                              Json{{"_tvrToken", t}}.dump());
+  };
+  now += std::chrono::minutes(10);
+  EXPECT_FALSE(gate(token).blocked);
+  now += std::chrono::minutes(10) + std::chrono::seconds(1);
+  TGateResult ended = gate(token), unknown = gate("TVRSESS-000000000000000000000000");
+  EXPECT_TRUE(ended.blocked);
+  EXPECT_EQ(ended.status, unknown.status);
+  EXPECT_EQ(ended.body, unknown.body);
+  Json view = Call(suite, "GET", "/api/tavora/rbac/config", nullptr, "_tvr_tok=" + token).body;
+  EXPECT_TRUE(view["currentUser"].is_null());
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "suite/access/session_table.h"
+
+#include <algorithm>
+
+#include "suite/access/rbac_config.h"  // SameIgnoringCase
+
+namespace tavora {
+
+void TSessionTable::Add(std::string token, std::string user_id) {
+  if (sessions_.size() >= kMaxSessions) {
+    auto idlest = std::min_element(
+        sessions_.begin(), sessions_.end(),
+        [](const TSession& a, const TSession& b) { return a.last_used < b.last_used; });
+    sessions_.erase(idlest);
+  }
+  sessions_.push_back({std::move(token), std::move(user_id), clock_()});
+}
+
+std::optional<std::string> TSessionTable::Use(std::string_view token,
+                                              std::chrono::seconds idle_limit) {
+  auto entry = std::find_if(sessions_.begin(), sessions_.end(), [&](const TSession& session) {
+    return SameIgnoringCase(session.token, token);
+  });
+  if (entry == sessions_.end()) return std::nullopt;
+  const auto now = clock_();
+  if (now - entry->last_used > idle_limit) {
+    sessions_.erase(entry);
+    return std::nullopt;
+  }
+  entry->last_used = now;
+  return entry->user_id;
+}
+
+void TSessionTable::Remove(std::string_view token) {
+  std::erase_if(sessions_,
+                [&](const TSession& session) { return SameIgnoringCase(session.token, token); });
+}
+
+}  // namespace tavora
