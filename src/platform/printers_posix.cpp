@@ -11,22 +11,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Called by the client library whenever a read or write has waited a while: keep waiting only
-// while the call's deadline has not passed.
-int KeepWaitingUntilDeadline(http_t*, void* user_data) {
-  return Clock::now() < *static_cast<Clock::time_point*>(user_data) ? 1 : 0;
+// while the call's deadline has not passed. Past it the connection is shut down, so the
+// library's follow-up requests on it fail at once instead of waiting again.
+int KeepWaitingUntilDeadline(http_t* http, void* user_data) {
+  if (Clock::now() < *static_cast<Clock::time_point*>(user_data)) return 1;
+  httpShutdown(http);
+  return 0;
 }
+
+// Waiting on a wedged scheduler stops here; the library's follow-up attempts on the shut-down
+// connection (a reconnect, the default-queue query) took 1.2 s more in tests; the margin keeps
+// the whole call within kPrinterCallLimitMs.
+constexpr int kWaitBudgetMs = kPrinterCallLimitMs - 2000;
 
 // One connection to the scheduler, bounded by kPrinterCallLimitMs from its start.
 class TSchedulerConnection {
  public:
   TSchedulerConnection()
-      : deadline_(Clock::now() + std::chrono::milliseconds(kPrinterCallLimitMs)) {
+      : deadline_(Clock::now() + std::chrono::milliseconds(kWaitBudgetMs)) {
     // Forget this thread's cached server choice so CUPS_SERVER and client.conf are read afresh.
     cupsSetServer(nullptr);
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                          kPrinterCallLimitMs, nullptr);
     if (http_) {
-      httpSetTimeout(http_, 0.25, KeepWaitingUntilDeadline, &deadline_);
+      httpSetTimeout(http_, 0.1, KeepWaitingUntilDeadline, &deadline_);
     } else {
       connect_error_ = "The print scheduler is not reachable";
     }
