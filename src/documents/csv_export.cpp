@@ -38,11 +38,15 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-bool ExportSalesCsv(TSalonSpaDB& store, const std::string& file_path) {
+std::string SalesCsvText(TSalonSpaDB& store) {
   std::string content = std::string(kHeader) + "\r\n";
   SQLite::Statement sales(store.Connection(), "SELECT * FROM sales ORDER BY id DESC;");
   while (sales.executeStep()) content += SaleLine(sales) + "\r\n";
-  WriteExportFile(file_path, content);
+  return content;
+}
+
+bool ExportSalesCsv(TSalonSpaDB& store, const std::string& file_path) {
+  WriteExportFile(file_path, SalesCsvText(store));
   return true;
 }
 

@@ -13,6 +13,9 @@ namespace tavora::documents {
 // quotes doubled; any other field is written as it is.
 std::string CsvField(const std::string& text);
 
+// The sales list as CSV text, exactly the content ExportSalesCsv writes.
+std::string SalesCsvText(TSalonSpaDB& store);
+
 // Writes the sales list to file_path (folder created, file replaced whole): UTF-8 without
 // byte-order mark, CR LF after every line, amounts with two decimals and a full stop.
 // Raises on any failure.
