@@ -1,6 +1,6 @@
 /* Tavora Salon back office: the shell. Builds the navigation from the screen registry, follows the
  * address hash, loads the state snapshot and draws the screen being shown. */
-import { isOnline, reload, showBoot } from './lib/api.js';
+import { isOnline, reload, session, showBoot } from './lib/api.js';
 import { accessOn, allowedView, currentUser, guardForms, idle, listeners, loadRbac, openSignIn, wireSignIn } from './lib/access.js';
 import { $, $$, icon } from './lib/dom.js';
 import { luminance } from './lib/format.js';
@@ -125,8 +125,9 @@ async function start() {
   }
   route();
   await rbacLoaded;
-  // With staff access on, a browser that nobody has signed in on asks for sign-in first.
-  if (accessOn() && !currentUser()) openSignIn('Sign in to open the salon back office.');
+  // With staff access on and sign-in asked at start, a browser nobody has signed in on asks first;
+  // otherwise the dashboard offers the sign-in.
+  if (accessOn() && !currentUser() && session.rbac.requireLoginOnStart) openSignIn('Sign in to open the salon back office.');
   idle.reset();
 }
 

@@ -30,8 +30,11 @@ export function showUser() {
   $('#lock-btn').hidden = !accessOn();
   $('#lock-btn').lastChild.textContent = u ? 'Lock' : 'Sign in';
   document.body.classList.toggle('signed-out', accessOn() && !u);
-  listeners.changed();
+  // Screens are drawn again only when who may do what has changed.
+  const who = `${accessOn()}|${u ? u.id + '|' + u.roleId : ''}`;
+  if (who !== lastWho) { lastWho = who; listeners.changed(); }
 }
+let lastWho = '';
 
 export function openSignIn(reason) {
   const dlg = $('#signin');
@@ -89,16 +92,18 @@ export function wireSignIn() {
  * so nobody fills a form only to be refused on submit. */
 export function guardForms(root) {
   for (const form of $$('form[data-needs]', root)) {
-    const allowed = form.dataset.needs.split('|').some((p) => can(p));
-    let note = $(':scope > .readonly-note', form);
-    for (const el of form.elements) if (!el.dataset.keepEnabled) el.disabled = !allowed;
-    if (!allowed && !note) {
-      note = document.createElement('p');
-      note.className = 'msg info readonly-note';
-      note.textContent = 'Your role can view this screen but not save changes here. Ask the owner or a manager.';
-      form.prepend(note);
+    const locked = !form.dataset.needs.split('|').some((p) => can(p));
+    if (String(locked) === form.dataset.locked) continue; // only on a change, so a busy button stays busy
+    form.dataset.locked = String(locked);
+    for (const el of form.elements) el.disabled = locked;
+    const note = $(':scope > .readonly-note', form);
+    if (locked && !note) {
+      const p = document.createElement('p');
+      p.className = 'msg info readonly-note';
+      p.textContent = 'Your role can view this screen but not save changes here. Ask the owner or a manager.';
+      form.prepend(p);
     }
-    if (allowed && note) note.remove();
+    if (!locked && note) note.remove();
   }
 }
 

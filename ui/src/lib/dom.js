@@ -17,7 +17,7 @@ export const options = (items, valueOf, labelOf, selected, placeholder) => html`
 export function readForm(form) {
   const out = {};
   for (const el of form.elements) {
-    if (!el.name) continue;
+    if (!el.name || el.disabled) continue;
     if (el.type === 'checkbox') out[el.name] = el.checked;
     else if (el.type === 'number' || el.dataset.type === 'number') {
       if (el.value.trim() !== '') out[el.name] = Number(el.value);

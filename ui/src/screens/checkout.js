@@ -25,6 +25,7 @@ function lineTotal(l) {
   const svc = serviceOf(l.id);
   return svc ? round2((price > 0.009 ? price : svc.priceKES) * n) : 0;
 }
+const productLines = () => cart.lines.filter((l) => l.kind === 'product').map((l) => ({ productId: l.id, qty: l.qty }));
 const billTotal = () => round2(cart.lines.reduce((a, l) => a + lineTotal(l), 0));
 
 function addLine(kind, id) {
@@ -155,7 +156,7 @@ export default {
     setHtml($('[data-r="tally"]', this.el), html`<dt>Tendered</dt><dd>${money(tendered)}</dd>${diff < -0.009
       ? html`<dt>Still due</dt><dd class="due">${money(-diff)}</dd>` : html`<dt>Change</dt><dd class="change">${money(tendered > 0.009 ? diff : 0)}</dd>`}`);
     keepFocus(this.el, () => setHtml($('[data-r="quick"]', this.el), html`${quickCash(total).map((v, i) => html`<button type="button" class="btn small" data-cash="${v}" data-exact="${i === 0 ? '1' : ''}" data-key="cash-${i}">${i === 0 ? 'Exact ' : ''}${money(v)}</button>`)}`));
-    const short = stockShortfalls(cart.lines.filter((l) => l.kind === 'product'), app.S.products);
+    const short = stockShortfalls(productLines(), app.S.products);
     const warn = $('[data-r="stock-warning"]', this.el);
     warn.hidden = !short.length;
     warn.textContent = short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ');
@@ -270,7 +271,7 @@ export default {
   async submit() {
     const el = this.el, btn = $('[data-r="submit"]', el), msg = $('[data-r="msg"]', el);
     showMsg(msg, '');
-    const short = stockShortfalls(cart.lines.filter((l) => l.kind === 'product'), app.S.products);
+    const short = stockShortfalls(productLines(), app.S.products);
     if (short.length && !cart.stockConfirmed) {
       cart.stockConfirmed = true; // a second press sends it, and the server has the last word
       const warn = $('[data-r="stock-warning"]', el);
