@@ -33,6 +33,7 @@ async function open(name) {
 async function screenshot(name) {
   if (!shots) return;
   fs.mkdirSync(shots, { recursive: true });
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({ path: path.join(shots, `${name}-desktop.png`) });
   await page.setViewportSize(PHONE);
   await page.evaluate(() => window.scrollTo(0, 0)); // the sticky bars of a scrolled page land mid-picture
@@ -203,6 +204,8 @@ test('choosing by keyboard keeps the focus where the user is', async () => {
   await page.keyboard.press('Space');
   assert.equal(await v.locator('.bill-line [data-f="qty"]').first().inputValue(), '3');
   assert.equal(await page.evaluate(() => document.activeElement.dataset.step), '1');
+  await v.locator('.tile', { hasText: 'Argan Hair Oil' }).click();
+  await screenshot('checkout');
   await v.getByRole('button', { name: 'Clear the bill' }).click();
 });
 

@@ -10,7 +10,7 @@ import { SCREENS, screenById } from './registry.js';
 
 function buildNav() {
   const nav = $('#nav');
-  setHtml(nav, html`${SCREENS.map((s) => html`<a href="#${s.id}" data-view="${s.id}" class="${s.primary ? 'primary' : ''}">${icon(s.icon)}<span>${s.title}</span></a>`)}
+  setHtml(nav, html`${SCREENS.map((s) => html`<a href="#${s.id}" data-view="${s.id}" class="${s.primary ? 'primary' : ''}">${icon(s.icon)}<span>${s.short || s.title}</span></a>`)}
     <button type="button" class="nav-more" id="nav-more" aria-haspopup="dialog" aria-controls="more-sheet">${icon('fa-ellipsis')}<span>More</span></button>`);
   $('#nav-more').onclick = () => openMore();
   $('#more-sheet').addEventListener('click', (e) => {

@@ -45,7 +45,7 @@ function calendar(s, day) {
 }
 
 export default {
-  id: 'appointments', title: 'Appointments', icon: 'fa-calendar-days', primary: true, sets: ['frontdesk', 'viewer'],
+  id: 'appointments', title: 'Appointments', short: 'Bookings', icon: 'fa-calendar-days', primary: true, sets: ['frontdesk', 'viewer'],
   filter: 'open',
   day: '',
   mount(el) {
