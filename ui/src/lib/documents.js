@@ -17,11 +17,14 @@ export function frameFor(content, title) {
   };
   return f;
 }
-/* A4 documents are wider than a phone: zoom them out (down to a third) so the page fits. */
+/* A4 documents are wider than a phone: lay the page out at paper width and zoom it out (down to a
+ * third) so the whole page shows, as it will print. */
+const PAGE_PX = 760;
 function fitFrame(f) {
   const root = f.contentDocument && f.contentDocument.documentElement;
   if (!root || !f.clientWidth) return;
   root.style.zoom = '';
+  root.style.minWidth = f.clientWidth < PAGE_PX ? PAGE_PX + 'px' : '';
   const need = root.scrollWidth;
   if (need > f.clientWidth + 1) root.style.zoom = String(Math.max(0.33, f.clientWidth / need));
 }
