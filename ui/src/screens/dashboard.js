@@ -76,13 +76,18 @@ export default {
       if (e.target.closest('[data-r="signin-btn"]')) openSignIn();
     });
   },
-  shown() { this.loadTrend(); },
+  shown() { if (this.days) this.loadTrend(); }, // the first render loads it
+  /* One request at a time; a request asked for while one runs is made once it ends. */
   async loadTrend() {
+    if (this.loading) { this.again = true; return; }
+    this.loading = true;
     try {
       const r = await get('/api/figures/daily', { days: 14 });
       if (r.ok && Array.isArray(r.data)) this.days = r.data;
     } catch { /* the banner tells about the connection */ }
+    this.loading = false;
     if (this.el) setHtml($('[data-r="trend"]', this.el), trendChart(this.days));
+    if (this.again) { this.again = false; this.loadTrend(); }
   },
   render(s) {
     const k = s.kpis, el = this.el;
@@ -105,7 +110,6 @@ export default {
         <div class="btn-row"><a class="btn small" href="#appointments">${icon('fa-calendar-days')}Open the day calendar</a></div>`
       : html`<p class="muted">No appointments today.</p><div class="btn-row"><a class="btn small" href="#appointments">${icon('fa-plus')}Book one</a></div>`);
     setHtml(r('trend'), trendChart(this.days));
-    if (!this.days) this.loadTrend();
     setHtml(r('channels'), bars([['M-Pesa', k.mpesaTotalKES], ['Cash', k.cashTotalKES], ['Card', k.cardTotalKES]], 'No takings yet.'));
     const cats = r('cats');
     setHtml(cats, bars(s.categoryBreakdown.map((c) => [c.label, c.amountKES]), 'Categories appear after the first checkout.'));
@@ -122,7 +126,7 @@ export default {
          <div class="btn-row"><a class="btn small" href="#catalogue">${icon('fa-box')}Restock in catalogue</a></div>`
       : html`<p class="muted">Every retail product is above its reorder level.</p>`);
     setHtml(r('sales'), salesTable(s.recentSales.slice(0, 8)));
-    // New sales change the trend: fetch it again after the snapshot moved on.
-    if (this.lastSales !== k.salesCount) { this.lastSales = k.salesCount; if (this.days) this.loadTrend(); }
+    // The trend is loaded with the first drawing and again whenever the number of sales moved on.
+    if (this.lastSales !== k.salesCount) { this.lastSales = k.salesCount; this.loadTrend(); }
   },
 };
