@@ -98,7 +98,7 @@ export default {
           <div class="stock-warning msg error" data-r="stock-warning" role="alert" hidden></div>
           <div class="msg error" data-r="msg" role="alert"></div>
           <div class="charge-bar"><div class="charge-total"><span>Total</span><strong data-r="total" aria-live="polite">KES 0.00</strong></div>
-            <button class="btn primary charge" type="submit" data-r="submit">${icon('fa-check')}<span data-r="charge-label">Charge</span></button>
+            <button class="btn primary charge" type="submit" data-r="submit">${icon('fa-check')}Charge<span class="wide-only" data-r="charge-amount"></span></button>
             <button class="btn" type="button" data-r="clear" aria-label="Clear the bill">${icon('fa-xmark')}<span class="wide-only">Clear</span></button></div>
         </div>
       </div></form>
@@ -151,7 +151,7 @@ export default {
     const n = (name) => Number(form.elements[name].value) || 0;
     const tendered = round2(AMOUNTS.reduce((a, k) => a + n(k), 0));
     $('[data-r="total"]', this.el).textContent = money(total);
-    $('[data-r="charge-label"]', this.el).textContent = total > 0.009 ? `Charge ${money(total)}` : 'Charge';
+    $('[data-r="charge-amount"]', this.el).textContent = total > 0.009 ? ` ${money(total)}` : '';
     const diff = round2(tendered - total);
     setHtml($('[data-r="tally"]', this.el), html`<dt>Tendered</dt><dd>${money(tendered)}</dd>${diff < -0.009
       ? html`<dt>Still due</dt><dd class="due">${money(-diff)}</dd>` : html`<dt>Change</dt><dd class="change">${money(tendered > 0.009 ? diff : 0)}</dd>`}`);
