@@ -1,9 +1,11 @@
 #!/bin/sh
-# Puts the solid Font Awesome Free 6 font beside the page as ui/fontawesome.ttf.
-# The npm package is installed once into a cache folder; later builds copy from the cache.
+# Puts the solid Font Awesome Free 6 font beside the page as fontawesome.ttf, cut to the glyphs
+# the interface uses (pyftsubset from fonttools; ui_icons.py lists them).
+# The npm package is installed once into a cache folder; later builds cut from the cache.
 # Without network or npm the build goes on: the page then shows its text labels without icons.
 # Usage: ui_font.sh CACHE_DIR DEST_FILE
 set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CACHE="$1"
 DEST="$2"
 VERSION="6.7.2"
@@ -23,4 +25,6 @@ if [ ! -f "$FONT" ] || ! grep -q "\"version\": \"$VERSION\"" \
   fi
 fi
 mkdir -p "$(dirname "$DEST")"
-cp "$FONT" "$DEST"
+UNICODES="$(python3 "$ROOT/scripts/ui_icons.py" "$ROOT/ui")"
+pyftsubset "$FONT" --unicodes="$UNICODES" --output-file="$DEST" \
+  --layout-features='' --no-hinting --name-IDs='' --notdef-outline --glyph-names=false

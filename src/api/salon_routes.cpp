@@ -4,6 +4,7 @@
 #include "api/routes_catalogue.h"
 #include "api/routes_checkout.h"
 #include "api/routes_documents.h"
+#include "api/routes_figures.h"
 #include "api/routes_settings.h"
 #include "api/state_snapshot.h"
 
@@ -19,6 +20,7 @@ TSalonRouteTable BuildTable() {
   AddStateRoutes(table);
   AddCheckoutRoutes(table);
   AddDocumentRoutes(table);
+  AddFigureRoutes(table);
   return table;
 }
 

@@ -33,10 +33,14 @@ std::string CsvField(const std::string& text) {
   return out + "\"";
 }
 
-bool ExportSalesCsv(const TSalesSource& sales, const std::string& file_path) {
+std::string SalesCsvText(const TSalesSource& sales) {
   std::string content = std::string(kHeader) + "\r\n";
   sales([&content](const TSalonSaleRecord& sale) { content += SaleLine(sale) + "\r\n"; });
-  WriteExportFile(file_path, content);
+  return content;
+}
+
+bool ExportSalesCsv(const TSalesSource& sales, const std::string& file_path) {
+  WriteExportFile(file_path, SalesCsvText(sales));
   return true;
 }
 

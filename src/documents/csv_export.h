@@ -15,6 +15,9 @@ std::string CsvField(const std::string& text);
 // Hands every sale to its argument, newest first (for example VisitSalesNewestFirst).
 using TSalesSource = std::function<void(const std::function<void(const TSalonSaleRecord&)>&)>;
 
+// The sales the source gives as CSV text, exactly the content ExportSalesCsv writes.
+std::string SalesCsvText(const TSalesSource& sales);
+
 // Writes the sales the source gives to file_path (folder created, file replaced whole): UTF-8
 // without byte-order mark, CR LF after every line, amounts with two decimals and a full stop.
 // Raises on any failure.

@@ -27,16 +27,14 @@ async function answersWithMarker(port, marker) {
   }
 }
 
-/* Copies ui/ (and the icon font the build installed beside the program) into a fresh application
+/* Copies the built ui/ folder beside the program (bundle, style sheet, page, cut font) into a fresh application
  * folder, starts the program headless there and finds its port: the address it prints, or else the
  * port range 19022..19037, recognising our own instance by a marker written into its page. */
 export async function startServer() {
   if (process.env.TAVORA_TEST_URL) return { url: process.env.TAVORA_TEST_URL.replace(/\/?$/, '/'), appDir: null, stop: async () => {} };
   const appDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavora-ui-test-'));
   const uiDir = path.join(appDir, 'ui');
-  fs.cpSync(path.join(repoRoot, 'ui'), uiDir, { recursive: true });
-  const builtFont = path.join(path.dirname(programPath()), 'ui', 'fontawesome.ttf');
-  if (fs.existsSync(builtFont)) fs.copyFileSync(builtFont, path.join(uiDir, 'fontawesome.ttf'));
+  fs.cpSync(path.join(path.dirname(programPath()), 'ui'), uiDir, { recursive: true });
   const marker = 'tavora-test-' + randomBytes(6).toString('hex');
   fs.appendFileSync(path.join(uiDir, 'index.html'), `<!-- ${marker} -->\n`);
 

@@ -1,5 +1,5 @@
 // The salon floor in a real browser: one program instance, scenarios in the order a new shop meets
-// them. TAVORA_SCREENSHOTS=<folder> also saves the main screens at desktop and phone sizes.
+// them. TAVORA_SCREENSHOTS=<folder> also saves every screen at desktop and phone sizes.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -33,11 +33,17 @@ async function open(name) {
 async function screenshot(name) {
   if (!shots) return;
   fs.mkdirSync(shots, { recursive: true });
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({ path: path.join(shots, `${name}-desktop.png`) });
   await page.setViewportSize(PHONE);
   await page.evaluate(() => window.scrollTo(0, 0)); // the sticky bars of a scrolled page land mid-picture
   await page.screenshot({ path: path.join(shots, `${name}-phone.png`), fullPage: true });
   await page.setViewportSize(DESKTOP);
+}
+/* Text on screen that looks like markup means a value was escaped twice or a template lost its tag. */
+async function assertNoMarkupText() {
+  const text = await page.evaluate(() => document.body.innerText);
+  assert.doesNotMatch(text, /<\/?(b|span|p|div|small|li|table|tr|td|strong|button|ul)\b/);
 }
 async function stateOf() {
   const res = await page.request.get(server.url + 'api/state');
@@ -46,6 +52,11 @@ async function stateOf() {
 
 test('first run: presets, a stylist, a service and a product', async () => {
   await assert.doesNotReject(view('dashboard').getByText('Add Stylists & Barbers').first().waitFor());
+  // A new shop gets its set-up steps, each a link to the screen that does it.
+  const checklist = view('dashboard').locator('[data-r="checklist"] li');
+  assert.equal(await checklist.count(), 5);
+  assert.equal(await checklist.nth(2).locator('a').getAttribute('href'), '#catalogue');
+  await view('dashboard').locator('[data-r="trend"] svg rect').nth(13).waitFor();
   await screenshot('dashboard-empty');
 
   // Keyboard only: focus the Settings link and press Enter.
@@ -69,6 +80,7 @@ test('first run: presets, a stylist, a service and a product', async () => {
 
   const form = view('settings').locator('#settings-form');
   await form.locator('[name="salonName"]').fill('Glow Up Studio');
+  await form.locator('[name="addressLine"]').fill('Moi Avenue 12, Nairobi');
   await form.locator('[name="brandColor"]').fill('#0f766e');
   await form.locator('[name="sign1Title"]').fill('Head Stylist');
   await form.locator('[data-r="logo-file"]').setInputFiles({ name: 'logo.png', mimeType: 'image/png',
@@ -122,6 +134,8 @@ test('first run: presets, a stylist, a service and a product', async () => {
 
   await open('dashboard');
   await view('dashboard').getByText('Chairs Ready for Clients').first().waitFor();
+  // Renamed shop: the checklist has done its work.
+  assert.equal(await view('dashboard').locator('[data-r="checklist"] li').count(), 0);
   await view('dashboard').locator('[data-r="low"]').getByText('Argan Hair Oil').waitFor();
   const s = await stateOf();
   assert.deepEqual([s.stylists.length, s.services.length, s.products.length], [1, 1, 1]);
@@ -132,23 +146,21 @@ async function fillSale({ service = true, product = false, mpesa = '', code = ''
   const v = view('checkout');
   await v.locator('[name="clientName"]').fill('Grace Akinyi');
   await v.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
-  if (service) await v.locator('[data-r="svc-lines"] select').first().selectOption({ label: 'Skin Fade · KES 800.00' });
-  if (product) {
-    await v.getByRole('button', { name: 'Add product' }).click();
-    await v.locator('[data-r="prod-lines"] select').first().selectOption({ index: 1 });
-  }
+  if (service) await v.locator('.tile', { hasText: 'Skin Fade' }).click();
+  if (product) await v.locator('.tile', { hasText: 'Argan Hair Oil' }).click();
   await v.locator('[name="mpesaAmountKES"]').fill(mpesa);
   await v.locator('[name="mpesaRef"]').fill(code);
   await v.locator('[name="cashAmountKES"]').fill(cash);
   await v.locator('[name="cardAmountKES"]').fill(card);
   return v;
 }
+const charge = (v) => v.locator('[data-r="submit"]').click();
 
 test('split-payment checkout shows the receipt and the thermal text', async () => {
   const v = await fillSale({ product: true, mpesa: '1500', code: 'qwe123rty', cash: '600' });
   assert.equal(await v.locator('[data-r="total"]').textContent(), 'KES 2,000.00');
   await v.locator('[data-r="tally"]').getByText('KES 100.00').waitFor();
-  await v.getByRole('button', { name: 'Complete checkout' }).click();
+  await charge(v);
   await v.locator('[data-r="result"]').waitFor();
   const receiptNo = (await v.locator('[data-r="receipt-no"]').textContent()).trim();
   assert.match(receiptNo, /^SLN-\d{4}-\d{4}$/);
@@ -157,6 +169,15 @@ test('split-payment checkout shows the receipt and the thermal text', async () =
   const frame = v.locator('[data-r="a4"] iframe');
   assert.match(await frame.getAttribute('srcdoc'), new RegExp(receiptNo));
   await v.getByRole('button', { name: 'Print A4 receipt' }).click();
+  // The thermal receipt prints on an 80 mm roll: its page rule must be one the browser accepts.
+  await v.getByRole('button', { name: 'Print thermal receipt' }).click();
+  const pageSize = await page.waitForFunction(() => {
+    const f = [...document.querySelectorAll('iframe.print-frame')].pop();
+    const rules = f && f.contentDocument && f.contentDocument.styleSheets[0] ? [...f.contentDocument.styleSheets[0].cssRules] : [];
+    const rule = rules.find((r) => r instanceof f.contentWindow.CSSPageRule);
+    return rule ? rule.style.getPropertyValue('size') : null;
+  });
+  assert.match(await pageSize.jsonValue(), /^80mm \d+mm$/);
   await screenshot('checkout-receipt');
   const s = await stateOf();
   const sale = s.recentSales[0];
@@ -169,6 +190,88 @@ test('split-payment checkout shows the receipt and the thermal text', async () =
   await screenshot('dashboard');
 });
 
+test('choosing by keyboard keeps the focus where the user is', async () => {
+  await open('checkout');
+  const v = view('checkout');
+  const tile = v.locator('.tile', { hasText: 'Skin Fade' });
+  await tile.focus();
+  await page.keyboard.press('Enter');
+  await v.locator('.bill-line').first().waitFor();
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.key), await tile.getAttribute('data-key'));
+  const plus = v.locator('.bill-line [data-step="1"]').first();
+  await plus.focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Space');
+  assert.equal(await v.locator('.bill-line [data-f="qty"]').first().inputValue(), '3');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.step), '1');
+  await v.locator('.tile', { hasText: 'Argan Hair Oil' }).click();
+  await screenshot('checkout');
+  await v.getByRole('button', { name: 'Clear the bill' }).click();
+});
+
+test('keyboard only: one service and one product, split card and cash, in at most 20 keys', async () => {
+  await open('dashboard');
+  await open('checkout');
+  const v = view('checkout');
+  await page.waitForFunction(() => document.activeElement && document.activeElement.dataset.r === 'search');
+  let keys = 0;
+  const type = async (text) => { for (const ch of text) { await page.keyboard.press(ch); keys += 1; } };
+  const press = async (key) => { await page.keyboard.press(key); keys += 1; };
+  await type('fade');            // the search filters the tiles
+  await press('Enter');          // adds Skin Fade (800)
+  await type('arg');
+  await press('Enter');          // adds Argan Hair Oil (1,200)
+  await press('Enter');          // empty search: on to the payment (cash)
+  await type('500');
+  await press('Tab');            // card amount
+  await press('Enter');          // empty amount: takes the rest, 1,500
+  await press('Enter');          // charges
+  await v.locator('[data-r="result"]').waitFor();
+  assert.ok(keys <= 20, `${keys} key presses`);
+  console.log(`keyboard-only checkout: ${keys} key presses`);
+  const sale = (await stateOf()).recentSales[0];
+  assert.deepEqual([sale.totalAmountKES, sale.cashAmountKES, sale.cardAmountKES, sale.paymentMethod],
+    [2000, 500, 1500, 'Split (Cash + Card)']);
+});
+
+test('phone checkout: stock warning, nothing sideways, the Charge bar always in view', async () => {
+  await page.setViewportSize(PHONE);
+  try {
+    await open('checkout');
+    const v = view('checkout');
+    await v.locator('.tile', { hasText: 'Skin Fade' }).click();
+    await v.locator('.tile', { hasText: 'Argan Hair Oil' }).click();
+    const line = v.locator('.bill-line', { hasText: 'Argan Hair Oil' });
+    await line.locator('[data-step="1"]').click();
+    await line.getByText(/Only 1 left on the shelf/).waitFor();
+    await v.locator('[data-r="stock-warning"]').getByText(/only 1 left on the shelf/).waitFor();
+    const bar = v.locator('.charge-bar');
+    for (const y of [0, 400, 10000]) {
+      await page.evaluate((top) => window.scrollTo(0, top), y);
+      const box = await bar.boundingBox();
+      assert.ok(box && box.y >= 0 && box.y + box.height <= PHONE.height, `Charge bar in view at scroll ${y}`);
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), PHONE.width);
+    }
+    for (const b of await page.locator('#nav a:visible, #nav button:visible, .tile, .charge-bar button').all()) {
+      const r = await b.boundingBox();
+      if (r) assert.ok(r.height >= 44 && r.width >= 44, `target ${await b.textContent()} is ${r.width}x${r.height}`);
+    }
+    assert.equal(await page.locator('#nav a:visible, #nav button:visible').count() <= 5, true);
+    assert.equal(await v.locator('[name="clientName"]').evaluate((el) => getComputedStyle(el).fontSize), '16px');
+    await charge(v); // first press: the stock warning asks to check
+    await v.locator('[data-r="stock-warning"]').getByText(/Press Charge again/).waitFor();
+    await line.getByRole('button', { name: 'Remove Argan Hair Oil' }).click();
+    await v.locator('[data-cash][data-exact="1"]').click();
+    await charge(v);
+    await v.locator('[data-r="result"]').waitFor();
+    await page.locator('#nav-more').click();
+    await page.locator('#more-sheet').getByRole('link', { name: 'Reports' }).click();
+    await view('reports').waitFor();
+  } finally {
+    await page.setViewportSize(DESKTOP);
+  }
+});
+
 test('a refused checkout shows the guard message as the server sends it', async () => {
   const cases = [
     { sale: { mpesa: '800' }, message: 'M-PESA REF SHIELD: Please enter the M-Pesa confirmation code (at least 6 characters).' },
@@ -179,12 +282,13 @@ test('a refused checkout shows the guard message as the server sends it', async 
   const before = (await stateOf()).kpis.salesCount;
   for (const c of cases) {
     const v = await fillSale(c.sale);
-    await v.getByRole('button', { name: 'Complete checkout' }).click();
+    await charge(v);
     const msg = v.locator('[data-r="msg"]');
     await msg.filter({ hasText: /SHIELD|Please/ }).waitFor();
-    const text = await msg.textContent();
+    assert.equal(await msg.locator('.refusal-head').textContent(), 'The sale was not recorded. Put right what the message says, then charge again.');
+    const text = await msg.locator('.refusal-text').textContent();
     if (typeof c.message === 'string') assert.equal(text, c.message); else assert.match(text, c.message);
-    await v.getByRole('button', { name: 'Clear' }).click();
+    await v.getByRole('button', { name: 'Clear the bill' }).click();
   }
   assert.equal((await stateOf()).kpis.salesCount, before);
 });
@@ -196,11 +300,31 @@ test('a booking is seated, taken to checkout and shown completed', async () => {
   await f.locator('[name="clientName"]').fill('Wanjiku Njeri');
   await f.locator('[name="clientPhone"]').fill('0722000111');
   await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
-  await f.locator('[data-r="service"]').selectOption({ label: 'Skin Fade · KES 800.00' });
+  await f.locator('[data-r="service"]').selectOption({ label: 'Skin Fade · KES 800.00 · 45 min' });
   await f.locator('[name="bookingTime"]').fill('10:30');
   await f.getByRole('button', { name: 'Book appointment' }).click();
   const row = v.locator('tr', { hasText: 'Wanjiku Njeri' });
   await row.locator('.badge.BOOKED').waitFor();
+  // The day calendar shows the booking in the stylist's column, as long as the service.
+  const block = v.locator('.cal-block', { hasText: 'Wanjiku Njeri' });
+  await block.waitFor();
+  const blockHeight = (await block.boundingBox()).height;
+  assert.ok(blockHeight > 40 && blockHeight < 60, `45 minutes drawn ${blockHeight}px high`);
+  // A second booking that runs into the first is flagged before it is sent.
+  await f.locator('[name="clientName"]').fill('Late Lucy');
+  await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
+  await f.locator('[name="bookingTime"]').fill('11:00');
+  await v.locator('[data-r="overlap"]').getByText(/Amina Wanjiru is already booked then: 10:30–11:15 Wanjiku Njeri/).waitFor();
+  await f.locator('[name="bookingTime"]').fill('11:15');
+  assert.equal(await v.locator('[data-r="overlap"]').isHidden(), true);
+  await f.locator('[name="bookingTime"]').fill('');
+  await f.getByRole('button', { name: 'Book appointment' }).click();
+  await v.locator('[data-r="msg"]').getByText('Choose the time of the appointment.').waitFor();
+  await f.locator('[name="clientName"]').fill('');
+  await v.getByRole('button', { name: 'Next day' }).click();
+  await v.locator('[data-r="day-title"]').filter({ hasNotText: 'today' }).waitFor();
+  assert.equal(await v.locator('.cal-block').count(), 0);
+  await v.locator('[data-day="0"]').click();
   await row.getByRole('button', { name: 'Seat' }).click();
   await row.locator('.badge.IN_CHAIR').waitFor();
   await screenshot('appointments');
@@ -210,16 +334,21 @@ test('a booking is seated, taken to checkout and shown completed', async () => {
   await c.waitFor();
   assert.equal(await c.locator('[name="clientName"]').inputValue(), 'Wanjiku Njeri');
   assert.equal(await c.locator('[data-r="total"]').textContent(), 'KES 800.00');
-  await c.getByRole('button', { name: 'All cash' }).click();
-  await c.getByRole('button', { name: 'Complete checkout' }).click();
+  // The booking's stylist comes along, the first time in the session too.
+  assert.equal(await c.locator('[data-r="stylist"] option:checked').textContent(), 'Amina Wanjiru · Chair 2');
+  await c.locator('[data-cash][data-exact="1"]').click();
+  await charge(c);
   await c.locator('[data-r="result"]').waitFor();
   const receiptNo = (await c.locator('[data-r="receipt-no"]').textContent()).trim();
 
   await open('appointments');
   await row.locator('.badge.COMPLETED').waitFor();
   await row.getByRole('button', { name: receiptNo }).waitFor();
-  const b = (await stateOf()).bookings.find((x) => x.clientName === 'Wanjiku Njeri');
+  const st = await stateOf();
+  const b = st.bookings.find((x) => x.clientName === 'Wanjiku Njeri');
   assert.deepEqual([b.status, b.saleReceiptNo], ['COMPLETED', receiptNo]);
+  const sale = st.recentSales.find((x) => x.receiptNo === receiptNo);
+  assert.deepEqual([sale.stylistName, sale.commissionPct], ['Amina Wanjiru', 40]);
 });
 
 test('a commission payout is shielded, then paid with a voucher', async () => {
@@ -256,7 +385,15 @@ test('reports preview and export show where the files went', async () => {
   await v.locator('[data-r="preview"] iframe').waitFor();
   await v.getByRole('button', { name: 'Stylist commissions' }).click();
   await v.locator('[data-report="commissions"][aria-pressed="true"]').waitFor();
-  await v.getByRole('button', { name: 'Export all' }).click();
+  const [report] = await Promise.all([page.waitForEvent('download'), v.getByRole('button', { name: 'Download this report' }).click()]);
+  assert.match(report.suggestedFilename(), /^stylist-commissions-\d{4}-\d{2}-\d{2}\.html$/);
+  assert.match(fs.readFileSync(await report.path(), 'utf8'), /^<!doctype html>.*Amina Wanjiru/s);
+  const [csv] = await Promise.all([page.waitForEvent('download'), v.getByRole('link', { name: 'Download sales CSV' }).click()]);
+  assert.match(csv.suggestedFilename(), /^salon_sales_\d{4}-\d{2}-\d{2}\.csv$/);
+  const csvText = fs.readFileSync(await csv.path(), 'utf8');
+  assert.ok(csvText.startsWith('ReceiptNo,Date,Client,Phone,Stylist,'), csvText.slice(0, 80));
+  assert.equal(csvText.trim().split('\r\n').length, 1 + (await stateOf()).kpis.salesCount);
+  await v.getByRole('button', { name: 'Export all to the PC' }).click();
   const dir = (await v.locator('[data-r="export-dir"]').textContent()).trim();
   assert.ok(dir.length > 0);
   if (server.appDir) {
@@ -285,25 +422,34 @@ test('on a phone no screen scrolls sideways', async () => {
   await page.setViewportSize(PHONE);
   try {
     for (const name of ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'suite']) {
-      await open(name);
+      if (await page.locator(`#nav a[data-view="${name}"]`).isVisible()) await open(name);
+      else {
+        await page.locator('#nav-more').click();
+        await page.locator('#more-sheet a[href="#' + name + '"]').click();
+        await view(name).waitFor();
+      }
+      await page.waitForTimeout(150);
       assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), PHONE.width, name);
+      await assertNoMarkupText();
     }
   } finally {
     await page.setViewportSize(DESKTOP);
   }
 });
 
-test('with access control on, a viewer is refused a sale', async () => {
+test('with access control on: sign-in when the app opens, and a viewer who reads but cannot sell', async () => {
   await open('suite');
   const v = view('suite');
   const first = v.locator('#first-use');
   await first.locator('[name="pin"]').fill('2468');
   await first.locator('[name="pin2"]').fill('2468');
+  assert.equal(await first.locator('[name="askOnStart"]').isChecked(), true);
   await first.getByRole('button', { name: 'Set PIN and turn on' }).click();
   await v.getByText('Staff access is on.').waitFor();
   await page.locator('#user-name').filter({ hasText: 'Admin / Owner' }).waitFor();
 
   const access = v.locator('#access-form');
+  assert.equal(await access.locator('[name="requireLoginOnStart"]').isChecked(), true);
   await access.getByRole('button', { name: 'Add staff member' }).click();
   const row = access.locator('[data-user]').last();
   await row.locator('[data-u="name"]').fill('Viewer Val');
@@ -314,6 +460,15 @@ test('with access control on, a viewer is refused a sale', async () => {
   await access.locator('[data-user]', { has: page.locator('[data-u="name"][value="Viewer Val"]') }).waitFor();
   await screenshot('suite-access');
 
+  // A fresh browser at the counter is asked to sign in before anything else.
+  const fresh = await browser.newPage({ viewport: DESKTOP });
+  await fresh.goto(server.url);
+  await fresh.locator('#signin').getByText('Sign in to open the salon back office.').waitFor();
+  await fresh.locator('#signin').getByRole('button', { name: 'Continue read-only' }).click();
+  assert.deepEqual(await fresh.locator('#nav a:visible').evaluateAll((as) => as.map((a) => a.dataset.view)), ['dashboard']);
+  await fresh.locator('#view-dashboard [data-r="signin-btn"]').waitFor();
+  await fresh.close();
+
   // Lock: the sign-in dialog comes up; a wrong PIN is refused with the server's message.
   await page.locator('#lock-btn').click();
   const dlg = page.locator('#signin');
@@ -322,21 +477,30 @@ test('with access control on, a viewer is refused a sale', async () => {
   await dlg.locator('#signin-pin').fill('0000');
   await dlg.getByRole('button', { name: 'Sign in' }).click();
   await dlg.getByText('Incorrect PIN. Please try again.').waitFor();
-  await dlg.getByRole('button', { name: 'Continue read-only' }).click();
-
-  // Without a session a sale asks for sign-in; as the viewer it is refused.
-  const c = await fillSale({ cash: '800' });
-  await c.getByRole('button', { name: 'Complete checkout' }).click();
-  await dlg.getByText('Please sign in with your staff account to perform this action.').waitFor();
-  await dlg.locator('#signin-user').selectOption({ label: 'Viewer Val (val)' });
   await dlg.locator('#signin-pin').fill('1357');
   await dlg.locator('#signin-pin').press('Enter');
   await page.locator('#user-name').filter({ hasText: 'Viewer Val' }).waitFor();
-  assert.equal(await page.locator('#nav a[data-view="checkout"]').isHidden(), true);
-  await c.getByRole('button', { name: 'Complete checkout' }).click();
-  await c.locator('[data-r="msg"]').getByText('Your account has read-only access and cannot create or modify records.').waitFor();
-  const before = (await stateOf()).kpis.salesCount;
-  assert.equal(before, 2);
+
+  // The viewer's stored screen set "0" opens the read-only screens, Reports among them.
+  assert.deepEqual(await page.locator('#nav a:not([hidden])').evaluateAll((as) => as.map((a) => a.dataset.view)),
+    ['dashboard', 'appointments', 'catalogue', 'reports']);
+  await open('reports');
+  await view('reports').locator('[data-r="preview"] iframe').waitFor();
+  // Forms the role cannot send are shown read-only, with the reason, instead of failing on submit.
+  await open('appointments');
+  const booking = view('appointments').locator('#booking-form');
+  await booking.getByText('Your role can view this screen but not save changes here.').waitFor();
+  assert.equal(await booking.locator('[name="clientName"]').isDisabled(), true);
+  await page.evaluate(() => { location.hash = 'checkout'; });
+  await page.waitForFunction(() => location.hash === '#dashboard');
+  // The server refuses the viewer's sale all the same.
+  const refused = await page.evaluate(async () => {
+    const res = await fetch('/api/sale', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ services: [{ serviceId: 1 }], cashAmountKES: 800, _tvrToken: sessionStorage.getItem('tavora.salon.token') }) });
+    return [res.status, (await res.json()).error];
+  });
+  assert.deepEqual(refused, [403, 'Your account has read-only access and cannot create or modify records.']);
+  assert.equal((await stateOf()).kpis.salesCount, 4);
 });
 
 test('a lost server connection is announced', async () => {

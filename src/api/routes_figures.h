@@ -1,0 +1,11 @@
+// Read routes for the dashboard and the phone: takings per day, and the sales spreadsheet as a
+// download.
+#pragma once
+
+#include "api/salon_routes.h"
+
+namespace tavora {
+
+void AddFigureRoutes(TSalonRouteTable& table);
+
+}  // namespace tavora

@@ -1,0 +1,41 @@
+/* What a staff member may see and do, from the access configuration. Pure: the shell passes in the
+ * screen registry. The server's checks are what refuse; these only shape the screens. */
+
+/* The screen sets a role's "allowedViews" may name. "0" is what the read-only viewer role is
+ * stored with: it stands for the screens a viewer inspects. The lists come from each screen's
+ * `sets` in the registry. */
+export const SCREEN_SETS = { __preset_frontdesk__: 'frontdesk', __preset_finance__: 'finance', 0: 'viewer' };
+
+const same = (a, b) => String(a || '').toLowerCase() === String(b || '').toLowerCase();
+
+export function roleOf(cfg, user) {
+  return ((cfg && cfg.roles) || []).find((r) => same(r.id, user && user.roleId)) || null;
+}
+
+/* Mirrors the server's permission test, so a form the user may not send is shown read-only. */
+export function hasPermission(cfg, user, permission) {
+  if (!cfg || !cfg.enabled) return true;
+  if (!user || user.active === false) return false;
+  const role = roleOf(cfg, user);
+  if ((role && role.fullAccess) || same(user.roleId, 'admin')) return true;
+  if (user.useCustomPermissions && user.actions) return user.actions[permission] === true;
+  return !!(role && role.actions && role.actions[permission] === true);
+}
+
+/* The ids of the screens the user may open, in registry order. Access off: all of them. Signed
+ * out while access is on: only the dashboard (which then asks for sign-in). */
+export function allowedScreens(cfg, user, screens) {
+  const all = screens.map((s) => s.id);
+  if (!cfg || !cfg.enabled) return all;
+  if (!user) return ['dashboard'];
+  const role = roleOf(cfg, user);
+  if ((role && role.fullAccess) || same(user.roleId, 'admin')) return all;
+  const list = (user.useCustomPermissions && user.allowedViews) || (role && role.allowedViews) || ['*'];
+  const names = list.map(String);
+  if (names.includes('*')) return all;
+  return all.filter((id) => {
+    const screen = screens.find((s) => s.id === id);
+    if (id === 'dashboard' || names.includes(id)) return true;
+    return names.some((n) => SCREEN_SETS[n] && (screen.sets || []).includes(SCREEN_SETS[n]));
+  });
+}

@@ -1,0 +1,113 @@
+/* The salon server: requests with the staff session token, the connection banner, and the state
+ * snapshot every screen draws from. */
+import { $, showMsg, showRefusal, toast } from './dom.js';
+import { app } from './state.js';
+
+const TOKEN_KEY = 'tavora.salon.token';
+export const session = { token: sessionStorage.getItem(TOKEN_KEY) || '', rbac: null, onSignInNeeded: () => {} };
+export function setToken(t) {
+  session.token = t || '';
+  if (session.token) sessionStorage.setItem(TOKEN_KEY, session.token);
+  else sessionStorage.removeItem(TOKEN_KEY);
+}
+
+class ServerDown extends Error {}
+
+/* Adds the session token to a GET address ("_tvr_tok"), for links the browser follows itself. */
+export function withToken(path, params) {
+  const url = new URL(path, location.origin);
+  for (const [k, v] of Object.entries(params || {})) if (v !== '' && v != null) url.searchParams.set(k, v);
+  if (session.token) url.searchParams.set('_tvr_tok', session.token);
+  return url;
+}
+
+/* One request. GET sends the session token as "_tvr_tok" in the query; POST as "_tvrToken" in the
+ * JSON body. A 401 opens the sign-in; every answer comes back as {status, ok, data}. */
+export async function call(method, path, params, body) {
+  const url = method === 'GET' ? withToken(path, params) : new URL(path, location.origin);
+  const init = { method, headers: {}, cache: 'no-store' };
+  if (method !== 'GET') {
+    const payload = Object.assign({}, body || {});
+    if (session.token) payload._tvrToken = session.token;
+    init.body = JSON.stringify(payload);
+    init.headers['Content-Type'] = 'application/json';
+  }
+  let res;
+  try {
+    res = await fetch(url, init);
+  } catch {
+    setOnline(false);
+    throw new ServerDown('The salon server cannot be reached.');
+  }
+  setOnline(true);
+  let data = null;
+  try { data = await res.json(); } catch { data = { ok: false, error: `Unexpected answer from the server (HTTP ${res.status}).` }; }
+  if (res.status === 401 && data && data.rbacRequired) session.onSignInNeeded(data.error);
+  return { status: res.status, ok: res.ok && data && data.ok !== false, data: data || {} };
+}
+export const get = (path, params) => call('GET', path, params);
+export const post = (path, body) => call('POST', path, null, body);
+
+/* Runs a write: shows the server's message exactly when refused (under `heading`, when given),
+ * reloads the state when done. */
+export async function write(path, body, msgEl, okText, heading) {
+  let r;
+  try {
+    r = await post(path, body);
+  } catch (e) {
+    showMsg(msgEl, e.message + ' Nothing was saved.', 'error');
+    return null;
+  }
+  if (!r.ok) {
+    const text = r.data.error || `Request failed (HTTP ${r.status}).`;
+    if (msgEl && heading) showRefusal(msgEl, heading, text);
+    else if (msgEl) showMsg(msgEl, text, 'error');
+    else toast(text, 'error');
+    return null;
+  }
+  if (msgEl) showMsg(msgEl, okText || 'Saved.', 'ok');
+  else if (okText) toast(okText);
+  await reload();
+  return r.data;
+}
+
+let online = true;
+let retryTimer = 0;
+export const isOnline = () => online;
+function setOnline(up) {
+  if (up === online) return;
+  online = up;
+  $('#conn').classList.toggle('down', !up);
+  $('#conn').title = up ? 'Connected to the salon server' : 'No connection to the salon server';
+  $('#offline').hidden = up;
+  $('#offline-text').textContent = up ? '' :
+    `Cannot reach the Tavora Salon server at ${location.host}. Check that the program is running on the counter PC; this page retries every few seconds.`;
+  clearInterval(retryTimer);
+  if (!up) retryTimer = setInterval(() => { reload().catch(() => {}); }, 4000);
+  else reload().catch(() => {});
+}
+
+export function showBoot(text) {
+  const boot = $('#boot');
+  if (boot) { boot.className = 'msg error'; boot.textContent = text; } else toast(text, 'error');
+}
+
+/* Loads the snapshot (the page's own early request the first time) and redraws. */
+export async function reload() {
+  const early = window.tavoraFirstState;
+  window.tavoraFirstState = null;
+  const first = early ? await early : null;
+  if (first && first.settings) {
+    app.S = first;
+    app.render();
+    return;
+  }
+  let r;
+  try { r = await get('/api/state'); } catch { return; }
+  if (!r.ok || !r.data.settings) {
+    showBoot(r.data.error || `The salon state could not be loaded (HTTP ${r.status}).`);
+    return;
+  }
+  app.S = r.data;
+  app.render();
+}

@@ -1,0 +1,15 @@
+/* Every screen of the back office, in menu order. The navigation, the phone's bottom bar and the
+ * screen sets of the staff roles are generated from this list: a new screen is one module and one
+ * line here. `sets` names the role presets that include the screen ("frontdesk", "finance",
+ * "viewer" for the read-only role); `primary` screens sit in the phone's bottom bar. */
+import dashboard from './screens/dashboard.js';
+import checkout from './screens/checkout.js';
+import appointments from './screens/appointments.js';
+import catalogue from './screens/catalogue.js';
+import commissions from './screens/commissions.js';
+import reports from './screens/reports.js';
+import settings from './screens/settings.js';
+import suite from './screens/suite.js';
+
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, suite];
+export const screenById = (id) => SCREENS.find((s) => s.id === id);

@@ -1,0 +1,317 @@
+/* Chair checkout, tap first: service and product tiles with search, the bill with quantities by
+ * tap, quick-cash buttons, stock warnings, and a Charge bar that stays in view on a phone.
+ * Keyboard: type in the search and press Enter to add the first match; Enter on the empty search
+ * goes to the payment; Enter on an empty amount field puts the rest of the bill there. */
+import { write } from '../lib/api.js';
+import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
+import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
+import { matches, money, qty, quickCash, round2, stockShortfalls } from '../lib/format.js';
+import { html, setHtml } from '../lib/html.js';
+import { app } from '../lib/state.js';
+
+const REFUSED_HEADING = 'The sale was not recorded. Put right what the message says, then charge again.';
+const AMOUNTS = ['cashAmountKES', 'cardAmountKES', 'mpesaAmountKES'];
+let lineSeq = 0;
+const cart = { lines: [], stylistId: '', bookingId: '', query: '', stockConfirmed: false };
+
+const productOf = (id) => app.S.products.find((x) => String(x.id) === String(id));
+const serviceOf = (id) => app.S.services.find((x) => String(x.id) === String(id));
+
+function lineTotal(l) {
+  const n = Number(l.qty) || 0;
+  if (l.kind === 'product') { const p = productOf(l.id); return p ? round2(p.sellingPriceKES * n) : 0; }
+  const price = Number(l.price) || 0;
+  if (l.kind === 'custom') return price > 0.009 && l.customName.trim() ? round2(price * n) : 0;
+  const svc = serviceOf(l.id);
+  return svc ? round2((price > 0.009 ? price : svc.priceKES) * n) : 0;
+}
+const productLines = () => cart.lines.filter((l) => l.kind === 'product').map((l) => ({ productId: l.id, qty: l.qty }));
+const billTotal = () => round2(cart.lines.reduce((a, l) => a + lineTotal(l), 0));
+
+function addLine(kind, id) {
+  const same = kind !== 'custom' && cart.lines.find((l) => l.kind === kind && String(l.id) === String(id));
+  if (same) same.qty = (Number(same.qty) || 0) + 1;
+  else cart.lines.push({ key: ++lineSeq, kind, id: String(id || ''), qty: 1, price: '', customName: '' });
+  cart.stockConfirmed = false;
+}
+
+function tile(kind, x) {
+  if (kind === 'service') {
+    return html`<button type="button" class="tile" data-add="service:${x.id}" data-key="tile-s${x.id}">
+      <b>${x.serviceName}</b><span>${money(x.priceKES)}</span><small>${x.durationMins} min · ${x.category}</small></button>`;
+  }
+  const left = Number(x.stockQty);
+  return html`<button type="button" class="tile ${left <= 0.0001 ? 'out' : x.isLowStock ? 'low' : ''}" data-add="product:${x.id}" data-key="tile-p${x.id}">
+    <b>${x.productName}</b><span>${money(x.sellingPriceKES)}</span><small class="stock">${left <= 0.0001 ? 'Out of stock' : `${qty(left)} left`}</small></button>`;
+}
+
+function lineRow(l) {
+  const p = l.kind === 'product' ? productOf(l.id) : null;
+  const svc = l.kind === 'service' ? serviceOf(l.id) : null;
+  const name = p ? p.productName : svc ? svc.serviceName : 'Custom service';
+  const over = p && Number(l.qty) > Number(p.stockQty) + 0.0001;
+  return html`<li class="bill-line ${over ? 'over' : ''}" data-line="${l.key}">
+    <div class="bill-name">${l.kind === 'custom'
+      ? html`<label>Service name<input data-f="customName" data-key="name-${l.key}" value="${l.customName}" placeholder="e.g. Hair wash" autocomplete="off"></label>`
+      : html`<b>${name}</b>`}
+      ${p ? html`<small class="stock-note ${over || p.isLowStock ? 'low' : ''}">${over ? `Only ${qty(p.stockQty)} left on the shelf` : `${qty(p.stockQty)} on shelf`}</small>` : ''}</div>
+    ${l.kind !== 'product' ? html`<label class="bill-price">Price<input data-f="price" data-key="price-${l.key}" type="number" min="0" step="0.01" inputmode="decimal" value="${l.price}" placeholder="${svc ? svc.priceKES : '0.00'}"></label>` : ''}
+    <div class="stepper" role="group" aria-label="${`Quantity of ${name}`}">
+      <button type="button" class="btn small" data-step="-1" data-key="minus-${l.key}" aria-label="${`One less ${name}`}">${icon('fa-minus')}</button>
+      <input data-f="qty" data-key="qty-${l.key}" type="number" min="1" step="1" inputmode="numeric" value="${l.qty}" aria-label="${`Quantity of ${name}`}">
+      <button type="button" class="btn small" data-step="1" data-key="plus-${l.key}" aria-label="${`One more ${name}`}">${icon('fa-plus')}</button></div>
+    <span class="total" data-total="${l.key}">${money(lineTotal(l))}</span>
+    <button class="btn small danger" type="button" data-remove="${l.key}" data-key="rm-${l.key}" aria-label="${`Remove ${name}`}">${icon('fa-trash')}</button></li>`;
+}
+
+export default {
+  id: 'checkout', title: 'Checkout', icon: 'fa-cash-register', primary: true, sets: ['frontdesk'],
+  mount(el) {
+    setHtml(el, html`<header><h2 id="h-checkout">Chair checkout</h2><p>Tap services and products, then take M-Pesa, cash, card or a split.</p></header>
+      <form id="sale-form" data-needs="canCreate" novalidate autocomplete="off">
+      <div class="grid main-side">
+        <div class="grid">
+          <div class="card"><label class="search">Find a service or product<input type="search" data-key="search" data-r="search" placeholder="Type to filter, Enter adds the first" enterkeyhint="enter"></label>
+            <h3 class="tiles-h">${icon('fa-scissors')}Services</h3><div class="tiles" data-r="svc-tiles"></div>
+            <h3 class="tiles-h">${icon('fa-box')}Retail products</h3><div class="tiles" data-r="prod-tiles"></div></div>
+          <div class="card"><h3>${icon('fa-user-tie')}Client and stylist</h3>
+            <div class="fields two">
+              <label>Client name<input name="clientName" autocomplete="off" placeholder="Walk-In Client"></label>
+              <label>Client phone<input name="clientPhone" type="tel" autocomplete="off" placeholder="07XX XXX XXX"></label>
+              <label>Stylist / barber<select name="stylistId" data-r="stylist" data-key="stylist"></select></label>
+              <label>From booking (optional)<select name="bookingId" data-r="booking" data-key="booking"></select></label>
+            </div></div>
+        </div>
+        <div class="card pay-card" aria-labelledby="pay-h"><h3 id="pay-h">${icon('fa-receipt')}Bill</h3>
+          <ul class="bill" data-r="bill"></ul>
+          <div class="btn-row"><button class="btn small" type="button" data-add="custom:" data-key="add-custom">${icon('fa-plus')}Custom service</button></div>
+          <h3 style="margin-top:1rem">${icon('fa-cash-register')}Payment</h3>
+          <div class="quick-cash" data-r="quick" role="group" aria-label="Cash received"></div>
+          <div class="fields two">
+            <label>Cash amount<input name="cashAmountKES" data-key="cash" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0.00"></label>
+            <label>Card amount<input name="cardAmountKES" data-key="card" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0.00"></label>
+            <label>M-Pesa amount<input name="mpesaAmountKES" data-key="mpesa" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0.00"></label>
+            <label>M-Pesa code<input name="mpesaRef" autocomplete="off" autocapitalize="characters" placeholder="e.g. SGH7K2L9QX"></label>
+          </div>
+          <dl class="tally" data-r="tally"></dl>
+          <label>Notes<textarea name="notes" rows="2"></textarea></label>
+          <div class="stock-warning msg error" data-r="stock-warning" role="alert" hidden></div>
+          <div class="msg error" data-r="msg" role="alert"></div>
+          <div class="charge-bar"><div class="charge-total"><span>Total</span><strong data-r="total" aria-live="polite">KES 0.00</strong></div>
+            <button class="btn primary charge" type="submit" data-r="submit">${icon('fa-check')}Charge<span class="wide-only" data-r="charge-amount"></span></button>
+            <button class="btn" type="button" data-r="clear" aria-label="Clear the bill">${icon('fa-xmark')}<span class="wide-only">Clear</span></button></div>
+        </div>
+      </div></form>
+      <div class="card" data-r="result" hidden style="margin-top:.9rem"></div>`);
+    const form = $('#sale-form', el);
+    form.addEventListener('input', (e) => this.onInput(e));
+    form.addEventListener('change', (e) => this.onChange(e));
+    form.addEventListener('click', (e) => this.onClick(e));
+    form.addEventListener('keydown', (e) => this.onKey(e));
+    $('[data-r="clear"]', el).onclick = () => this.reset();
+    form.addEventListener('submit', (e) => { e.preventDefault(); this.submit(); });
+  },
+  shown() {
+    const pending = this.pendingBooking;
+    this.pendingBooking = null;
+    if (pending) this.useBooking(String(pending));
+    // On the counter PC the search takes the keyboard at once; phones keep their keyboard down.
+    if (window.matchMedia('(min-width: 900px)').matches && !pending) requestAnimationFrame(() => $('[data-r="search"]', this.el).focus());
+  },
+  render(s) {
+    const el = this.el;
+    const open = s.bookings.filter((b) => b.status === 'BOOKED' || b.status === 'IN_CHAIR');
+    setHtml($('[data-r="stylist"]', el), options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, cart.stylistId, 'House / Walk-In'));
+    setHtml($('[data-r="booking"]', el), options(open, (b) => b.id, (b) => `${b.bookingNo} · ${b.clientName} · ${b.bookingTime}`, cart.bookingId, 'No booking'));
+    this.renderTiles();
+    this.renderBill();
+  },
+  renderTiles() {
+    const s = app.S, q = cart.query;
+    const svcs = s.services.filter((x) => matches(`${x.serviceName} ${x.category} ${x.serviceCode}`, q));
+    const prods = s.products.filter((x) => matches(`${x.productName} ${x.category} ${x.sku}`, q));
+    keepFocus(this.el, () => {
+      setHtml($('[data-r="svc-tiles"]', this.el), svcs.length ? html`${svcs.map((x) => tile('service', x))}`
+        : html`<p class="muted">${s.services.length ? 'No service matches the search.' : 'No services yet: add them in the Catalogue.'}</p>`);
+      setHtml($('[data-r="prod-tiles"]', this.el), prods.length ? html`${prods.map((x) => tile('product', x))}`
+        : html`<p class="muted">${s.products.length ? 'No product matches the search.' : 'No retail products yet.'}</p>`);
+    });
+  },
+  renderBill() {
+    if (!app.S) return;
+    keepFocus(this.el, () => {
+      setHtml($('[data-r="bill"]', this.el), cart.lines.length ? html`${cart.lines.map(lineRow)}`
+        : html`<li class="muted empty-bill">Nothing on the bill yet. Tap a service or product.</li>`);
+    });
+    this.renderTally();
+  },
+  renderTally() {
+    const form = $('#sale-form', this.el);
+    const total = billTotal();
+    const n = (name) => Number(form.elements[name].value) || 0;
+    const tendered = round2(AMOUNTS.reduce((a, k) => a + n(k), 0));
+    $('[data-r="total"]', this.el).textContent = money(total);
+    $('[data-r="charge-amount"]', this.el).textContent = total > 0.009 ? ` ${money(total)}` : '';
+    const diff = round2(tendered - total);
+    setHtml($('[data-r="tally"]', this.el), html`<dt>Tendered</dt><dd>${money(tendered)}</dd>${diff < -0.009
+      ? html`<dt>Still due</dt><dd class="due">${money(-diff)}</dd>` : html`<dt>Change</dt><dd class="change">${money(tendered > 0.009 ? diff : 0)}</dd>`}`);
+    keepFocus(this.el, () => setHtml($('[data-r="quick"]', this.el), html`${quickCash(total).map((v, i) => html`<button type="button" class="btn small" data-cash="${v}" data-exact="${i === 0 ? '1' : ''}" data-key="cash-${i}">${i === 0 ? 'Exact ' : ''}${money(v)}</button>`)}`));
+    const short = stockShortfalls(productLines(), app.S.products);
+    const warn = $('[data-r="stock-warning"]', this.el);
+    warn.hidden = !short.length;
+    warn.textContent = short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ');
+  },
+  useBooking(id) {
+    const b = app.S && app.S.bookings.find((x) => String(x.id) === String(id));
+    const form = $('#sale-form', this.el);
+    cart.bookingId = b ? String(id) : '';
+    if (!b) { this.render(app.S); return; }
+    form.elements.clientName.value = b.clientName;
+    form.elements.clientPhone.value = b.clientPhone;
+    if (b.stylistId) cart.stylistId = String(b.stylistId);
+    if (b.serviceId && !cart.lines.some((l) => l.kind === 'service' && l.id === String(b.serviceId))) addLine('service', b.serviceId);
+    this.render(app.S);
+  },
+  onInput(e) {
+    const t = e.target;
+    if (t.dataset.r === 'search') { cart.query = t.value; this.renderTiles(); return; }
+    const row = t.closest('[data-line]');
+    if (row) {
+      const line = cart.lines.find((l) => l.key === Number(row.dataset.line));
+      line[t.dataset.f] = t.value;
+      cart.stockConfirmed = false;
+      const tot = $(`[data-total="${line.key}"]`, this.el);
+      if (tot) tot.textContent = money(lineTotal(line));
+      this.renderTally();
+      return;
+    }
+    if (t.name === 'mpesaRef') t.value = t.value.toUpperCase();
+    this.renderTally();
+  },
+  onChange(e) {
+    const t = e.target;
+    if (t.name === 'stylistId') cart.stylistId = t.value;
+    if (t.name === 'bookingId') this.useBooking(t.value);
+    if (t.dataset.f === 'qty') this.renderBill(); // stock notes follow the quantity
+  },
+  onClick(e) {
+    const add = e.target.closest('[data-add]');
+    if (add) {
+      const [kind, id] = add.dataset.add.split(':');
+      addLine(kind, id);
+      this.renderBill();
+      if (kind === 'custom') $(`[data-key="name-${lineSeq}"]`, this.el).focus();
+      return;
+    }
+    const step = e.target.closest('[data-step]');
+    if (step) {
+      const line = cart.lines.find((l) => l.key === Number(step.closest('[data-line]').dataset.line));
+      line.qty = Math.max(1, (Number(line.qty) || 0) + Number(step.dataset.step));
+      cart.stockConfirmed = false;
+      this.renderBill();
+      return;
+    }
+    const rm = e.target.closest('[data-remove]');
+    if (rm) {
+      const k = Number(rm.dataset.remove);
+      const index = cart.lines.findIndex((l) => l.key === k);
+      cart.lines.splice(index, 1);
+      this.renderBill();
+      const next = $$('[data-remove]', this.el)[Math.min(index, cart.lines.length - 1)];
+      (next || $('[data-r="search"]', this.el)).focus();
+      return;
+    }
+    const cash = e.target.closest('[data-cash]');
+    if (cash) {
+      const form = $('#sale-form', this.el);
+      const others = round2((Number(form.elements.cardAmountKES.value) || 0) + (Number(form.elements.mpesaAmountKES.value) || 0));
+      // "Exact" takes what card and M-Pesa leave; the round amounts are the note the client hands over.
+      const amount = cash.dataset.exact ? Math.max(0, round2(billTotal() - others)) : Number(cash.dataset.cash);
+      form.elements.cashAmountKES.value = amount.toFixed(2);
+      this.renderTally();
+    }
+  },
+  onKey(e) {
+    if (e.key !== 'Enter' || e.isComposing) return;
+    const t = e.target;
+    if (t.dataset.r === 'search') {
+      e.preventDefault();
+      const first = $('.tiles .tile', this.el);
+      if (t.value.trim() && first) {
+        first.click();
+        t.value = '';
+        cart.query = '';
+        this.renderTiles();
+      } else if (!t.value.trim()) $('[name="cashAmountKES"]', this.el).focus();
+      return;
+    }
+    // Enter on an empty amount field puts what is still due there instead of sending the form.
+    if (AMOUNTS.includes(t.name) && t.value.trim() === '') {
+      const form = $('#sale-form', this.el);
+      const due = round2(billTotal() - AMOUNTS.reduce((a, k) => a + (Number(form.elements[k].value) || 0), 0));
+      if (due > 0.009) { e.preventDefault(); t.value = due.toFixed(2); this.renderTally(); }
+    }
+  },
+  body() {
+    const f = readForm($('#sale-form', this.el));
+    const body = {
+      clientName: f.clientName.trim(), clientPhone: f.clientPhone.trim(),
+      stylistId: Number(cart.stylistId) || 0, bookingId: Number(cart.bookingId) || 0,
+      mpesaAmountKES: f.mpesaAmountKES || 0, cashAmountKES: f.cashAmountKES || 0, cardAmountKES: f.cardAmountKES || 0,
+      mpesaRef: f.mpesaRef.trim(), notes: f.notes.trim(),
+    };
+    const used = [['M-Pesa', body.mpesaAmountKES], ['Cash', body.cashAmountKES], ['Card', body.cardAmountKES]].filter((x) => x[1] > 0.009);
+    body.paymentMethod = used.length === 1 ? used[0][0] : used.length ? 'Split' : 'Cash';
+    body.services = cart.lines.filter((l) => l.kind !== 'product').map((l) => (l.kind === 'custom'
+      ? { serviceId: 0, customName: l.customName.trim(), customPriceKES: Number(l.price) || 0, qty: Number(l.qty) || 1 }
+      : { serviceId: Number(l.id), customPriceKES: Number(l.price) || 0, qty: Number(l.qty) || 1 }));
+    body.products = cart.lines.filter((l) => l.kind === 'product').map((l) => ({ productId: Number(l.id), qty: Number(l.qty) || 1 }));
+    return body;
+  },
+  async submit() {
+    const el = this.el, btn = $('[data-r="submit"]', el), msg = $('[data-r="msg"]', el);
+    showMsg(msg, '');
+    const short = stockShortfalls(productLines(), app.S.products);
+    if (short.length && !cart.stockConfirmed) {
+      cart.stockConfirmed = true; // a second press sends it, and the server has the last word
+      const warn = $('[data-r="stock-warning"]', el);
+      warn.hidden = false;
+      warn.textContent = 'Check the stock before charging. ' + short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ') + ' Press Charge again to send it anyway.';
+      warn.scrollIntoView({ block: 'nearest' });
+      return;
+    }
+    btn.disabled = true;
+    try {
+      const data = await write('/api/sale', this.body(), msg, ' ', REFUSED_HEADING);
+      if (!data) return;
+      showMsg(msg, '');
+      this.showResult(data);
+      this.reset(true);
+    } finally { btn.disabled = false; }
+  },
+  showResult(d) {
+    const box = $('[data-r="result"]', this.el);
+    box.hidden = false;
+    setHtml(box, html`<h3>${icon('fa-circle-check')}Sale recorded · <span class="mono" data-r="receipt-no">${d.receiptNo}</span></h3>
+      <dl class="tally"><dt>Total</dt><dd>${money(d.totalAmountKES)}</dd><dt>Change to give</dt><dd class="change">${money(d.changeGivenKES)}</dd>
+      <dt>Commission (${d.commissionPct}%)</dt><dd>${money(d.commissionKES)}</dd></dl>
+      <div class="btn-row"><button class="btn primary" type="button" data-p="a4">${icon('fa-print')}Print A4 receipt</button>
+        <button class="btn" type="button" data-p="thermal">${icon('fa-receipt')}Print thermal receipt</button>
+        <button class="btn" type="button" data-p="new">${icon('fa-plus')}New checkout</button></div>
+      <div class="grid two" style="margin-top:.8rem"><div data-r="a4"></div><pre class="thermal" data-r="thermal"></pre></div>`);
+    $('[data-r="a4"]', box).appendChild(frameFor(d.receiptHTML || '', 'A4 receipt ' + d.receiptNo));
+    $('[data-r="thermal"]', box).textContent = d.thermal80mm || '';
+    $('[data-p="a4"]', box).onclick = () => printHtml(d.receiptHTML || '');
+    $('[data-p="thermal"]', box).onclick = () => printHtml(thermalHtml(d.thermal80mm || ''));
+    $('[data-p="new"]', box).onclick = () => { box.hidden = true; $('[data-r="search"]', this.el).focus(); };
+    box.scrollIntoView({ behavior: 'smooth', block: 'start' });
+    $('[data-p="a4"]', box).focus({ preventScroll: true });
+  },
+  reset(keepResult) {
+    const form = $('#sale-form', this.el);
+    form.reset();
+    Object.assign(cart, { lines: [], stylistId: '', bookingId: '', query: '', stockConfirmed: false });
+    if (!keepResult) { $('[data-r="result"]', this.el).hidden = true; showMsg($('[data-r="msg"]', this.el), ''); }
+    if (app.S) this.render(app.S);
+  },
+};

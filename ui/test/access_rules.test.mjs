@@ -1,0 +1,45 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { allowedScreens, hasPermission } from '../src/lib/access_rules.js';
+
+// The registry's shape, without the DOM: ids with their role sets.
+const SCREENS = [
+  { id: 'dashboard', sets: ['frontdesk', 'finance', 'viewer'] }, { id: 'checkout', sets: ['frontdesk'] },
+  { id: 'appointments', sets: ['frontdesk', 'viewer'] }, { id: 'catalogue', sets: ['finance', 'viewer'] },
+  { id: 'commissions', sets: ['finance'] }, { id: 'reports', sets: ['frontdesk', 'finance', 'viewer'] },
+  { id: 'settings', sets: [] }, { id: 'suite', sets: [] },
+];
+const ROLES = [
+  { id: 'admin', fullAccess: true, allowedViews: ['*'], actions: {} },
+  { id: 'cashier', fullAccess: false, allowedViews: ['__preset_frontdesk__'], actions: { canCreate: true, canPrint: true } },
+  { id: 'accountant', fullAccess: false, allowedViews: ['__preset_finance__'], actions: { canExport: true } },
+  { id: 'viewer', fullAccess: false, allowedViews: ['0'], actions: {} },
+];
+const cfg = { enabled: true, roles: ROLES };
+const user = (roleId, extra) => ({ id: 'u-' + roleId, roleId, active: true, ...extra });
+
+test('screens per preset role, the viewer\'s stored "0" included', () => {
+  const table = [
+    ['admin', ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'suite']],
+    ['cashier', ['dashboard', 'checkout', 'appointments', 'reports']],
+    ['accountant', ['dashboard', 'catalogue', 'commissions', 'reports']],
+    ['viewer', ['dashboard', 'appointments', 'catalogue', 'reports']],
+  ];
+  for (const [role, screens] of table) assert.deepEqual(allowedScreens(cfg, user(role), SCREENS), screens, role);
+});
+
+test('access off shows everything; signed out with access on shows only the dashboard', () => {
+  assert.equal(allowedScreens({ enabled: false, roles: ROLES }, null, SCREENS).length, 8);
+  assert.deepEqual(allowedScreens(cfg, null, SCREENS), ['dashboard']);
+  assert.deepEqual(allowedScreens(cfg, user('cashier', { useCustomPermissions: true, allowedViews: ['settings'] }), SCREENS), ['dashboard', 'settings']);
+});
+
+test('permissions follow the server\'s rules', () => {
+  assert.equal(hasPermission(cfg, user('viewer'), 'canCreate'), false);
+  assert.equal(hasPermission(cfg, user('cashier'), 'canCreate'), true);
+  assert.equal(hasPermission(cfg, user('cashier', { active: false }), 'canCreate'), false);
+  assert.equal(hasPermission(cfg, user('viewer', { useCustomPermissions: true, actions: { canCreate: true } }), 'canCreate'), true);
+  assert.equal(hasPermission(cfg, { roleId: 'ADMIN' }, 'canManageUsers'), true);
+  assert.equal(hasPermission({ enabled: false }, null, 'canCreate'), true);
+  assert.equal(hasPermission(cfg, null, 'canCreate'), false);
+});
