@@ -31,8 +31,9 @@ class TSchedulerConnection {
       : deadline_(Clock::now() + std::chrono::milliseconds(kWaitBudgetMs)) {
     // Forget this thread's cached server choice so CUPS_SERVER and client.conf are read afresh.
     cupsSetServer(nullptr);
+    // The connect shares the budget: a scheduler address that swallows packets costs no more.
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kPrinterCallLimitMs, nullptr);
+                         kWaitBudgetMs, nullptr);
     if (http_) {
       httpSetTimeout(http_, 0.1, KeepWaitingUntilDeadline, &deadline_);
     } else {
