@@ -45,7 +45,9 @@ double TimeScan(const std::string& dev_root) {
   return Milliseconds(Clock::now() - start);
 }
 
-void Report(const char* label, double ms) { std::printf("%-44s %9.1f ms\n", label, ms); }
+void Report(const char* label, double ms) {
+  std::printf("%-44s %9.1f ms\n", label, ms);
+}
 
 }  // namespace
 }  // namespace tavora

@@ -20,7 +20,7 @@ struct TPrinterDestination {
   std::string name;        // queue name
   std::string device_uri;  // where the queue sends its jobs, as the scheduler reports it
   bool is_default = false;
-  std::string status;      // "Offline" when stopped, not accepting jobs or offline; else "Ready"
+  std::string status;  // "Offline" when stopped, not accepting jobs or offline; else "Ready"
 };
 
 // Every queue in the scheduler's order (by name). Empty when there is no scheduler or it fails.
@@ -28,8 +28,8 @@ std::vector<TPrinterDestination> ListPrinters();
 
 struct TPrintOutcome {
   bool ok = false;
-  int job_id = 0;      // the scheduler's job number when ok
-  std::string error;   // the scheduler's error text when not ok (may be empty)
+  int job_id = 0;     // the scheduler's job number when ok
+  std::string error;  // the scheduler's error text when not ok (may be empty)
 };
 
 // Prints the file at `file_path` on the queue `printer_name`, or on the default queue when the

@@ -1,9 +1,9 @@
-#include "platform/printers.h"
-
 #include <cups/cups.h>
 
 #include <chrono>
 #include <optional>
+
+#include "platform/printers.h"
 
 namespace tavora {
 namespace {
@@ -27,12 +27,12 @@ constexpr int kWaitBudgetMs = kPrinterCallLimitMs - 2000;
 // One connection to the scheduler, bounded by kPrinterCallLimitMs from its start.
 class TSchedulerConnection {
  public:
-  TSchedulerConnection()
-      : deadline_(Clock::now() + std::chrono::milliseconds(kWaitBudgetMs)) {
+  TSchedulerConnection() : deadline_(Clock::now() + std::chrono::milliseconds(kWaitBudgetMs)) {
     // Forget this thread's cached server choice so CUPS_SERVER and client.conf are read afresh.
     cupsSetServer(nullptr);
+    // The connect shares the budget: a scheduler address that swallows packets costs no more.
     http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         kPrinterCallLimitMs, nullptr);
+                         kWaitBudgetMs, nullptr);
     if (http_) {
       httpSetTimeout(http_, 0.1, KeepWaitingUntilDeadline, &deadline_);
     } else {

@@ -1,5 +1,3 @@
-#include "platform/serial.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -13,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+
+#include "platform/serial.h"
 
 namespace tavora {
 namespace {

@@ -169,7 +169,9 @@ void TCupsScheduler::Start() {
                            ReadAll(folder_ + "/log/stdout"));
 }
 
-std::string TCupsScheduler::Address() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string TCupsScheduler::Address() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
 
 std::string TCupsScheduler::OutputPath(const std::string& queue) const {
   return folder_ + "/out/" + queue + ".bytes";
@@ -208,8 +210,10 @@ TCupsClientEnvironment::TCupsClientEnvironment(const std::string& server_address
 
 TCupsClientEnvironment::~TCupsClientEnvironment() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-    if (it->was_set) setenv(it->name.c_str(), it->value.c_str(), 1);
-    else unsetenv(it->name.c_str());
+    if (it->was_set)
+      setenv(it->name.c_str(), it->value.c_str(), 1);
+    else
+      unsetenv(it->name.c_str());
   }
   std::error_code ignored;
   fs::remove_all(home_, ignored);
@@ -218,8 +222,10 @@ TCupsClientEnvironment::~TCupsClientEnvironment() {
 void TCupsClientEnvironment::Replace(const std::string& name, const char* value) {
   const char* old = std::getenv(name.c_str());
   saved_.push_back({name, old != nullptr, old ? old : ""});
-  if (value) setenv(name.c_str(), value, 1);
-  else unsetenv(name.c_str());
+  if (value)
+    setenv(name.c_str(), value, 1);
+  else
+    unsetenv(name.c_str());
 }
 
 }  // namespace tavora::testing

@@ -17,7 +17,7 @@ namespace tavora::testing {
 struct TModemBehaviour {
   std::string model = "E173";
   std::string imei = "356938035643809";
-  bool silent = false;                   // reads and records, never answers
+  bool silent = false;                    // reads and records, never answers
   std::set<std::string> refused_numbers;  // AT+CMGS numbers answered "+CMS ERROR: 500"
 };
 

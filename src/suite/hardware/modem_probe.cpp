@@ -8,7 +8,9 @@
 namespace tavora {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;

@@ -53,6 +53,8 @@ TPrintFile::TPrintFile(const std::string& folder, std::string_view bytes) {
   }
 }
 
-TPrintFile::~TPrintFile() { unlink(path_.c_str()); }
+TPrintFile::~TPrintFile() {
+  unlink(path_.c_str());
+}
 
 }  // namespace tavora

@@ -62,9 +62,13 @@ std::string CleanPrintContent(std::string_view content) {
   return TrimEnd(RemovePrinterControls(content));
 }
 
-std::string CleanPrintTitle(std::string_view title) { return Trim(RemovePrinterControls(title)); }
+std::string CleanPrintTitle(std::string_view title) {
+  return Trim(RemovePrinterControls(title));
+}
 
-bool IsBlankContent(std::string_view content) { return Trim(content).empty(); }
+bool IsBlankContent(std::string_view content) {
+  return Trim(content).empty();
+}
 
 std::string PrintFileBytes(std::string_view content) {
   if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)

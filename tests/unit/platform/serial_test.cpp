@@ -151,10 +151,10 @@ TEST_F(SerialPortListTest, ListsEachDeviceOnceByIdNamePreferredThenTheSavedPort)
   Link("ttyS0", saved.PortPath());
   std::ofstream(root_ + "/ttyUSB7") << "a plain file is no port";
 
-  EXPECT_EQ(ListSerialPorts("ttyS0", root_),
-            (std::vector<std::string>{root_ + "/serial/by-id/usb-Huawei_E173-if00",
-                                      root_ + "/ttyACM0", root_ + "/ttyUSB0",
-                                      root_ + "/ttyUSB10", root_ + "/ttyS0"}));
+  EXPECT_EQ(
+      ListSerialPorts("ttyS0", root_),
+      (std::vector<std::string>{root_ + "/serial/by-id/usb-Huawei_E173-if00", root_ + "/ttyACM0",
+                                root_ + "/ttyUSB0", root_ + "/ttyUSB10", root_ + "/ttyS0"}));
 }
 
 TEST_F(SerialPortListTest, SavedPortIsListedOnlyWhenItExistsAndIsNotListedAlready) {

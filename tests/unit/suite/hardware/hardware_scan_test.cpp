@@ -18,17 +18,18 @@ TEST(ScanAnswerTest, MembersInOrderWithDefaultsForEmptyValues) {
   };
   std::vector<TModemEntry> modems = {{"E173", "/dev/ttyUSB0", "356938035643809", "Ready"},
                                      {"", "", "", ""}};
-  EXPECT_EQ(ScanAnswerJson("2026-03-01 09:05:07", printers, modems),
-            R"({"ok":true,"scannedAt":"2026-03-01 09:05:07","printers":[)"
-            R"({"name":"front","port":"usb://EPSON/TM-T20","isDefault":true,"status":"Ready"},)"
-            R"({"name":"Windows Printer","port":"USB/Spooler","isDefault":false,"status":"Offline"}],)"
-            R"("modems":[{"model":"E173","port":"/dev/ttyUSB0","imei":"356938035643809","status":"Ready"},)"
-            R"({"model":"USB GSM Modem","port":"COM1","imei":"","status":"Detected"}]})");
+  EXPECT_EQ(
+      ScanAnswerJson("2026-03-01 09:05:07", printers, modems),
+      R"({"ok":true,"scannedAt":"2026-03-01 09:05:07","printers":[)"
+      R"({"name":"front","port":"usb://EPSON/TM-T20","isDefault":true,"status":"Ready"},)"
+      R"({"name":"Windows Printer","port":"USB/Spooler","isDefault":false,"status":"Offline"}],)"
+      R"("modems":[{"model":"E173","port":"/dev/ttyUSB0","imei":"356938035643809","status":"Ready"},)"
+      R"({"model":"USB GSM Modem","port":"COM1","imei":"","status":"Detected"}]})");
 }
 
 TEST(HardwareScanTest, NoSchedulerAndNoPortsGiveTwoEmptyLists) {
-  testing::TCupsClientEnvironment no_scheduler(
-      "127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()));
+  testing::TCupsClientEnvironment no_scheduler("127.0.0.1:" +
+                                               std::to_string(testing::FreeLoopbackPort()));
   std::string empty_dev = testing::MakeTempFolder("dev");
   std::string answer = ScanHardware("", empty_dev);
   std::filesystem::remove_all(empty_dev);

@@ -10,8 +10,8 @@ namespace {
 using namespace std::string_literals;
 
 TTestPageFields PageFields() {
-  return {"Tavora Salon", "Front desk test", "TVM-0123456789AB", "2026-03-01 09:05:07", "front",
-          "https://vendor.test"};
+  return {"Tavora Salon",        "Front desk test", "TVM-0123456789AB",
+          "2026-03-01 09:05:07", "front",           "https://vendor.test"};
 }
 
 TEST(TestPageTest, HasItsThirteenLinesExactly) {
@@ -91,7 +91,8 @@ TEST(PrintTextTest, PrintFileHasCrLfLineBreaksAndOneFinalCrLf) {
 
 TEST(PrintTextTest, ComposedFileIsTheContentOrTheTestPageWithTheCleanTitle) {
   TTestPageFields page = PageFields();
-  EXPECT_EQ(ComposePrintFile("  Receipt\n\x1Bp\x00 total  \n\n"s, page), "  Receipt\r\np total\r\n");
+  EXPECT_EQ(ComposePrintFile("  Receipt\n\x1Bp\x00 total  \n\n"s, page),
+            "  Receipt\r\np total\r\n");
 
   page.title = "  My\x07 title  ";
   std::string test_page = ComposePrintFile(" \r\n\t ", page);
