@@ -99,6 +99,9 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"GET", "/api/payout-view", "S......"},     // changed: was "......."
       {"GET", "/api/report-preview", "S......"},  // changed: was "......."
       {"POST", "/api/export-reports", "S..E.EE"},
+      // Added since the gate reads the rows: a read and an export.
+      {"GET", "/api/figures/daily", "S......"},
+      {"GET", "/api/export/sales.csv", "S..E.EE"},
       // Suite routes.
       {"GET", "/api/tavora/info", "......."},
       {"GET", "/api/tavora/sync/ping", "......."},
@@ -144,6 +147,12 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
   }
 }
 
+// Routes that came after the gate read its needs from the rows: their need is their own, and
+// the path-text rules never knew them.
+bool AddedWithItsOwnNeed(const std::string& path) {
+  return path == "/api/export/sales.csv";
+}
+
 // Every row of both tables, for every caller: the row's declared need gives the answer that the
 // path's text gives, except that a signed-out read of a record now asks for a session.
 TEST(GateEquivalenceTest, DeclaredNeedsAgreeWithThePathTextForEveryRow) {
@@ -160,6 +169,7 @@ TEST(GateEquivalenceTest, DeclaredNeedsAgreeWithThePathTextForEveryRow) {
   for (const auto& [method, path] : rows) {
     const std::optional<TAccessNeed> need = DeclaredNeed(method, path);
     ASSERT_TRUE(need) << method << " " << path;
+    if (AddedWithItsOwnNeed(path)) continue;
     for (const std::string& token : tokens) {
       SCOPED_TRACE(method + " " + path + " token " + token);
       const std::string query = method == "GET" ? "_tvr_tok=" + token : "";
