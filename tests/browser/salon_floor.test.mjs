@@ -45,8 +45,10 @@ async function assertNoMarkupText() {
   const text = await page.evaluate(() => document.body.innerText);
   assert.doesNotMatch(text, /<\/?(b|span|p|div|small|li|table|tr|td|strong|button|ul)\b/);
 }
+// The salon state as the page's session sees it (with staff access on, it needs the token).
 async function stateOf() {
-  const res = await page.request.get(server.url + 'api/state');
+  const token = await page.evaluate(() => sessionStorage.getItem('tavora.salon.token'));
+  const res = await page.request.get(server.url + 'api/state' + (token ? '?_tvr_tok=' + token : ''));
   return res.json();
 }
 
@@ -464,9 +466,15 @@ test('with access control on: sign-in when the app opens, and a viewer who reads
   const fresh = await browser.newPage({ viewport: DESKTOP });
   await fresh.goto(server.url);
   await fresh.locator('#signin').getByText('Sign in to open the salon back office.').waitFor();
-  await fresh.locator('#signin').getByRole('button', { name: 'Continue read-only' }).click();
-  assert.deepEqual(await fresh.locator('#nav a:visible').evaluateAll((as) => as.map((a) => a.dataset.view)), ['dashboard']);
-  await fresh.locator('#view-dashboard [data-r="signin-btn"]').waitFor();
+  await fresh.locator('#signin').getByRole('button', { name: 'Not now' }).click();
+  // Without a session nothing of the salon is read; the top bar keeps offering the sign-in.
+  await fresh.locator('#boot').getByText('Please sign in with your staff account to perform this action.').waitFor();
+  assert.equal(await fresh.locator('#lock-btn').isVisible(), true);
+  await fresh.locator('#lock-btn').click();
+  await fresh.locator('#signin-user').selectOption({ label: 'Viewer Val (val)' });
+  await fresh.locator('#signin-pin').fill('1357');
+  await fresh.locator('#signin-pin').press('Enter');
+  await fresh.locator('#view-dashboard').waitFor();
   await fresh.close();
 
   // Lock: the sign-in dialog comes up; a wrong PIN is refused with the server's message.

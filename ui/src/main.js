@@ -121,6 +121,8 @@ async function start() {
     if (!isOnline()) showBoot('Cannot reach the Tavora Salon server. This page retries every few seconds.');
     const wait = setInterval(() => { if (app.S) { clearInterval(wait); route(); } }, 500);
     await rbacLoaded;
+    // With staff access on, reading the salon needs a signed-in session.
+    if (accessOn() && !currentUser()) openSignIn('Sign in to open the salon back office.');
     return;
   }
   route();

@@ -1,6 +1,6 @@
 /* Staff sign-in on this page: the access configuration, the signed-in user, the lock and the
  * idle timer. */
-import { call, get, session, setToken } from './api.js';
+import { call, get, reload, session, setToken } from './api.js';
 import { $, $$, options, readForm, showMsg, toast } from './dom.js';
 import { allowedScreens, hasPermission } from './access_rules.js';
 import { app } from './state.js';
@@ -36,7 +36,9 @@ export function showUser() {
 }
 let lastWho = '';
 
+let signInReason = '';
 export function openSignIn(reason) {
+  signInReason = reason;
   const dlg = $('#signin');
   const cfg = session.rbac;
   const users = ((cfg && cfg.users) || []).filter((u) => u.active !== false);
@@ -46,7 +48,8 @@ export function openSignIn(reason) {
   $('#signin-pin').value = '';
   if (!dlg.open) dlg.showModal();
   (users.length > 1 ? $('#signin-user') : $('#signin-pin')).focus();
-  if (!users.length) loadRbac().then(() => { if (dlg.open && session.rbac && session.rbac.users && session.rbac.users.length) openSignIn(reason); });
+  // Once the staff list has come, open again with the latest reason asked for meanwhile.
+  if (!users.length) loadRbac().then(() => { if (dlg.open && session.rbac && session.rbac.users && session.rbac.users.length) openSignIn(signInReason); });
 }
 session.onSignInNeeded = openSignIn;
 
@@ -62,6 +65,7 @@ async function signIn(e) {
   showUser();
   toast(`Signed in as ${r.data.user.name}.`);
   idle.reset();
+  if (!app.S) await reload(); // signed out, the page could not read the salon state
   app.go(location.hash.replace('#', '') || 'dashboard');
 }
 
