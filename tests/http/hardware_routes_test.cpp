@@ -6,10 +6,11 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "common/json_read.h"
-#include "suite/tavora_manager.h"
 #include "suite/hardware/print_text.h"
+#include "suite/tavora_manager.h"
 #include "support/cups_scheduler.h"
 #include "support/json_post.h"
 #include "support/simulated_modem.h"
@@ -71,9 +72,7 @@ class HardwareRoutesTest : public ::testing::Test {
   TTavoraManager& Manager() { return server_->Server().Manager(); }
   std::string UpdatesFolder() { return server_->Folder().Path() + "updates"; }
   // Print files are gone once the job is handed over (or refused).
-  void ExpectNoPrintFileLeft() {
-    EXPECT_TRUE(std::filesystem::is_empty(UpdatesFolder()));
-  }
+  void ExpectNoPrintFileLeft() { EXPECT_TRUE(std::filesystem::is_empty(UpdatesFolder())); }
   void SaveIntegration(const Json& members) {
     ASSERT_EQ(PostJson(*server_, "/api/tavora/integrations", members.dump()).status, 200);
   }
@@ -98,7 +97,8 @@ TEST_F(HardwareRoutesTest, ScanListsPrintersAndTheSavedModemPortAndKeepsTheAnswe
     EXPECT_EQ(res->status, 200);
     Json answer = Json::parse(res->body);
     std::vector<std::string> names;
-    for (const Json& printer : answer["printers"]) names.push_back(printer["name"]);
+    for (const Json& printer : answer["printers"])
+      names.push_back(printer["name"].get<std::string>());
     EXPECT_EQ(names, (std::vector<std::string>{"Back-Office", "closed", "front", "paused"}));
     EXPECT_EQ(answer["printers"][2]["isDefault"], true);
     EXPECT_EQ(answer["printers"][3]["status"], "Offline");
@@ -136,15 +136,16 @@ TEST_F(HardwareRoutesTest, PrintsCleanedContentByteForByteOnTheChosenQueue) {
 }
 
 TEST_F(HardwareRoutesTest, BlankContentPrintsTheTestPageWithTheTitle) {
-  auto answer = PostJson(*server_, kPrint, R"({"printerName":"Back-Office","title":" Till 2 ",)"
-                                           R"("content":" \n "})");
+  auto answer = PostJson(*server_, kPrint,
+                         R"({"printerName":"Back-Office","title":" Till 2 ",)"
+                         R"("content":" \n "})");
   EXPECT_EQ(answer.body, SentTo("Back-Office"));
   // The same page with a stand-in time: only line 6 may differ.
-  const std::string expected =
-      PrintFileBytes(BuildTestPage({Manager().AppName(), "Till 2", Manager().MachineId(),
-                                    "2000-01-01 00:00:00", "Back-Office",
-                                    Manager().Deployment().vendorWebsite}));
-  std::vector<std::string> lines = SplitLines(scheduler_->WaitForBytes("Back-Office", expected.size()));
+  const std::string expected = PrintFileBytes(
+      BuildTestPage({Manager().AppName(), "Till 2", Manager().MachineId(), "2000-01-01 00:00:00",
+                     "Back-Office", Manager().Deployment().vendorWebsite}));
+  std::vector<std::string> lines =
+      SplitLines(scheduler_->WaitForBytes("Back-Office", expected.size()));
   std::vector<std::string> expected_lines = SplitLines(expected);
   ASSERT_EQ(lines.size(), 13u);
   ASSERT_EQ(expected_lines.size(), 13u);
@@ -167,6 +168,31 @@ TEST_F(HardwareRoutesTest, SavedDefaultPrinterServesPrintsButNeverTheDrawer) {
             SentTo("Back-Office"));
   EXPECT_EQ(scheduler_->WaitForBytes("Back-Office", 22),
             "to the default\r\n" + std::string("\x1B\x70\x00\x19\xFA\x00", 6));
+  ExpectNoPrintFileLeft();
+}
+
+TEST_F(HardwareRoutesTest, ConcurrentJobsEachArriveWholeOnce) {
+  std::vector<std::string> contents;
+  for (int i = 0; i < 6; ++i)
+    contents.push_back("job " + std::to_string(i) + std::string(2000, 'a' + i));
+  std::vector<std::thread> senders;
+  std::vector<std::string> replies(contents.size());
+  for (size_t i = 0; i < contents.size(); ++i)
+    senders.emplace_back([&, i] {
+      replies[i] = PostJson(*server_, kPrint,
+                            Json{{"printerName", "Back-Office"}, {"content", contents[i]}}.dump())
+                       .body;
+    });
+  for (std::thread& sender : senders) sender.join();
+  size_t total = 0;
+  for (const std::string& content : contents) total += content.size() + 2;
+  std::string received = scheduler_->WaitForBytes("Back-Office", total);
+  EXPECT_EQ(received.size(), total);
+  for (size_t i = 0; i < contents.size(); ++i) {
+    EXPECT_EQ(replies[i], SentTo("Back-Office"));
+    size_t at = received.find(contents[i] + "\r\n");
+    EXPECT_NE(at, std::string::npos) << i;
+  }
   ExpectNoPrintFileLeft();
 }
 
@@ -206,8 +232,7 @@ TEST_F(HardwareRoutesTest, ContentOverOneMebibyteIsRefusedWithoutFileOrJob) {
   const std::string limit(1024 * 1024, 'x');
   auto answer = PostJson(*server_, kPrint, Json{{"content", limit + "y"}}.dump());
   EXPECT_EQ(answer.status, 422);
-  EXPECT_EQ(answer.body,
-            R"({"ok":false,"error":"Print content is too large (at most 1 MiB)."})");
+  EXPECT_EQ(answer.body, R"({"ok":false,"error":"Print content is too large (at most 1 MiB)."})");
   ExpectNoPrintFileLeft();
 
   answer = PostJson(*server_, kPrint, Json{{"content", limit}}.dump());

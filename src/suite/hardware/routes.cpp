@@ -27,19 +27,20 @@ std::string IntegrationSetting(TTavoraManager& manager, const char* name) {
 TApiReply PrintReply(const TPrintOutcome& outcome, const std::string& printer_name) {
   if (outcome.ok) {
     std::string shown = printer_name.empty() ? "System Default Printer" : printer_name;
-    return SendJsonValue(Json{{"ok", true}, {"message", "Sent print job cleanly to " + shown + "."}});
+    return SendJsonValue(
+        Json{{"ok", true}, {"message", "Sent print job cleanly to " + shown + "."}});
   }
   std::string cause = outcome.error.empty() ? "No active printer queue" : outcome.error;
-  return RefusalAnswer({TRefusalKind::Unprocessable,
-                        "Printer spooler could not dispatch job (" + cause +
-                            "). Check that a printer is connected and online."});
+  return RefusalAnswer(
+      {TRefusalKind::Unprocessable, "Printer spooler could not dispatch job (" + cause +
+                                        "). Check that a printer is connected and online."});
 }
 
 // What the test page shows; the manager's fields are fixed for its life, so no lock is needed.
 TTestPageFields TestPageFields(const TTavoraManager& manager, const std::string& title,
                                const std::string& printer_name) {
-  return {manager.AppName(),   title, manager.MachineId(), NowTimestamp(), printer_name,
-          manager.Deployment().vendorWebsite};
+  return {manager.AppName(), title,        manager.MachineId(),
+          NowTimestamp(),    printer_name, manager.Deployment().vendorWebsite};
 }
 
 }  // namespace
@@ -88,13 +89,12 @@ void AddHardwareRoutes(TSuiteRouteTable& table) {
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      return PrintContent(manager, request.body);
                    }});
-  table.push_back({{"POST"},
-                   "/api/tavora/hardware/cash-drawer",
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager&, const TSuiteRequest& request) {
-                     return OpenCashDrawer(request.body);
-                   }});
+  table.push_back(
+      {{"POST"},
+       "/api/tavora/hardware/cash-drawer",
+       true,
+       {TAccessNeed::Create},
+       [](TTavoraManager&, const TSuiteRequest& request) { return OpenCashDrawer(request.body); }});
 }
 
 }  // namespace tavora
