@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "suite/access/routes.h"
+#include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
 #include "suite/messaging/notifications.h"
@@ -20,6 +21,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddIntegrationRoutes(table);
   AddNotificationRoutes(table);
   AddAccessRoutes(table);
+  AddHardwareRoutes(table);
   return table;
 }
 

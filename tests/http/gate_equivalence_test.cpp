@@ -11,6 +11,7 @@
 #include "app/request_pipeline.h"
 #include "suite/access/rbac_config.h"
 #include "suite/suite_routes.h"
+#include "support/cups_scheduler.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
@@ -113,6 +114,10 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"POST", "/api/tavora/rbac/logout", "......."},
       {"POST", "/api/tavora/rbac/save", "......."},
       {"POST", "/api/tavora/rbac/audit", "......."},
+      {"GET", "/api/tavora/hardware/scan", "S......"},  // changed: was "......."
+      {"POST", "/api/tavora/hardware/scan", "S......"},
+      {"POST", "/api/tavora/hardware/print", "S...WWW"},
+      {"POST", "/api/tavora/hardware/cash-drawer", "S...WWW"},
       // Paths and methods that no route serves keep the answer of the path's text.
       {"GET", "/api/nothing", "......."},
       {"POST", "/api/nothing", "S...WWW"},
@@ -129,11 +134,13 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"GET", "/api/tavora/sync/export", "S..E.EE"},
       {"GET", "/api/tavora/business-profile", "......."},
       {"POST", "/api/tavora/business-profile", "S.RRRRR"},
-      {"POST", "/api/tavora/hardware/scan", "S......"},
       {"POST", "/api/tavora/error-report", "......."},
       {"GET", "/nothing", "......."},
       {"POST", "/", "......."},
   };
+  // Requests the gate lets through reach their routes: printing must find no real printer.
+  testing::TCupsClientEnvironment no_printers("127.0.0.1:" +
+                                              std::to_string(testing::FreeLoopbackPort()));
   TRunningServer server;
   WriteStaffConfig(server);
   std::vector<std::string> tokens;
