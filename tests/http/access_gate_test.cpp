@@ -4,12 +4,15 @@
 #include <map>
 
 #include "suite/access/rbac_config.h"
+#include "support/staff_accounts.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
 namespace {
 
+using testing::SignInAs;
 using testing::TRunningServer;
+using testing::WriteStaffAccounts;
 
 constexpr const char* kSignIn =
     R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})";
@@ -21,39 +24,13 @@ constexpr const char* kReadOnly =
     R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})";
 constexpr const char* kPasses = nullptr;
 
-// Access on; one account per preset role, none with a PIN, plus a cashier whose own
-// permissions allow deleting only.
-void WriteStaffConfig(TRunningServer& server) {
-  Json config = DefaultRbacConfig();
-  config["enabled"] = true;
-  for (const char* role : {"manager", "cashier", "accountant", "viewer"})
-    config["users"].push_back({{"id", std::string("usr-") + role},
-                               {"name", role},
-                               {"username", role},
-                               {"roleId", role},
-                               {"pinHash", ""}});
-  config["users"].push_back({{"id", "usr-custom"},
-                             {"name", "Custom"},
-                             {"roleId", "cashier"},
-                             {"useCustomPermissions", true},
-                             {"actions", {{"canDelete", true}}}});
-  server.Folder().WriteFile("data/tavora_rbac.json", config.dump());
-}
-
-std::string SignIn(TRunningServer& server, const std::string& user_id) {
-  auto res = server.Client().Post("/api/tavora/rbac/login", Json{{"userId", user_id}}.dump(),
-                                  "application/json");
-  EXPECT_TRUE(res && res->status == 200) << user_id;
-  return res ? Json::parse(res->body).value("token", "") : "";
-}
-
 TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
   TRunningServer server;
-  WriteStaffConfig(server);
+  WriteStaffAccounts(server);
   std::map<std::string, std::string> tokens{{"", ""}};
   for (const char* user :
        {"usr-admin", "usr-manager", "usr-cashier", "usr-accountant", "usr-viewer", "usr-custom"})
-    tokens[user] = SignIn(server, user);
+    ASSERT_FALSE((tokens[user] = SignInAs(server, user)).empty()) << user;
 
   struct {
     const char* method;
@@ -145,9 +122,10 @@ TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
 
 TEST(AccessGateTest, TokenComesFromTheQueryFirstThenFromTheBody) {
   TRunningServer server;
-  WriteStaffConfig(server);
-  const std::string viewer = SignIn(server, "usr-viewer");
-  const std::string cashier = SignIn(server, "usr-cashier");
+  WriteStaffAccounts(server);
+  const std::string viewer = SignInAs(server, "usr-viewer");
+  const std::string cashier = SignInAs(server, "usr-cashier");
+  ASSERT_FALSE(viewer.empty() || cashier.empty());
   auto post = [&](const std::string& path, const std::string& body) {
     auto res = server.Client().Post(path, body, "application/json");
     return res ? res->status : 0;

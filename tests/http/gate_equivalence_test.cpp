@@ -12,12 +12,15 @@
 #include "suite/access/rbac_config.h"
 #include "suite/suite_routes.h"
 #include "support/cups_scheduler.h"
+#include "support/staff_accounts.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
 namespace {
 
+using testing::SignInAs;
 using testing::TRunningServer;
+using testing::WriteStaffAccounts;
 
 // One letter per caller, in this order: anonymous, admin, manager, cashier, accountant,
 // viewer, and a cashier whose own permissions allow deleting only.
@@ -40,26 +43,6 @@ char GateLetter(int status, const std::string& body) {
       R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})")
     return status == 403 ? 'W' : '?';
   return '.';
-}
-
-void WriteStaffConfig(TRunningServer& server) {
-  Json config = DefaultRbacConfig();
-  config["enabled"] = true;
-  for (const char* role : {"manager", "cashier", "accountant", "viewer"})
-    config["users"].push_back(
-        {{"id", std::string("usr-") + role}, {"name", role}, {"roleId", role}, {"pinHash", ""}});
-  config["users"].push_back({{"id", "usr-custom"},
-                             {"name", "Custom"},
-                             {"roleId", "cashier"},
-                             {"useCustomPermissions", true},
-                             {"actions", {{"canDelete", true}}}});
-  server.Folder().WriteFile("data/tavora_rbac.json", config.dump());
-}
-
-std::string SignIn(TRunningServer& server, const std::string& user_id) {
-  auto res = server.Client().Post("/api/tavora/rbac/login", Json{{"userId", user_id}}.dump(),
-                                  "application/json");
-  return res && res->status == 200 ? Json::parse(res->body).value("token", "") : "";
 }
 
 char AskGate(TRunningServer& server, const std::string& method, const std::string& path,
@@ -142,9 +125,9 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
   testing::TCupsClientEnvironment no_printers("127.0.0.1:" +
                                               std::to_string(testing::FreeLoopbackPort()));
   TRunningServer server;
-  WriteStaffConfig(server);
+  WriteStaffAccounts(server);
   std::vector<std::string> tokens;
-  for (const char* caller : kCallers) tokens.push_back(*caller ? SignIn(server, caller) : "");
+  for (const char* caller : kCallers) tokens.push_back(*caller ? SignInAs(server, caller) : "");
   for (size_t i = 1; i < tokens.size(); ++i) ASSERT_FALSE(tokens[i].empty()) << kCallers[i];
 
   for (const TCase& c : cases) {
@@ -164,9 +147,9 @@ bool AddedWithItsOwnNeed(const std::string& path) {
 // path's text gives, except that a signed-out read of a record now asks for a session.
 TEST(GateEquivalenceTest, DeclaredNeedsAgreeWithThePathTextForEveryRow) {
   TRunningServer server;
-  WriteStaffConfig(server);
+  WriteStaffAccounts(server);
   std::vector<std::string> tokens;
-  for (const char* caller : kCallers) tokens.push_back(*caller ? SignIn(server, caller) : "");
+  for (const char* caller : kCallers) tokens.push_back(*caller ? SignInAs(server, caller) : "");
   std::vector<std::pair<std::string, std::string>> rows;
   for (const TSalonRoute& route : SalonRoutes()) rows.emplace_back(route.method, route.path);
   for (const TSuiteRoute& route : SuiteRoutes())
