@@ -12,6 +12,7 @@
 #include "suite/hardware/print_text.h"
 #include "suite/tavora_manager.h"
 #include "support/cups_scheduler.h"
+#include "support/cups_suite_test.h"
 #include "support/json_post.h"
 #include "support/simulated_modem.h"
 #include "support/temp_app_folder.h"
@@ -46,27 +47,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// One scheduler for the whole suite (starting one costs about a second); a fresh server per test.
-class HardwareRoutesTest : public ::testing::Test {
+// The suite's scheduler, and a fresh server per test.
+class HardwareRoutesTest : public testing::TCupsSuiteTest {
  protected:
-  static void SetUpTestSuite() {
-    scheduler_ = new TCupsScheduler({{"front", true},
-                                     {"Back-Office", false},
-                                     {"paused", false, true},
-                                     {"closed", false, false, false}});
-  }
-  static void TearDownTestSuite() {
-    delete scheduler_;
-    scheduler_ = nullptr;
-  }
   void SetUp() override {
-    scheduler_->ClearReceived();
-    client_ = std::make_unique<TCupsClientEnvironment>(scheduler_->Address());
+    TCupsSuiteTest::SetUp();
     server_ = std::make_unique<TRunningServer>();
   }
   void TearDown() override {
     server_.reset();
-    client_.reset();
+    TCupsSuiteTest::TearDown();
   }
 
   TTavoraManager& Manager() { return server_->Server().Manager(); }
@@ -77,12 +67,8 @@ class HardwareRoutesTest : public ::testing::Test {
     ASSERT_EQ(PostJson(*server_, "/api/tavora/integrations", members.dump()).status, 200);
   }
 
-  static TCupsScheduler* scheduler_;
-  std::unique_ptr<TCupsClientEnvironment> client_;
   std::unique_ptr<TRunningServer> server_;
 };
-
-TCupsScheduler* HardwareRoutesTest::scheduler_ = nullptr;
 
 TEST_F(HardwareRoutesTest, ScanListsPrintersAndTheSavedModemPortAndKeepsTheAnswer) {
   testing::TSimulatedModem modem(testing::ModemAnswering("E173", "356938035643809"));

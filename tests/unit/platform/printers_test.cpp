@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/cups_scheduler.h"
+#include "support/cups_suite_test.h"
 
 namespace tavora {
 namespace {
@@ -19,25 +20,8 @@ namespace {
 using testing::TCupsClientEnvironment;
 using testing::TCupsScheduler;
 
-// One private scheduler for the whole suite: starting one costs about a second.
-class PrintersTest : public ::testing::Test {
+class PrintersTest : public testing::TCupsSuiteTest {
  protected:
-  static void SetUpTestSuite() {
-    scheduler_ = new TCupsScheduler({{"front", true},
-                                     {"Back-Office", false},
-                                     {"paused", false, true},
-                                     {"closed", false, false, false}});
-  }
-  static void TearDownTestSuite() {
-    delete scheduler_;
-    scheduler_ = nullptr;
-  }
-  void SetUp() override {
-    scheduler_->ClearReceived();
-    client_ = std::make_unique<TCupsClientEnvironment>(scheduler_->Address());
-  }
-  void TearDown() override { client_.reset(); }
-
   std::string WriteFile(const std::string& bytes) {
     folder_ = testing::MakeTempFolder("print");
     std::string path = folder_ + "/job.txt";
@@ -48,12 +32,8 @@ class PrintersTest : public ::testing::Test {
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
-  static TCupsScheduler* scheduler_;
-  std::unique_ptr<TCupsClientEnvironment> client_;
   std::string folder_;
 };
-
-TCupsScheduler* PrintersTest::scheduler_ = nullptr;
 
 TEST_F(PrintersTest, ListsEveryQueueInTheSchedulersOrderWithDefaultAndState) {
   auto printers = ListPrinters();
