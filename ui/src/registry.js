@@ -1,7 +1,8 @@
 /* Every screen of the back office, in menu order. The navigation, the phone's bottom bar and the
  * screen sets of the staff roles are generated from this list: a new screen is one module and one
  * line here. `sets` names the role presets that include the screen ("frontdesk", "finance",
- * "viewer" for the read-only role); `primary` screens sit in the phone's bottom bar. */
+ * "viewer" for the read-only role); `primary` screens sit in the phone's bottom bar. A screen with a
+ * `suiteTab` is shown by the roles' suite tab lists instead. */
 import dashboard from './screens/dashboard.js';
 import checkout from './screens/checkout.js';
 import appointments from './screens/appointments.js';
@@ -9,7 +10,8 @@ import catalogue from './screens/catalogue.js';
 import commissions from './screens/commissions.js';
 import reports from './screens/reports.js';
 import settings from './screens/settings.js';
+import hardware from './screens/hardware.js';
 import suite from './screens/suite.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, suite];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);

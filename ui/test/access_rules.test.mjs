@@ -7,21 +7,23 @@ const SCREENS = [
   { id: 'dashboard', sets: ['frontdesk', 'finance', 'viewer'] }, { id: 'checkout', sets: ['frontdesk'] },
   { id: 'appointments', sets: ['frontdesk', 'viewer'] }, { id: 'catalogue', sets: ['finance', 'viewer'] },
   { id: 'commissions', sets: ['finance'] }, { id: 'reports', sets: ['frontdesk', 'finance', 'viewer'] },
-  { id: 'settings', sets: [] }, { id: 'suite', sets: [] },
+  { id: 'settings', sets: [] }, { id: 'hardware', sets: [], suiteTab: 'hardware' }, { id: 'suite', sets: [] },
 ];
 const ROLES = [
-  { id: 'admin', fullAccess: true, allowedViews: ['*'], actions: {} },
-  { id: 'cashier', fullAccess: false, allowedViews: ['__preset_frontdesk__'], actions: { canCreate: true, canPrint: true } },
-  { id: 'accountant', fullAccess: false, allowedViews: ['__preset_finance__'], actions: { canExport: true } },
-  { id: 'viewer', fullAccess: false, allowedViews: ['0'], actions: {} },
+  { id: 'admin', fullAccess: true, allowedViews: ['*'], allowedSuiteTabs: ['*'], actions: {} },
+  { id: 'manager', fullAccess: false, allowedViews: ['*'], allowedSuiteTabs: ['customers', 'hardware', 'backups'], actions: { canCreate: true } },
+  { id: 'cashier', fullAccess: false, allowedViews: ['__preset_frontdesk__'], allowedSuiteTabs: ['customers', 'hardware'], actions: { canCreate: true, canPrint: true } },
+  { id: 'accountant', fullAccess: false, allowedViews: ['__preset_finance__'], allowedSuiteTabs: ['customers', 'backups', 'about'], actions: { canExport: true } },
+  { id: 'viewer', fullAccess: false, allowedViews: ['0'], allowedSuiteTabs: [], actions: {} },
 ];
 const cfg = { enabled: true, roles: ROLES };
 const user = (roleId, extra) => ({ id: 'u-' + roleId, roleId, active: true, ...extra });
 
-test('screens per preset role, the viewer\'s stored "0" included', () => {
+test('screens per preset role, the viewer\'s stored "0" included; Hardware follows the suite tabs', () => {
   const table = [
-    ['admin', ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'suite']],
-    ['cashier', ['dashboard', 'checkout', 'appointments', 'reports']],
+    ['admin', ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'hardware', 'suite']],
+    ['manager', ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'hardware', 'suite']],
+    ['cashier', ['dashboard', 'checkout', 'appointments', 'reports', 'hardware']],
     ['accountant', ['dashboard', 'catalogue', 'commissions', 'reports']],
     ['viewer', ['dashboard', 'appointments', 'catalogue', 'reports']],
   ];
@@ -29,9 +31,12 @@ test('screens per preset role, the viewer\'s stored "0" included', () => {
 });
 
 test('access off shows everything; signed out with access on shows only the dashboard', () => {
-  assert.equal(allowedScreens({ enabled: false, roles: ROLES }, null, SCREENS).length, 8);
+  assert.equal(allowedScreens({ enabled: false, roles: ROLES }, null, SCREENS).length, 9);
   assert.deepEqual(allowedScreens(cfg, null, SCREENS), ['dashboard']);
-  assert.deepEqual(allowedScreens(cfg, user('cashier', { useCustomPermissions: true, allowedViews: ['settings'] }), SCREENS), ['dashboard', 'settings']);
+  assert.deepEqual(allowedScreens(cfg, user('cashier', { useCustomPermissions: true, allowedViews: ['settings'] }), SCREENS), ['dashboard', 'settings', 'hardware']);
+  assert.deepEqual(allowedScreens(cfg, user('cashier', { useCustomPermissions: true, allowedViews: ['settings'], allowedSuiteTabs: [] }), SCREENS), ['dashboard', 'settings']);
+  // Naming the screen among the salon views does not open a suite screen.
+  assert.deepEqual(allowedScreens(cfg, user('accountant', { useCustomPermissions: true, allowedViews: ['hardware'] }), SCREENS), ['dashboard']);
 });
 
 test('permissions follow the server\'s rules', () => {

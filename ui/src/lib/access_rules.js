@@ -23,19 +23,21 @@ export function hasPermission(cfg, user, permission) {
 }
 
 /* The ids of the screens the user may open, in registry order. Access off: all of them. Signed
- * out while access is on: only the dashboard (which then asks for sign-in). */
+ * out while access is on: only the dashboard (which then asks for sign-in). A suite screen (one
+ * with a `suiteTab`) follows the "allowedSuiteTabs" list, the salon screens "allowedViews". */
 export function allowedScreens(cfg, user, screens) {
   const all = screens.map((s) => s.id);
   if (!cfg || !cfg.enabled) return all;
   if (!user) return ['dashboard'];
   const role = roleOf(cfg, user);
   if ((role && role.fullAccess) || same(user.roleId, 'admin')) return all;
-  const list = (user.useCustomPermissions && user.allowedViews) || (role && role.allowedViews) || ['*'];
-  const names = list.map(String);
-  if (names.includes('*')) return all;
+  const listOf = (key) => ((user.useCustomPermissions && user[key]) || (role && role[key]) || ['*']).map(String);
+  const views = listOf('allowedViews'), tabs = listOf('allowedSuiteTabs');
   return all.filter((id) => {
     const screen = screens.find((s) => s.id === id);
-    if (id === 'dashboard' || names.includes(id)) return true;
-    return names.some((n) => SCREEN_SETS[n] && (screen.sets || []).includes(SCREEN_SETS[n]));
+    if (id === 'dashboard') return true;
+    if (screen.suiteTab) return tabs.includes('*') || tabs.includes(screen.suiteTab);
+    if (views.includes('*') || views.includes(id)) return true;
+    return views.some((n) => SCREEN_SETS[n] && (screen.sets || []).includes(SCREEN_SETS[n]));
   });
 }
