@@ -29,8 +29,9 @@ async function answersWithMarker(port, marker) {
 
 /* Copies the built ui/ folder beside the program (bundle, style sheet, page, cut font) into a fresh application
  * folder, starts the program headless there and finds its port: the address it prints, or else the
- * port range 19022..19037, recognising our own instance by a marker written into its page. */
-export async function startServer() {
+ * port range 19022..19037, recognising our own instance by a marker written into its page.
+ * `env` adds variables to the program's environment; one set to undefined is removed. */
+export async function startServer({ env: extraEnv = {} } = {}) {
   if (process.env.TAVORA_TEST_URL) return { url: process.env.TAVORA_TEST_URL.replace(/\/?$/, '/'), appDir: null, stop: async () => {} };
   const appDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavora-ui-test-'));
   const uiDir = path.join(appDir, 'ui');
@@ -38,8 +39,10 @@ export async function startServer() {
   const marker = 'tavora-test-' + randomBytes(6).toString('hex');
   fs.appendFileSync(path.join(uiDir, 'index.html'), `<!-- ${marker} -->\n`);
 
+  const env = { ...process.env, TAVORA_APP_DIR: appDir, ASAN_OPTIONS: 'detect_leaks=0', ...extraEnv };
+  for (const [name, value] of Object.entries(env)) if (value === undefined) delete env[name];
   const child = spawn(programPath(), ['--headless'], {
-    env: { ...process.env, TAVORA_APP_DIR: appDir, ASAN_OPTIONS: 'detect_leaks=0' },
+    env,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -68,6 +71,37 @@ export async function startServer() {
     throw new Error(`The salon program did not start listening. Output:\n${output}`);
   }
   return { url: `http://127.0.0.1:${port}/`, appDir, stop, child };
+}
+
+export function hardwareFixturePath() {
+  return process.env.TAVORA_HARDWARE_FIXTURE || path.join(repoRoot, 'build-test', 'tests', 'hardware_fixture');
+}
+
+/* Starts the tests' private print scheduler (raw queues "front", the default, "Back-Office",
+ * "paused", stopped, and "closed", refusing jobs) and a simulated modem, through the test-only
+ * program built beside the C++ tests. Resolves with {cupsServer, devices: {queue: file}, modemPort,
+ * stop}; each device file receives its queue's jobs byte for byte. */
+export async function startHardwareFixture() {
+  const child = spawn(hardwareFixturePath(), [], {
+    env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' },
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  const line = await new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve(out.slice(0, out.indexOf('\n')));
+    });
+    child.on('error', reject);
+    exited.then((code) => reject(new Error(`The hardware fixture ended before it was ready (exit ${code}).`)));
+  });
+  const ready = JSON.parse(line);
+  const stop = async () => {
+    child.stdin.end(); // the fixture stops the scheduler and removes its folders when its input closes
+    await Promise.race([exited, sleep(10000)]);
+  };
+  return { ...ready, stop };
 }
 
 export async function launchBrowser() {
