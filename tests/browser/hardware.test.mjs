@@ -94,7 +94,7 @@ test('a test page reaches the receipt printer', { skip }, async () => {
   const back = bytesFrom('Back-Office'), front = bytesFrom('front');
   await view().getByRole('button', { name: 'Print a test page' }).click();
   await view().locator('[data-r="print-msg"]').getByText(SENT_TO_BACK_OFFICE).waitFor();
-  const page1 = (await back(500)).toString('utf8');
+  const page1 = (await back(300)).toString('utf8');
   assert.match(page1, /\r\nPrinter {5}: Back-Office\r\n/);
   assert.match(page1, /\r\nHardware printer communication verified!\r\n/);
   assert.ok(page1.endsWith('========================================\r\n\r\n'), JSON.stringify(page1.slice(-60)));

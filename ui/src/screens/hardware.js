@@ -101,7 +101,9 @@ export default {
     let r;
     try { r = await get('/api/receipt-view', { no: sale.receiptNo }); } catch (e) { return showMsg(msg, e.message, 'error'); }
     if (!r.ok) return showMsg(msg, r.data.error || 'Receipt not found.', 'error');
-    return send('/api/tavora/hardware/print', { printerName, title: 'Receipt ' + sale.receiptNo, content: r.data.thermal80mm || '' }, msg);
+    // Empty content would print the test page instead, and report it as sent.
+    if (!String(r.data.thermal80mm || '').trim()) return showMsg(msg, `Receipt ${sale.receiptNo} has no thermal text to print.`, 'error');
+    return send('/api/tavora/hardware/print', { printerName, title: 'Receipt ' + sale.receiptNo, content: r.data.thermal80mm }, msg);
   },
   lastSale() {
     const sales = (app.S && app.S.recentSales) || [];
