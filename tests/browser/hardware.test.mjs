@@ -67,7 +67,8 @@ test('the scan lists the queues and the modem; the last scan is shown on opening
   assert.deepEqual((await cells(printerRow('front'))).slice(0, 4), ['front', 'capture:' + hw.devices.front, 'Default', 'Ready']);
   for (const queue of ['paused', 'closed']) assert.deepEqual((await cells(printerRow(queue))).slice(2, 4), ['', 'Offline'], queue);
   const modem = view().locator(`tr[data-modem="${hw.modemPort}"]`);
-  assert.deepEqual((await cells(modem)).slice(0, 4), ['E173', hw.modemPort, '356938035643809', 'Ready']);
+  // Its port is the saved one already; model and IMEI are saved when it is chosen.
+  assert.deepEqual((await cells(modem)).slice(0, 4), ['E173 SMS modem', hw.modemPort, '356938035643809', 'Ready']);
   const scanned = (await view().locator('[data-r="scanned"]').textContent()).trim();
   assert.match(scanned, /^Last scan: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/);
 
@@ -78,6 +79,7 @@ test('the scan lists the queues and the modem; the last scan is shown on opening
 });
 
 test('choosing the receipt printer and the SMS modem saves them', { skip }, async () => {
+  await view().locator('[data-r="sms-modem"]').getByText('GSM modem on').waitFor();
   await view().getByRole('button', { name: 'Use Back-Office for receipts' }).click();
   await view().locator('[data-r="printer-msg"]').getByText(SAVED).waitFor();
   await printerRow('Back-Office').getByText('Receipt printer').waitFor();
