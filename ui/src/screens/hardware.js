@@ -35,7 +35,7 @@ export default {
     setHtml(el, html`<header><h2 id="h-hardware">Hardware</h2><p>Receipt printers, the cash drawer and the GSM modem attached to this PC.</p></header>
       <div class="card"><div class="btn-row" style="margin-top:0"><button class="btn primary" type="button" data-r="scan">${icon('fa-rotate')}<span>Scan Connected Hardware Now</span></button></div>
         <p class="muted" data-r="scanned">Loading…</p><p class="msg" data-r="scan-msg" role="status"></p></div>
-      <div class="grid two" style="margin-top:.9rem">
+      <div class="grid" style="margin-top:.9rem">
         <form class="card" id="printers-form" data-needs="canManageSettings"><h3>${icon('fa-print')}Printers</h3><div class="table-wrap" data-r="printers"></div>
           <p data-r="receipt-printer"></p><p class="msg" data-r="printer-msg" role="alert"></p></form>
         <form class="card" id="modems-form" data-needs="canManageSettings"><h3>${icon('fa-mobile-screen')}GSM modems</h3><div class="table-wrap" data-r="modems"></div>
