@@ -50,9 +50,8 @@ int main() {
     nlohmann::json devices = nlohmann::json::object();
     for (const char* queue : {"front", "Back-Office", "paused", "closed"})
       devices[queue] = scheduler.DeviceUri(queue).substr(sizeof "capture:" - 1);
-    nlohmann::json ready{{"cupsServer", scheduler.Address()},
-                         {"devices", devices},
-                         {"modemPort", modem.PortPath()}};
+    nlohmann::json ready{
+        {"cupsServer", scheduler.Address()}, {"devices", devices}, {"modemPort", modem.PortPath()}};
     std::printf("%s\n", ready.dump().c_str());
     std::fflush(stdout);
     WaitForStop();
