@@ -13,6 +13,9 @@ After each kill the database file is checked directly:
 
 Every answer other than 200 is counted by status and text; a sale refused with 400 fails the run,
 since no sale posted here is invalid (the stock never runs out and every M-Pesa code is new).
+With --retry-unanswered a client posts a sale that got no answer again until one comes, as a
+till would; an M-Pesa sale that was recorded just before the kill is then refused as a duplicate
+code naming its receipt, which is the right answer and is reported but does not fail the run.
 
 Short form (scripts/test.sh):  scripts/crash_safety.py --rounds 4
 Long form (by hand):           scripts/crash_safety.py --rounds 60 --min-wait 1 --max-wait 6
@@ -116,6 +119,12 @@ class Client(threading.Thread):
                             mpesaRef=f"Q{self.number}X{sale:07d}")
             status, answer = post(base, "/api/sale", body)
             self.posted += 1
+            while status == 0 and self.shared.retry and not self.shared.stop.is_set():
+                # As a till would: the same sale again until some answer comes.
+                time.sleep(0.05)
+                if self.shared.base is not None:
+                    status, answer = post(self.shared.base, "/api/sale", body)
+                    self.posted += 1
             if status == 200 and isinstance(answer, dict) and answer.get("ok"):
                 self.acknowledged.append((answer["receiptNo"], client_name))
             elif status != 0:
@@ -124,7 +133,8 @@ class Client(threading.Thread):
 
 
 class Shared:
-    def __init__(self):
+    def __init__(self, retry):
+        self.retry = retry
         self.base = None
         self.product_id = 0
         self.stop = threading.Event()
@@ -175,6 +185,8 @@ def main():
                         help="shortest time the program serves before a kill (seconds)")
     parser.add_argument("--max-wait", type=float, default=2.5)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--retry-unanswered", action="store_true",
+                        help="post a sale that got no answer again, as a till would")
     parser.add_argument("--keep", action="store_true", help="keep the application folder")
     options = parser.parse_args()
     seed = options.seed if options.seed is not None else random.randrange(1 << 30)
@@ -183,7 +195,7 @@ def main():
     app_folder = tempfile.mkdtemp(prefix="tavora-crash-") + "/"
     database = os.path.join(app_folder, "data", "salon_spa.sqlite3")
     program = Program(os.path.abspath(options.program), app_folder)
-    shared = Shared()
+    shared = Shared(options.retry_unanswered)
     clients = [Client(n + 1, shared) for n in range(options.clients)]
     failures = []
     try:
@@ -221,7 +233,7 @@ def main():
               f"{sum(len(c.acknowledged) for c in clients)} acknowledged")
         for (status, text), count in sorted(shared.refusals.items()):
             print(f"  {count} x {status}: {text}")
-            if status == 400:
+            if status == 400 and not (options.retry_unanswered and "DUPLICATE M-PESA" in text):
                 failures.append(f"{count} sale(s) refused with 400: {text}")
         if options.keep:
             print(f"application folder kept: {app_folder}")
