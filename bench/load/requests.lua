@@ -1,4 +1,6 @@
--- wrk script for the load benchmark. Every thread sends its share of TOTAL_REQUESTS and stops;
+-- wrk script for the load benchmark. Every thread sends its share of TOTAL_REQUESTS, stops and
+-- leaves a file in DONE_DIR (wrk itself only ends at its duration or on SIGINT, which the runner
+-- sends once every thread has left its file);
 -- MODE=static asks for one static file, MODE=mix sends state reads with one sale in every
 -- SALE_EVERY requests. done() prints one line the runner reads: rps p50_ms p99_ms requests errors.
 local mode = os.getenv("MODE") or "mix"
@@ -12,7 +14,13 @@ local sale_body = '{"clientName":"Load client","customServiceName":"Blow-dry",' 
   '"paymentMethod":"Cash"}'
 local sale = wrk.format("POST", "/api/sale", {["Content-Type"] = "application/json"}, sale_body)
 local state = wrk.format("GET", "/api/state")
-local static = wrk.format("GET", "/bench-static.html")
+local static = wrk.format("GET", "/index.html")
+
+local thread_number = 0
+function setup(thread)
+  thread_number = thread_number + 1
+  thread:set("id", thread_number)
+end
 
 local sent = 0
 local answered = 0
@@ -27,7 +35,11 @@ end
 
 function response(status, headers, body)
   answered = answered + 1
-  if answered >= share then wrk.thread:stop() end
+  if answered == share then
+    local marker = io.open((os.getenv("DONE_DIR") or ".") .. "/thread-" .. tostring(id), "w")
+    if marker then marker:close() end
+    wrk.thread:stop()
+  end
 end
 
 function done(summary, latency, requests)

@@ -23,7 +23,7 @@ cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "
 trap cleanup EXIT INT TERM
 mkdir -p "$app/ui"
 # A static file about the size of a small day's state answer.
-head -c 6000 /dev/zero | tr '\0' 'x' > "$app/ui/bench-static.html"
+head -c 6000 /dev/zero | tr '\0' 'x' > "$app/ui/index.html"
 
 TAVORA_APP_DIR="$app/" ASAN_OPTIONS=detect_leaks=0 "$program" --headless >"$out" 2>&1 &
 pid=$!
@@ -45,8 +45,17 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 
 phase() {  # phase MODE: runs wrk and prints "rps p50 p99 requests errors rss_before rss_after"
   before="$(rss_kb)"
-  line="$(MODE="$1" wrk -t"$THREADS" -c"$CONNECTIONS" -d600s --timeout 30s \
-    -s "$here/requests.lua" "$url" | sed -n 's/^RESULT //p')"
+  done_dir="$app/done-$1"
+  mkdir -p "$done_dir"
+  MODE="$1" DONE_DIR="$done_dir" wrk -t"$THREADS" -c"$CONNECTIONS" -d3600s --timeout 30s \
+    -s "$here/requests.lua" "$url" >"$app/wrk-$1.txt" &
+  wrk_pid=$!
+  while [ "$(ls "$done_dir" | wc -l)" -lt "$THREADS" ] && kill -0 "$wrk_pid" 2>/dev/null; do
+    sleep 0.05
+  done
+  kill -INT "$wrk_pid" 2>/dev/null || true
+  wait "$wrk_pid" || true
+  line="$(sed -n 's/^RESULT //p' "$app/wrk-$1.txt")"
   echo "$line $before $(rss_kb)"
 }
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -127,12 +128,13 @@ TEST(ConnectionHandlingTest, OneConnectionCarriesSeveralRequests) {
 }
 
 TEST(ConnectionHandlingTest, ConnectionBeyondTheLimitIsToldBusyAndClosed) {
+  std::atomic<bool> entered_once{false};
   std::promise<void> entered;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   TSalonSpaApiThread server(
       [&](const TApiRequest&) {
-        entered.set_value();
+        if (!entered_once.exchange(true)) entered.set_value();
         released.wait();  // holds the only connection thread
         return SendJson(R"({"ok":true})");
       },
