@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/connection_threads.h"
 
 namespace tavora {
 namespace {
@@ -58,12 +57,24 @@ void SendEncoded(std::string body, const std::string& content_type, httplib::Res
                            });
 }
 
+// A connection beyond the thread limit: told so, and closed by the client after this answer.
+void AnswerBusy(httplib::Response& res) {
+  const TApiReply busy =
+      SendError("The server is busy with too many connections. Please try again in a moment.", 503);
+  res.status = busy.status;
+  res.set_header("Connection", "close");
+  res.set_header("Cache-Control", "no-cache");
+  res.set_content(busy.body, busy.content_type);
+}
+
 }  // namespace
 
 TSalonSpaApiThread::TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
-                                       std::function<void(uint16_t)> on_bound)
+                                       std::function<void(uint16_t)> on_bound,
+                                       TConnectionLimits limits)
     : serve_(std::move(serve)),
       on_bound_(std::move(on_bound)),
+      limits_(limits),
       port_(preferred_port),
       bound_port_(bound_promise_.get_future().share()) {}
 
@@ -76,10 +87,14 @@ void TSalonSpaApiThread::Start() { thread_ = std::thread([this] { Run(); }); }
 
 std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   auto server = std::make_unique<httplib::Server>();
-  server->new_task_queue = [] { return new TConnectionThreads(); };
+  server->new_task_queue = [limits = limits_] { return new TConnectionThreads(limits); };
+  server->set_keep_alive_timeout(kKeepAliveSeconds);
+  server->set_keep_alive_max_count(kKeepAliveRequests);
   // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
-  // program share a port that is already taken instead of moving to the next one.
-  server->set_socket_options([](int sock) {
+  // program share a port that is already taken instead of moving to the next one. The socket is
+  // kept so that Run can widen its listen queue once bound.
+  server->set_socket_options([this](int sock) {
+    listen_socket_ = sock;
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
@@ -105,6 +120,8 @@ void TSalonSpaApiThread::Run() {
       server = server_.get();
     }
     if (server->bind_to_port("0.0.0.0", port_.load())) {
+      // The library listens with a queue of 5; listening again on the bound socket widens it.
+      ::listen(listen_socket_.load(), kListenBacklog);
       bound = port_.load();
       if (on_bound_) on_bound_(bound);
       listening_ = true;
@@ -137,13 +154,16 @@ void TSalonSpaApiThread::WaitFor() {
 }
 
 void TSalonSpaApiThread::Handle(const httplib::Request& req, httplib::Response& res) const {
+  if (TConnectionThreads::ServingOverflow()) {
+    AnswerBusy(res);
+    return;
+  }
   TApiReply reply = serve_(ToApiRequest(req));
   res.status = reply.status;
   if (reply.plain) {
     res.set_content(reply.body, reply.content_type);
     return;
   }
-  res.set_header("Connection", "close");
   for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   if (!res.has_header("Cache-Control")) res.set_header("Cache-Control", "no-cache");
   if (reply.status == 304) return;

@@ -1,9 +1,10 @@
 // TSalonSpaApiThread: the local HTTP server of the back office.
 //
-// Binds on all IPv4 interfaces from the preferred port upwards (16 attempts), serves every
-// connection on a thread of its own, and hands each request to the serve function it was built
-// with (the request pipeline that the composition root puts together). It owns no store, lock
-// or suite manager.
+// Binds on all IPv4 interfaces from the preferred port upwards (16 attempts), serves each
+// connection on a thread of its own up to a limit (see TConnectionThreads), keeps connections
+// open for further requests for a short while, and hands each request to the serve function it
+// was built with (the request pipeline that the composition root puts together). It owns no
+// store, lock or suite manager.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "api/connection_threads.h"
 #include "http/http_types.h"
 
 namespace httplib {
@@ -29,12 +31,20 @@ using TServeFunction = std::function<TApiReply(const TApiRequest&)>;
 class TSalonSpaApiThread {
  public:
   static constexpr int kBindAttempts = 16;
+  // Connections the kernel holds while every connection thread is busy: a burst of clients
+  // waits in this queue instead of for a SYN retry a second later.
+  static constexpr int kListenBacklog = 512;
+  // A connection with no further request for this long is closed, and none serves more than
+  // kKeepAliveRequests requests.
+  static constexpr int kKeepAliveSeconds = 2;
+  static constexpr int kKeepAliveRequests = 100;
 
   // serve is called on the connection threads, many at once; it must be thread-safe and
   // outlive this object. on_bound, when set, is told the port before the first connection is
   // accepted.
   TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
-                     std::function<void(uint16_t)> on_bound = {});
+                     std::function<void(uint16_t)> on_bound = {},
+                     TConnectionLimits limits = {});
   // Stops the server and waits for the thread and every connection.
   ~TSalonSpaApiThread();
 
@@ -61,6 +71,9 @@ class TSalonSpaApiThread {
 
   TServeFunction serve_;
   std::function<void(uint16_t)> on_bound_;
+  const TConnectionLimits limits_;
+  // The socket the library created for the binding attempt under way.
+  std::atomic<int> listen_socket_{-1};
   std::atomic<uint16_t> port_;
   std::promise<uint16_t> bound_promise_;
   std::shared_future<uint16_t> bound_port_;

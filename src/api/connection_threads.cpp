@@ -3,22 +3,42 @@
 #include <thread>
 
 namespace tavora {
+namespace {
+
+thread_local bool serving_overflow = false;
+
+}  // namespace
+
+TConnectionThreads::TConnectionThreads(TConnectionLimits limits) : limits_(limits) {}
+
+bool TConnectionThreads::ServingOverflow() { return serving_overflow; }
 
 void TConnectionThreads::enqueue(std::function<void()> fn) {
+  bool overflow = false;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
-    ++running_;
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] {
+      return running_ < limits_.threads || overflow_running_ < limits_.overflow;
+    });
+    overflow = running_ >= limits_.threads;
+    ++(overflow ? overflow_running_ : running_);
   }
-  std::thread([this, fn = std::move(fn)] {
+  Launch(std::move(fn), overflow);
+}
+
+void TConnectionThreads::Launch(std::function<void()> fn, bool overflow) {
+  std::thread([this, fn = std::move(fn), overflow] {
+    serving_overflow = overflow;
     fn();
     std::lock_guard<std::mutex> guard(mutex_);
-    if (--running_ == 0) idle_.notify_all();
+    --(overflow ? overflow_running_ : running_);
+    changed_.notify_all();
   }).detach();
 }
 
 void TConnectionThreads::shutdown() {
   std::unique_lock<std::mutex> lock(mutex_);
-  idle_.wait(lock, [this] { return running_ == 0; });
+  changed_.wait(lock, [this] { return running_ == 0 && overflow_running_ == 0; });
 }
 
 }  // namespace tavora

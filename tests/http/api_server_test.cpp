@@ -22,7 +22,6 @@ TEST(ApiServerTest, ServesPageFromUiFolderWithHeaders) {
     EXPECT_EQ(res->body, "<h1>Salon</h1>");
     EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
-    EXPECT_EQ(res->get_header_value("Connection"), "close");
   }
 }
 

@@ -16,7 +16,6 @@ TEST(SuiteServerTest, SuiteAnswersCarryTheServerHeaders) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->get_header_value("Content-Type"), "image/svg+xml");
-  EXPECT_EQ(res->get_header_value("Connection"), "close");
   EXPECT_EQ(res->get_header_value("Cache-Control"), "no-cache");
 
   res = server.Client().Get("/api/tavora/sync/ping");
