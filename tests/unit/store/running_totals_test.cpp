@@ -147,7 +147,7 @@ TEST_F(RunningTotalsTest, AgreeWithThePlainQueriesAfterEveryKindOfWrite) {
       for (int n = 1 + rng_() % 3; n > 0; --n) InsertSale(store_.Connection());
       if (kind == 1) tx.Commit();  // kind 2 rolls back
     } else if (kind == 3) {
-      AddBooking(store_, Name(), Phone(), "2024-06-01");
+      AddBooking(store_, Pick({"Wanjiku", " wanjiku ", "Otieno", "Zawadi"}), Phone(), "2024-06-01");
     } else if (kind == 4) {
       InsertSale(other_process);
     } else {
