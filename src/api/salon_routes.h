@@ -1,5 +1,6 @@
-// The salon route table: exact method and path, run under the salon lock. Each row declares
-// the access it needs; the request gate reads it from here.
+// The salon route table: exact method and path; GET routes read through the store's read
+// connection, the others run under the salon lock. Each row declares the access it needs;
+// the request gate reads it from here.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,8 @@ namespace tavora {
 
 class TSalonSpaDB;
 
-// What a salon route may use. The store is only touched while the salon lock is held.
+// What a salon route may use: for a GET route the read-only connection (inside one read
+// transaction), for the others the write store with the salon lock held.
 struct TSalonRouteContext {
   TSalonSpaDB& store;
   const std::string& root_folder;  // application folder, ends with '/'

@@ -1,5 +1,6 @@
-// The last stage of the request pipeline: the salon routes, run one at a time under the salon
-// lock because they share the records store's single connection.
+// The last stage of the request pipeline: the salon routes. Routes that change records run one
+// at a time under the salon lock, on the store's write connection; GET routes run on its read
+// connection without the salon lock, so a snapshot never holds up a checkout.
 #pragma once
 
 #include <functional>
@@ -12,13 +13,15 @@
 namespace tavora {
 
 class TSalonSpaDB;
+struct TSalonRoute;
 
 class TSalonStage {
  public:
   // store is not owned and must outlive this object; app_folder ends with '/'.
   TSalonStage(TSalonSpaDB& store, std::string app_folder);
 
-  // Runs the salon route of the request under the salon lock; 404 "Route not found." when no
+  // Runs the salon route of the request (a GET on the read connection, any other under the
+  // salon lock); 404 "Route not found." when no
   // row matches. Exceptions of a route leave to the pipeline.
   TApiReply Serve(const TApiRequest& request);
 
@@ -27,6 +30,8 @@ class TSalonStage {
   void WithStore(const std::function<void(TSalonSpaDB&)>& work);
 
  private:
+  TApiReply ServeRead(const TSalonRoute& route, const TApiRequest& request);
+
   TSalonSpaDB& store_;
   std::string app_folder_;
   std::mutex lock_;

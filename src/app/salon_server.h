@@ -41,6 +41,7 @@ class TSalonServer {
   void Stop();
 
   TTavoraManager& Manager() { return manager_; }
+  TSalonStage& Salon() { return salon_; }
   const TRequestPipeline& Pipeline() const { return pipeline_; }
 
  private:

@@ -2,32 +2,70 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "store/query_indexes.h"
 #include "store/schema.h"
 
 namespace tavora {
+namespace {
+
+// The read connection only reads; the file's journal mode is the write connection's (WAL).
+const char* const kReadConnectionPragmas =
+    "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-8000; PRAGMA mmap_size=33554432; "
+    "PRAGMA busy_timeout=5000; PRAGMA query_only=1;";
+
+// Both connections are used from more than one thread (the reader checks the write
+// connection's data_version), so SQLite serializes every call on a connection.
+constexpr int kOpenShared = SQLITE_OPEN_FULLMUTEX;
+
+}  // namespace
 
 TSalonSpaDB::TSalonSpaDB(const std::string& database_path) : path_(database_path) { Open(); }
+
+TSalonSpaDB::TSalonSpaDB(const std::string& database_path, TReadOnly, TSalonSpaDB& writer)
+    : path_(database_path), writer_(&writer), totals_(writer.totals_) {
+  db_ = std::make_unique<SQLite::Database>(std::filesystem::absolute(path_).string(),
+                                           SQLite::OPEN_READONLY | kOpenShared);
+  sqlite3_exec(db_->getHandle(), kReadConnectionPragmas, nullptr, nullptr, nullptr);
+}
 
 TSalonSpaDB::~TSalonSpaDB() { Close(); }
 
 void TSalonSpaDB::Open() {
   std::filesystem::path absolute = std::filesystem::absolute(path_);
   std::filesystem::create_directories(absolute.parent_path());
-  db_ = std::make_unique<SQLite::Database>(absolute.string(),
-                                           SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  db_ = std::make_unique<SQLite::Database>(
+      absolute.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | kOpenShared);
   sqlite3_exec(db_->getHandle(), kConnectionPragmas, nullptr, nullptr, nullptr);
   // A file that is not a database only shows itself at the first real statement.
   CreateSchema(*db_);
   CreateQueryIndexes(*db_);
   SeedSettings(*db_);
+  // Readers that never block the writer need the write-ahead log.
+  SQLite::Statement mode(*db_, "PRAGMA journal_mode;");
+  if (!mode.executeStep() || mode.getColumn(0).getString() != "wal")
+    throw std::runtime_error("The database could not use write-ahead logging.");
+  totals_ = std::make_shared<TRunningTotals>();
+  {
+    auto lock = totals_->Lock();
+    BringTotalsUpToDate();
+  }
+  sqlite3_update_hook(db_->getHandle(), &TSalonSpaDB::OnRowChange, this);
+  reader_.reset(new TSalonSpaDB(path_, TReadOnly{}, *this));
 }
 
 void TSalonSpaDB::Close() noexcept {
+  reader_.reset();
   if (!db_) return;
   sqlite3* handle = db_->getHandle();
+  if (writer_ != this) {
+    db_.reset();
+    return;
+  }
+  sqlite3_update_hook(handle, nullptr, nullptr);
   if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr);
   sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA optimize;", nullptr, nullptr,
                nullptr);
@@ -44,27 +82,118 @@ double TSalonSpaDB::QueryDouble(const std::string& sql) {
   return query.executeStep() ? query.getColumn(0).getDouble() : 0.0;
 }
 
-TWriteTransaction::TWriteTransaction(TSalonSpaDB& store) : db_(store.Connection()) {
-  db_.exec("BEGIN IMMEDIATE;");
+void TSalonSpaDB::WithReader(const std::function<void(TSalonSpaDB& reader)>& work) {
+  std::lock_guard<std::mutex> guard(reader_lock_);
+  TReadTransaction read(*reader_);
+  work(*reader_);
 }
 
+TSalesFigures TSalonSpaDB::SalesFigures() {
+  if (read_figures_) return *read_figures_;
+  auto lock = totals_->Lock();
+  BringTotalsUpToDate();
+  return totals_->Figures();
+}
+
+// Runs on the thread executing a statement on the write connection: no SQLite call and no
+// lock here (a reader may hold the totals lock while it waits for this connection).
+void TSalonSpaDB::OnRowChange(void* self, int operation, const char* database, const char* table,
+                              long long rowid) {
+  if (std::strcmp(database, "main") != 0) return;
+  const bool sale = std::strcmp(table, "sales") == 0;
+  if (!sale && std::strcmp(table, "bookings") != 0) return;
+  TSalonSpaDB& store = *static_cast<TSalonSpaDB*>(self);
+  // A booking changes only in status and receipt number after it is made; its client stays.
+  const bool changes_totals = sale || operation != SQLITE_UPDATE;
+  if (!store.write_open_) {
+    if (changes_totals) store.unaccounted_write_ = true;
+    return;
+  }
+  if (operation == SQLITE_INSERT)
+    (sale ? store.added_sales_ : store.added_bookings_).push_back(rowid);
+  else if (changes_totals)
+    store.write_needs_recount_ = true;
+}
+
+void TSalonSpaDB::BeginWrite() {
+  db_->exec("BEGIN IMMEDIATE;");
+  write_open_ = true;
+  write_needs_recount_ = false;
+  added_sales_.clear();
+  added_bookings_.clear();
+}
+
+void TSalonSpaDB::CommitWrite() {
+  // The added rows are read before the totals are locked, so readers wait only for COMMIT.
+  const TTotalsDelta delta = ReadTotalsDelta(*db_, added_sales_, added_bookings_);
+  {
+    auto lock = totals_->Lock();
+    db_->exec("COMMIT;");
+    if (write_needs_recount_)
+      totals_->Invalidate();
+    else if (totals_->Valid())
+      totals_->Apply(delta);
+  }
+  write_open_ = false;
+}
+
+void TSalonSpaDB::AbandonWrite() noexcept {
+  sqlite3_exec(db_->getHandle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+  write_open_ = false;
+}
+
+void TSalonSpaDB::BeginRead() {
+  if (read_depth_++ > 0) return;
+  try {
+    db_->exec("BEGIN DEFERRED;");
+    // The totals lock keeps a commit and its totals change from falling between pinning
+    // this snapshot and copying the totals.
+    auto lock = totals_->Lock();
+    QueryInt("SELECT COUNT(*) FROM sqlite_master;");  // pins the snapshot
+    BringTotalsUpToDate();
+    read_figures_ = totals_->Figures();
+  } catch (...) {
+    EndRead();
+    throw;
+  }
+}
+
+void TSalonSpaDB::EndRead() noexcept {
+  if (--read_depth_ > 0) return;
+  read_figures_.reset();
+  // A read changes nothing, so ending it cannot lose work; a failure here is left to the
+  // next BEGIN to report.
+  sqlite3_exec(db_->getHandle(), "COMMIT;", nullptr, nullptr, nullptr);
+}
+
+void TSalonSpaDB::BringTotalsUpToDate() {
+  const long long version = WriterDataVersion();
+  const bool outside_write = writer_->unaccounted_write_.exchange(false);
+  if (totals_->Valid() && version == totals_->seen_data_version && !outside_write) return;
+  totals_->Recount(*db_);
+  totals_->seen_data_version = version;
+}
+
+// Changes exactly when another connection (another process) committed to the file: the
+// store's own commits are already in the totals.
+long long TSalonSpaDB::WriterDataVersion() {
+  SQLite::Statement q(writer_->Connection(), "PRAGMA data_version;");
+  return q.executeStep() ? q.getColumn(0).getInt64() : 0;
+}
+
+TWriteTransaction::TWriteTransaction(TSalonSpaDB& store) : store_(store) { store_.BeginWrite(); }
+
 TWriteTransaction::~TWriteTransaction() {
-  if (!done_) sqlite3_exec(db_.getHandle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+  if (!done_) store_.AbandonWrite();
 }
 
 void TWriteTransaction::Commit() {
-  db_.exec("COMMIT;");
+  store_.CommitWrite();
   done_ = true;
 }
 
-TReadTransaction::TReadTransaction(TSalonSpaDB& store) : db_(store.Connection()) {
-  db_.exec("BEGIN DEFERRED;");
-}
+TReadTransaction::TReadTransaction(TSalonSpaDB& store) : store_(store) { store_.BeginRead(); }
 
-TReadTransaction::~TReadTransaction() {
-  // A read changes nothing, so ending it cannot lose work; a failure here is left to the
-  // next BEGIN to report.
-  sqlite3_exec(db_.getHandle(), "COMMIT;", nullptr, nullptr, nullptr);
-}
+TReadTransaction::~TReadTransaction() { store_.EndRead(); }
 
 }  // namespace tavora

@@ -1,16 +1,31 @@
-// TSalonSpaDB: the records store. Owns one SQLite connection to data/salon_spa.sqlite3.
+// TSalonSpaDB: the records store. Owns two SQLite connections to data/salon_spa.sqlite3:
+// the write connection, and a read-only one that serves the HTTP reads.
 //
-// Not thread-safe: every call comes from an HTTP connection thread holding the API lock, or
-// from the main thread while no request is served. Reads run outside a transaction and see
-// every committed write; each write operation runs inside one TWriteTransaction. A read made
-// of several queries that must agree with each other (the state snapshot, a report) runs
-// inside one TReadTransaction.
+// The store object itself is the write connection and is not thread-safe: every call comes
+// from a thread holding the salon lock, or from the main thread while no request is served.
+// Each write operation runs inside one TWriteTransaction. WithReader hands out the read
+// connection (a second TSalonSpaDB object), one caller at a time under its own lock, inside
+// one read transaction: in WAL mode it sees the last commit and never waits for, nor holds
+// up, a writer. A read made of several queries that must agree with each other (the state
+// snapshot, a report) runs inside one TReadTransaction.
+//
+// The dashboard's running totals (TRunningTotals) are shared by both connections: a write
+// transaction's added sales and bookings are collected by an update hook and added when it
+// commits; a write made outside TWriteTransaction, or by another process (seen through the
+// write connection's PRAGMA data_version), makes the next reader count everything again.
 #pragma once
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "store/sales_totals.h"
 
 namespace tavora {
 
@@ -33,12 +48,54 @@ class TSalonSpaDB {
   long long QueryInt(const std::string& sql);
   double QueryDouble(const std::string& sql);
 
+  // Runs work on the read-only connection inside one read transaction, without the salon
+  // lock. Readers take turns on the one read connection. Call only on the write store.
+  void WithReader(const std::function<void(TSalonSpaDB& reader)>& work);
+
+  // The running sales totals as this connection's read transaction sees them (taken when it
+  // began); outside a read transaction, as of now. Never call inside a write transaction.
+  TSalesFigures SalesFigures();
+
  private:
+  friend class TWriteTransaction;
+  friend class TReadTransaction;
+  struct TReadOnly {};
+
+  TSalonSpaDB(const std::string& database_path, TReadOnly, TSalonSpaDB& writer);
   void Open();
   void Close() noexcept;
+  static void OnRowChange(void* self, int operation, const char* database, const char* table,
+                          long long rowid);
+
+  // Write transactions (write store only).
+  void BeginWrite();
+  void CommitWrite();
+  void AbandonWrite() noexcept;
+  // Read transactions: BEGIN, pin the snapshot and take the matching totals.
+  void BeginRead();
+  void EndRead() noexcept;
+  // With the totals locked: counts again when they may not match the last commit.
+  void BringTotalsUpToDate();
+  long long WriterDataVersion();
 
   std::string path_;
   std::unique_ptr<SQLite::Database> db_;
+  TSalonSpaDB* writer_ = this;            // the write store (this one, or the reader's owner)
+  std::shared_ptr<TRunningTotals> totals_;
+
+  // Write store: the read connection and its lock.
+  std::unique_ptr<TSalonSpaDB> reader_;
+  std::mutex reader_lock_;
+  // Write store, on the writing thread: rows added inside the open TWriteTransaction.
+  bool write_open_ = false;
+  bool write_needs_recount_ = false;
+  std::vector<long long> added_sales_, added_bookings_;
+  // Set (from the update hook) when sales or bookings change outside TWriteTransaction.
+  std::atomic<bool> unaccounted_write_{false};
+
+  // Any store: the open read transaction's depth and totals.
+  int read_depth_ = 0;
+  std::optional<TSalesFigures> read_figures_;
 };
 
 // One write operation: BEGIN IMMEDIATE on construction, COMMIT on Commit(), ROLLBACK when it
@@ -54,14 +111,14 @@ class TWriteTransaction {
   void Commit();
 
  private:
-  SQLite::Database& db_;
+  TSalonSpaDB& store_;
   bool done_ = false;
 };
 
 // One read of several queries: BEGIN (deferred) on construction, COMMIT when it goes out of
 // scope. In WAL mode every query inside it reads the database as it was at the first one, so
 // a write committed meanwhile by another connection shows in none of them or (next time) in
-// all. Never nested in, or around, a write transaction.
+// all. One nested inside another joins it. Never nested in, or around, a write transaction.
 class TReadTransaction {
  public:
   explicit TReadTransaction(TSalonSpaDB& store);
@@ -70,7 +127,7 @@ class TReadTransaction {
   TReadTransaction& operator=(const TReadTransaction&) = delete;
 
  private:
-  SQLite::Database& db_;
+  TSalonSpaDB& store_;
 };
 
 }  // namespace tavora

@@ -1,0 +1,151 @@
+// Figures that do not slow down with history, and reads that do not hold up sales.
+//
+// 1. The state snapshot (read as a GET does: on the read connection, in one read transaction)
+//    at 10,000, 200,000 and 1,000,000 sales, against one plain scan of the sales table at
+//    200,000 sales (the floor the snapshot used to sit above when it summed every sale).
+// 2. A checkout's latency (p50/p99) on the 1,000,000-sale shop, alone and while two threads
+//    read the state snapshot without pause.
+//
+// Usage: history_bench [database folder]   (default: a fresh folder under the temp folder)
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "api/state_snapshot.h"
+#include "shop_history.h"
+#include "store/checkout.h"
+#include "store/salon_db.h"
+
+namespace tavora {
+namespace {
+
+constexpr int kHistory = 1000000;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Adds sales first..last in one transaction written behind the store's back, as an import
+// would: the store counts its totals again at the next read.
+void GrowTo(TSalonSpaDB& store, std::mt19937& rng, int first, int last) {
+  const auto start = std::chrono::steady_clock::now();
+  store.Connection().exec("BEGIN IMMEDIATE;");
+  if (first == 1) {
+    SeedCatalogue(store.Connection());
+    SeedBookingsAndPayouts(store.Connection(), rng);
+  }
+  SeedSales(store.Connection(), rng, first, last, kHistory);
+  store.Connection().exec("COMMIT;");
+  store.Connection().exec("ANALYZE;");
+  std::printf("seeded sales %d..%d in %.1f s\n", first, last, Seconds(start));
+}
+
+TTiming Snapshot(TSalonSpaDB& store) {
+  return TimeInTurns(15, {[&] {
+                       store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); });
+                     }})[0];
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(fraction * (values.size() - 1))];
+}
+
+// Checkout latencies in microseconds, each under a lock standing in for the salon lock.
+std::vector<double> Checkouts(TSalonSpaDB& store, std::mutex& salon_lock, int count, int& code) {
+  std::vector<double> latencies;
+  for (int i = 0; i < count; ++i) {
+    TSaleRequest request;
+    request.client_name = "Bench Client";
+    request.client_phone = "0712345678";
+    request.stylist_id = 7;
+    request.services = {{3, 1, "", 0}};
+    request.products = {{11, 1}};
+    request.payment_method = "M-Pesa";
+    request.mpesa_code = "BENCH" + std::to_string(++code);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> guard(salon_lock);
+      if (!RecordSale(store, request).ok) std::abort();
+    }
+    latencies.push_back(Seconds(start) * 1e6);
+  }
+  return latencies;
+}
+
+void CheckoutUnderReads(TSalonSpaDB& store) {
+  std::mutex salon_lock;
+  int code = 0;
+  Checkouts(store, salon_lock, 50, code);  // warm-up
+  const std::vector<double> idle = Checkouts(store, salon_lock, 1000, code);
+  std::atomic<bool> stop{false};
+  std::atomic<long> reads{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 2; ++t)
+    readers.emplace_back([&] {
+      while (!stop) {
+        store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); });
+        ++reads;
+      }
+    });
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<double> loaded = Checkouts(store, salon_lock, 1000, code);
+  const double seconds = Seconds(start);
+  stop = true;
+  for (auto& reader : readers) reader.join();
+  std::printf("checkout idle:             p50 %8.0f us  p99 %8.0f us\n", Percentile(idle, 0.5),
+              Percentile(idle, 0.99));
+  std::printf("checkout under reads:      p50 %8.0f us  p99 %8.0f us  (%.0f snapshots/s)\n",
+              Percentile(loaded, 0.5), Percentile(loaded, 0.99), reads / seconds);
+  std::printf("checkout p99 loaded/idle:  %.2f (goal <= 2)\n",
+              Percentile(loaded, 0.99) / Percentile(idle, 0.99));
+}
+
+int Run(const std::filesystem::path& folder) {
+  std::filesystem::remove_all(folder);
+  TSalonSpaDB store((folder / "data" / "salon_spa.sqlite3").string());
+  std::mt19937 rng(20250101);
+  std::printf("machine: %s, %u hardware threads, SQLite %s\n", CpuModel().c_str(),
+              std::thread::hardware_concurrency(), sqlite3_libversion());
+
+  GrowTo(store, rng, 1, 10000);
+  const TTiming at_10k = Snapshot(store);
+  GrowTo(store, rng, 10001, 200000);
+  const std::vector<TTiming> at_200k = TimeInTurns(
+      15, {[&] { store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); }); },
+           [&] {
+             store.QueryDouble("SELECT COUNT(*) + SUM(total_amount_kes) FROM sales NOT INDEXED;");
+           }});
+  GrowTo(store, rng, 200001, kHistory);
+  const TTiming at_1m = Snapshot(store);
+
+  Report("snapshot, 10,000 sales", at_10k);
+  Report("snapshot, 200,000 sales", at_200k[0]);
+  Report("sales scan, 200,000 (floor)", at_200k[1]);
+  Report("snapshot, 1,000,000 sales", at_1m);
+  std::printf("snapshot 200k / floor:     %.2f wall, %.2f cpu (goal <= 0.25)\n",
+              at_200k[0].wall_us / at_200k[1].wall_us, at_200k[0].cpu_us / at_200k[1].cpu_us);
+  std::printf("snapshot 1M / 10k:         %.2f wall, %.2f cpu (goal <= 1.5)\n",
+              at_1m.wall_us / at_10k.wall_us, at_1m.cpu_us / at_10k.cpu_us);
+  CheckoutUnderReads(store);
+  return 0;
+}
+
+}  // namespace
+}  // namespace tavora
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      argc > 1 ? std::filesystem::path(argv[1])
+               : std::filesystem::temp_directory_path() / "tavora_history_bench";
+  const int rc = tavora::Run(folder);
+  if (argc <= 1) std::filesystem::remove_all(folder);
+  return rc;
+}

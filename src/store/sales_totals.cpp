@@ -1,0 +1,113 @@
+#include "store/sales_totals.h"
+
+#include <cmath>
+
+namespace tavora {
+namespace {
+
+// The client key of a row, as the dashboard counts clients: the phone, or the name when there
+// is no phone, trimmed and in lower case; rows without a name name no client. Written once in
+// SQL so the running count and the recount can never disagree on who is the same client.
+const char* const kClientKey =
+    "CASE WHEN TRIM(client_name) <> '' THEN "
+    "LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), client_name))) END";
+
+const std::string kSaleFigureColumns =
+    "stylist_id, service_category, total_amount_kes, service_amount_kes, product_amount_kes, "
+    "commission_kes, mpesa_amount_kes, CASE WHEN cash_amount_kes > change_given_kes THEN "
+    "cash_amount_kes - change_given_kes ELSE 0 END, card_amount_kes";
+
+TSalesGroupKey GroupKey(SQLite::Statement& q) {
+  return {q.getColumn(0).getInt(), q.getColumn(1).getString()};
+}
+
+// Columns 2.. of a sales figure query: one row's amounts, or one group's sums.
+void AddAmounts(SQLite::Statement& q, TSalesGroup& group) {
+  group.revenue.Add(q.getColumn(2).getDouble());
+  group.service.Add(q.getColumn(3).getDouble());
+  group.product.Add(q.getColumn(4).getDouble());
+  group.commission.Add(q.getColumn(5).getDouble());
+  group.mpesa.Add(q.getColumn(6).getDouble());
+  group.cash_kept.Add(q.getColumn(7).getDouble());
+  group.card.Add(q.getColumn(8).getDouble());
+}
+
+void AddGroup(TSalesGroup& into, const TSalesGroup& more) {
+  into.count += more.count;
+  into.revenue.Add(more.revenue.Value());
+  into.service.Add(more.service.Value());
+  into.product.Add(more.product.Value());
+  into.commission.Add(more.commission.Value());
+  into.mpesa.Add(more.mpesa.Value());
+  into.cash_kept.Add(more.cash_kept.Value());
+  into.card.Add(more.card.Value());
+}
+
+}  // namespace
+
+void TExactSum::Add(double amount) {
+  const double total = sum_ + amount;
+  carry_ += std::fabs(sum_) >= std::fabs(amount) ? (sum_ - total) + amount
+                                                  : (amount - total) + sum_;
+  sum_ = total;
+}
+
+TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const std::vector<long long>& sale_rowids,
+                             const std::vector<long long>& booking_rowids) {
+  TTotalsDelta delta;
+  if (!sale_rowids.empty()) {
+    SQLite::Statement q(db, "SELECT " + kSaleFigureColumns + ", " + kClientKey +
+                                " FROM sales WHERE rowid = ?;");
+    for (long long rowid : sale_rowids) {
+      q.reset();
+      q.bind(1, static_cast<int64_t>(rowid));
+      if (!q.executeStep()) continue;  // added and removed again in the same transaction
+      TSalesGroup group;
+      group.count = 1;
+      AddAmounts(q, group);
+      delta.sales.emplace_back(GroupKey(q), group);
+      if (!q.getColumn(9).isNull()) delta.client_keys.push_back(q.getColumn(9).getString());
+    }
+  }
+  if (!booking_rowids.empty()) {
+    SQLite::Statement q(db, std::string("SELECT ") + kClientKey + " FROM bookings WHERE rowid = ?;");
+    for (long long rowid : booking_rowids) {
+      q.reset();
+      q.bind(1, static_cast<int64_t>(rowid));
+      if (q.executeStep() && !q.getColumn(0).isNull())
+        delta.client_keys.push_back(q.getColumn(0).getString());
+    }
+  }
+  return delta;
+}
+
+void TRunningTotals::Recount(SQLite::Database& db) {
+  groups_.clear();
+  clients_.clear();
+  SQLite::Statement sales(
+      db, "SELECT stylist_id, service_category, COALESCE(SUM(total_amount_kes), 0), "
+          "COALESCE(SUM(service_amount_kes), 0), COALESCE(SUM(product_amount_kes), 0), "
+          "COALESCE(SUM(commission_kes), 0), COALESCE(SUM(mpesa_amount_kes), 0), "
+          "COALESCE(SUM(CASE WHEN cash_amount_kes > change_given_kes THEN cash_amount_kes - "
+          "change_given_kes ELSE 0 END), 0), COALESCE(SUM(card_amount_kes), 0), COUNT(*) "
+          "FROM sales GROUP BY stylist_id, service_category;");
+  while (sales.executeStep()) {
+    TSalesGroup group;
+    group.count = sales.getColumn(9).getInt64();
+    AddAmounts(sales, group);
+    AddGroup(groups_[GroupKey(sales)], group);
+  }
+  SQLite::Statement clients(db, std::string("SELECT ckey, COUNT(*) FROM (SELECT ") + kClientKey +
+                                    " AS ckey FROM sales UNION ALL SELECT " + kClientKey +
+                                    " FROM bookings) WHERE ckey IS NOT NULL GROUP BY ckey;");
+  while (clients.executeStep())
+    clients_[clients.getColumn(0).getString()] += clients.getColumn(1).getInt64();
+  valid_ = true;
+}
+
+void TRunningTotals::Apply(const TTotalsDelta& delta) {
+  for (const auto& [key, group] : delta.sales) AddGroup(groups_[key], group);
+  for (const std::string& key : delta.client_keys) ++clients_[key];
+}
+
+}  // namespace tavora

@@ -1,0 +1,76 @@
+// The dashboard's running totals over the sales (and the client list over sales and
+// bookings), kept in memory so a snapshot costs the same with ten years of history as with
+// one week. TSalonSpaDB owns one TRunningTotals shared by its write connection and its read
+// connection; it changes only when a write transaction that added rows commits.
+#pragma once
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavora {
+
+// A sum of many amounts with the rounding error of each addition carried along (Neumaier),
+// so a total over a million sales is the exact sum to far below a cent.
+class TExactSum {
+ public:
+  void Add(double amount);
+  double Value() const { return sum_ + carry_; }
+
+ private:
+  double sum_ = 0;
+  double carry_ = 0;
+};
+
+// The sums of the sales of one stylist in one service category.
+struct TSalesGroup {
+  long long count = 0;
+  TExactSum revenue, service, product, commission, mpesa, cash_kept, card;
+};
+
+// (stylist_id, service_category), ordered as SQLite's GROUP BY orders them.
+using TSalesGroupKey = std::pair<int, std::string>;
+
+// What a reader gets: a copy small enough to take on every snapshot (stylists x categories).
+struct TSalesFigures {
+  std::map<TSalesGroupKey, TSalesGroup> groups;
+  int clients_count = 0;
+};
+
+// The rows one write transaction added, read just before it commits.
+struct TTotalsDelta {
+  std::vector<std::pair<TSalesGroupKey, TSalesGroup>> sales;
+  std::vector<std::string> client_keys;  // one per added sale or booking with a client
+};
+
+// Reads the added rows by rowid on the writing connection (inside its transaction).
+TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const std::vector<long long>& sale_rowids,
+                             const std::vector<long long>& booking_rowids);
+
+class TRunningTotals {
+ public:
+  // Every member below is used with Lock() held.
+  std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+
+  bool Valid() const { return valid_; }
+  void Invalidate() { valid_ = false; }
+  // Counts everything again from db, as one reader sees the file.
+  void Recount(SQLite::Database& db);
+  void Apply(const TTotalsDelta& delta);
+  TSalesFigures Figures() const { return {groups_, static_cast<int>(clients_.size())}; }
+
+  // The write connection's PRAGMA data_version the totals agree with.
+  long long seen_data_version = -1;
+
+ private:
+  std::mutex mutex_;
+  bool valid_ = false;
+  std::map<TSalesGroupKey, TSalesGroup> groups_;
+  std::map<std::string, long long> clients_;  // client key -> rows naming that client
+};
+
+}  // namespace tavora
