@@ -30,6 +30,8 @@ cp tests/fuzz/corpus/* "$RUN_DIR/corpus/" 2>/dev/null || true
 # max_len: whole requests with their JSON bodies fit in 16 KiB, and the per-input database copy
 # keeps longer inputs from adding coverage anyway. timeout: a sign-in hashes its PIN on purpose
 # slowly; an input of four such requests still ends within seconds.
+# Each input copies a small shop folder and opens its database: in memory when possible.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 LOG="$BUILD_DIR/fuzz-last.log"

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,10 +25,13 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "api/salon_routes.h"
 #include "app/salon_server.h"
 #include "fuzz_request.h"
 #include "store/salon_db.h"
+#include "suite/suite_routes.h"
 
 namespace tavora::fuzz {
 namespace {
@@ -121,9 +125,12 @@ void NoteServerError(const TApiRequest& request, const TApiReply& reply) {
   if (reply.status != 500) return;
   static std::mutex mutex;
   static std::set<std::string> seen;
-  std::string note = request.method + " " + request.path + " -> " + reply.body.substr(0, 300);
+  // One line per route and kind of message (its start), not per input.
+  std::string kind = request.method + " " + request.path + " " + reply.body.substr(0, 60);
   std::lock_guard<std::mutex> guard(mutex);
-  if (seen.insert(note).second) std::fprintf(stderr, "500: %s\n", note.c_str());
+  if (seen.insert(kind).second)
+    std::fprintf(stderr, "500: %s %s -> %.300s\n", request.method.c_str(), request.path.c_str(),
+                 reply.body.c_str());
 }
 
 void WriteFile(const fs::path& path, std::string_view content) {
@@ -144,6 +151,34 @@ void BuildShopTemplate(const fs::path& shop) {
   }
 }
 
+// Every (method, path) some seed requests.
+std::set<std::pair<std::string, std::string>> SeededRoutes() {
+  std::set<std::pair<std::string, std::string>> seeded;
+  for (const fs::directory_entry& entry : fs::directory_iterator(TAVORA_FUZZ_SEEDS)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const TApiRequest& request : ReadRequests(text))
+      seeded.emplace(request.method, request.path);
+  }
+  return seeded;
+}
+
+// Aborts when a route row other than the hardware ones has no seed.
+void CheckEverySeeded() {
+  const auto seeded = SeededRoutes();
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const TSuiteRoute& route : SuiteRoutes())
+    for (const std::string& method : route.methods) rows.emplace_back(method, route.path);
+  for (const TSalonRoute& route : SalonRoutes()) rows.emplace_back(route.method, route.path);
+  bool missing = false;
+  for (const auto& row : rows) {
+    if (row.second.find("/hardware/") != std::string::npos || seeded.count(row)) continue;
+    std::fprintf(stderr, "no fuzz seed for %s %s\n", row.first.c_str(), row.second.c_str());
+    missing = true;
+  }
+  if (missing) abort();
+}
+
 void RemoveFolders() {
   std::error_code ignored;
   fs::remove_all(Folders().root, ignored);
@@ -157,12 +192,21 @@ void Prepare() {
   folders.shop = folders.root / "shop";
   folders.work = folders.root / "work";
   atexit(RemoveFolders);
+  CheckEverySeeded();
   // The sealing key of the stores lives under the configuration folder: keep it in ours.
   setenv("XDG_CONFIG_HOME", (folders.root / "config").c_str(), 1);
   setenv("TAVORA_API_BASE", kClosedLocalAddress, 1);
   setenv("TAVORA_MSPACE_URL", kClosedLocalAddress, 1);
   setenv("CUPS_SERVER", "127.0.0.1:9", 1);
   BuildShopTemplate(folders.shop);
+}
+
+// TAVORA_FUZZ_SHOW=1 prints every answer's status and start, to check that the seeds are served.
+void ShowReply(const TApiRequest& request, const TApiReply& reply) {
+  static const bool show = std::getenv("TAVORA_FUZZ_SHOW") != nullptr;
+  if (!show) return;
+  std::fprintf(stderr, "%d %s %s: %.160s\n", reply.status, request.method.c_str(),
+               request.path.c_str(), reply.body.c_str());
 }
 
 void ServeInput(std::string_view input) {
@@ -173,6 +217,7 @@ void ServeInput(std::string_view input) {
   for (const TApiRequest& request : ReadRequests(input)) {
     if (ReachesHardware(request)) continue;
     TApiReply reply = shop.Serve(request);
+    ShowReply(request, reply);
     CheckReply(request, reply);
     NoteServerError(request, reply);
   }
