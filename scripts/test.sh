@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
 # then runs the HTTP-level tests again under ThreadSanitizer (their own build folder), so a data
-# race between connection threads fails the run.
+# race between connection threads fails the run, then fuzzes the request pipeline for a minute.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -20,5 +20,9 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=thr
   -DTAVORA_BENCH=OFF
 cmake --build build-tsan --target server_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/server_tests
+
+# Whole HTTP requests for every route through the request pipeline, for one minute (libFuzzer,
+# its own clang build folder); any crash, leak or undefined behaviour fails the run.
+./scripts/fuzz.sh 60
 
 if [ -x tests/browser/run.sh ]; then tests/browser/run.sh; fi
