@@ -3,11 +3,13 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "api/connection_threads.h"
+#include "http/refusal.h"
 
 namespace tavora {
 namespace {
@@ -58,12 +60,31 @@ void SendEncoded(std::string body, const std::string& content_type, httplib::Res
                            });
 }
 
+// The declared Content-Length; 0 when absent or not a number (the library then reads none).
+size_t DeclaredLength(const httplib::Request& req) {
+  const std::string text = req.get_header_value("Content-Length");
+  size_t length = 0;
+  std::from_chars(text.data(), text.data() + text.size(), length);
+  return length;
+}
+
+// The 413 answer, sent with the connection closed: the unread body must never be taken for
+// the next request.
+void AnswerTooLarge(httplib::Response& res) {
+  const TApiReply reply = RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage});
+  res.status = reply.status;
+  res.set_header("Connection", "close");
+  res.set_header("Cache-Control", "no-cache");
+  res.set_content(reply.body, reply.content_type);
+}
+
 }  // namespace
 
 TSalonSpaApiThread::TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
-                                       std::function<void(uint16_t)> on_bound)
+                                       std::function<void(uint16_t)> on_bound, TBodyLimits limits)
     : serve_(std::move(serve)),
       on_bound_(std::move(on_bound)),
+      limits_(std::move(limits)),
       port_(preferred_port),
       bound_port_(bound_promise_.get_future().share()) {}
 
@@ -83,6 +104,30 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Bodies are bounded before they are read: the pre-routing handler runs before the library
+  // reads a body and refuses one whose length is above its route's limit (a client that waits
+  // for "100 Continue" is refused before it sends anything). Bodies without a length are
+  // bounded by the largest route limit; the library answers those 413 with no body, which the
+  // error handler turns into the JSON answer.
+  server->set_payload_max_length(limits_.largest);
+  server->set_expect_100_continue_handler(
+      [this](const httplib::Request& req, httplib::Response& res) {
+        if (!BodyTooLarge(req, DeclaredLength(req))) return 100;
+        AnswerTooLarge(res);
+        return res.status;
+      });
+  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!BodyTooLarge(req, DeclaredLength(req))) return httplib::Server::HandlerResponse::Unhandled;
+    AnswerTooLarge(res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server->set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (res.status != 413 || !res.body.empty())
+          return httplib::Server::HandlerResponse::Unhandled;
+        AnswerTooLarge(res);
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   // Method handlers rather than a pre-routing handler: the library reads the request body only
   // on the way to a method handler.
   auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
@@ -136,7 +181,13 @@ void TSalonSpaApiThread::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool TSalonSpaApiThread::BodyTooLarge(const httplib::Request& req, size_t body_bytes) const {
+  return body_bytes > limits_.For(req.method, req.path);
+}
+
 void TSalonSpaApiThread::Handle(const httplib::Request& req, httplib::Response& res) const {
+  // A chunked body has no length to check beforehand; it was bounded by the largest limit.
+  if (BodyTooLarge(req, req.body.size())) return AnswerTooLarge(res);
   TApiReply reply = serve_(ToApiRequest(req));
   res.status = reply.status;
   if (reply.plain) {

@@ -12,9 +12,11 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "http/http_types.h"
+#include "http/route_decl.h"
 
 namespace httplib {
 class Server;
@@ -26,15 +28,27 @@ namespace tavora {
 
 using TServeFunction = std::function<TApiReply(const TApiRequest&)>;
 
+// How large a request body may be. for_route gives the limit of the route that serves method
+// and path (unset: kDefaultMaxBodyBytes for every route); largest is the largest limit of any
+// route, which also bounds bodies sent in chunks without a length.
+struct TBodyLimits {
+  std::function<size_t(const std::string& method, const std::string& path)> for_route;
+  size_t largest = kDefaultMaxBodyBytes;
+
+  size_t For(const std::string& method, const std::string& path) const {
+    return for_route ? for_route(method, path) : kDefaultMaxBodyBytes;
+  }
+};
+
 class TSalonSpaApiThread {
  public:
   static constexpr int kBindAttempts = 16;
 
   // serve is called on the connection threads, many at once; it must be thread-safe and
   // outlive this object. on_bound, when set, is told the port before the first connection is
-  // accepted.
+  // accepted. A body above its route's limit is answered 413 before it is read.
   TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
-                     std::function<void(uint16_t)> on_bound = {});
+                     std::function<void(uint16_t)> on_bound = {}, TBodyLimits limits = {});
   // Stops the server and waits for the thread and every connection.
   ~TSalonSpaApiThread();
 
@@ -58,9 +72,11 @@ class TSalonSpaApiThread {
   void Run();
   std::unique_ptr<httplib::Server> NewServer();
   void Handle(const httplib::Request& req, httplib::Response& res) const;
+  bool BodyTooLarge(const httplib::Request& req, size_t body_bytes) const;
 
   TServeFunction serve_;
   std::function<void(uint16_t)> on_bound_;
+  TBodyLimits limits_;
   std::atomic<uint16_t> port_;
   std::promise<uint16_t> bound_promise_;
   std::shared_future<uint16_t> bound_port_;
