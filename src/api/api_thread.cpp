@@ -14,13 +14,13 @@
 namespace tavora {
 namespace {
 
-TApiRequest ToApiRequest(const httplib::Request& req) {
+TApiRequest ToApiRequest(const httplib::Request& req, std::string body) {
   TApiRequest out;
   out.method = req.method;
   out.path = req.path;
   size_t q = req.target.find('?');
   if (q != std::string::npos) out.query = req.target.substr(q + 1);
-  out.body = req.body;
+  out.body = std::move(body);
   for (const auto& [name, value] : req.headers) out.headers.emplace(name, value);
   out.remote_addr = req.remote_addr;
   return out;
@@ -68,6 +68,16 @@ size_t DeclaredLength(const httplib::Request& req) {
   return length;
 }
 
+// Methods whose bodies the server reads itself, chunk by chunk, up to the route's limit. The
+// library would read a chunked body of any other method whole; those are refused unread.
+bool ReadsBodyInChunks(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+bool IsChunked(const httplib::Request& req) {
+  return req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+}
+
 // The 413 answer, sent with the connection closed: the unread body must never be taken for
 // the next request.
 void AnswerTooLarge(httplib::Response& res) {
@@ -106,9 +116,10 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   });
   // Bodies are bounded before they are read: the pre-routing handler runs before the library
   // reads a body and refuses one whose length is above its route's limit (a client that waits
-  // for "100 Continue" is refused before it sends anything). Bodies without a length are
-  // bounded by the largest route limit; the library answers those 413 with no body, which the
-  // error handler turns into the JSON answer.
+  // for "100 Continue" is refused before it sends anything). A chunked body has no length
+  // beforehand: the body methods read it through a content reader that stops at the route's
+  // limit. The library's own maximum bounds declared lengths once more; its 413 answers carry
+  // no body, which the error handler turns into the JSON answer.
   server->set_payload_max_length(limits_.largest);
   server->set_expect_100_continue_handler(
       [this](const httplib::Request& req, httplib::Response& res) {
@@ -117,7 +128,9 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
         return res.status;
       });
   server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (!BodyTooLarge(req, DeclaredLength(req))) return httplib::Server::HandlerResponse::Unhandled;
+    const bool refused = BodyTooLarge(req, DeclaredLength(req)) ||
+                         (IsChunked(req) && !ReadsBodyInChunks(req.method));
+    if (!refused) return httplib::Server::HandlerResponse::Unhandled;
     AnswerTooLarge(res);
     return httplib::Server::HandlerResponse::Handled;
   });
@@ -129,13 +142,19 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
         return httplib::Server::HandlerResponse::Handled;
       }));
   // Method handlers rather than a pre-routing handler: the library reads the request body only
-  // on the way to a method handler.
-  auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+  // on the way to a method handler (the body methods' handlers read it themselves).
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+    Handle(req, req.body, res);
+  };
+  auto read_and_handle = [this](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+    ReadAndHandle(req, res, reader);
+  };
   server->Get(".*", handle);
-  server->Post(".*", handle);
-  server->Put(".*", handle);
-  server->Patch(".*", handle);
-  server->Delete(".*", handle);
+  server->Post(".*", read_and_handle);
+  server->Put(".*", read_and_handle);
+  server->Patch(".*", read_and_handle);
+  server->Delete(".*", read_and_handle);
   server->Options(".*", handle);
   return server;
 }
@@ -185,10 +204,39 @@ bool TSalonSpaApiThread::BodyTooLarge(const httplib::Request& req, size_t body_b
   return body_bytes > limits_.For(req.method, req.path);
 }
 
-void TSalonSpaApiThread::Handle(const httplib::Request& req, httplib::Response& res) const {
-  // A chunked body has no length to check beforehand; it was bounded by the largest limit.
-  if (BodyTooLarge(req, req.body.size())) return AnswerTooLarge(res);
-  TApiReply reply = serve_(ToApiRequest(req));
+void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) const {
+  const size_t limit = limits_.For(req.method, req.path);
+  std::string body;
+  size_t received = 0;
+  // Returning false stops the reading: nothing past the limit is taken in.
+  auto keep = [&](const char* data, size_t length) {
+    received += length;
+    if (received > limit) return false;
+    body.append(data, length);
+    return true;
+  };
+  auto count_only = [&](const char*, size_t length) {
+    received += length;
+    return received <= limit;
+  };
+  // Form uploads are only counted: the routes take JSON, and such a body always reached them
+  // empty.
+  const bool read = req.is_multipart_form_data()
+                        ? reader([](const httplib::MultipartFormData&) { return true; }, count_only)
+                        : reader(keep);
+  if (received > limit) return AnswerTooLarge(res);
+  if (!read) {
+    res.status = 400;
+    res.set_header("Connection", "close");
+    return;
+  }
+  Handle(req, req.is_multipart_form_data() ? std::string() : std::move(body), res);
+}
+
+void TSalonSpaApiThread::Handle(const httplib::Request& req, std::string body,
+                                httplib::Response& res) const {
+  TApiReply reply = serve_(ToApiRequest(req, std::move(body)));
   res.status = reply.status;
   if (reply.plain) {
     res.set_content(reply.body, reply.content_type);

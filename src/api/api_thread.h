@@ -22,6 +22,7 @@ namespace httplib {
 class Server;
 struct Request;
 struct Response;
+class ContentReader;
 }  // namespace httplib
 
 namespace tavora {
@@ -71,7 +72,10 @@ class TSalonSpaApiThread {
  private:
   void Run();
   std::unique_ptr<httplib::Server> NewServer();
-  void Handle(const httplib::Request& req, httplib::Response& res) const;
+  // Reads a body through the library's content reader, stopping at the route's limit.
+  void ReadAndHandle(const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& reader) const;
+  void Handle(const httplib::Request& req, std::string body, httplib::Response& res) const;
   bool BodyTooLarge(const httplib::Request& req, size_t body_bytes) const;
 
   TServeFunction serve_;
