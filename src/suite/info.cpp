@@ -58,7 +58,7 @@ Json InfoJson(TTavoraManager& manager, std::string_view token) {
   info["businessProfile"] = manager.LoadJsonStore(TStore::Business);
   info["notifications"] = manager.LoadJsonStore(TStore::Notifications);
   Json hardware = ParseJsonOrDiscarded(manager.HardwareCache);
-  if (hardware.is_object()) info["hardware"] = hardware;
+  if (hardware.is_object()) info["hardware"] = std::move(hardware);
   info["smsLogs"] = manager.LoadJsonStore(TStore::SmsLog);
   info["tickets"] = manager.LoadJsonStore(TStore::Tickets);
   return info;

@@ -21,6 +21,7 @@ namespace {
 using testing::PostJson;
 using testing::TRunningServer;
 
+constexpr size_t kLarger = 2 * kDefaultMaxBodyBytes;  // a route such as a backup restore
 const char* const kTooLarge = R"({"ok":false,"error":"Request is too large."})";
 
 void ExpectStillServing(TRunningServer& server) {
@@ -84,8 +85,8 @@ TEST(HostileBodyTest, BodyAboveTheLimitIsRefusedBeforeItIsSent) {
     // the body.
     const std::string answer = RawExchange(
         server.Port(), std::string("POST ") + path +
-                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                           "Content-Length: " +
+                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                           "Content-Type: application/json\r\nContent-Length: " +
                            std::to_string(kDefaultMaxBodyBytes + 1) + "\r\n\r\n");
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
     EXPECT_NE(answer.find(kTooLarge), std::string::npos);
@@ -97,11 +98,12 @@ TEST(HostileBodyTest, ChunkedBodyAboveTheLimitGetsTheSameAnswer) {
   TRunningServer server;
   std::string chunks;
   const std::string chunk(1024 * 1024, ' ');
-  for (int i = 0; i < 5; ++i) chunks += "100000\r\n" + chunk + "\r\n";
-  chunks += "0\r\n\r\n";
-  const std::string answer = RawExchange(
-      server.Port(),
-      "POST /api/sale HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", chunks);
+  for (int i = 0; i < 4; ++i) chunks += "100000\r\n" + chunk + "\r\n";
+  chunks += "10\r\n" + std::string(16, ' ') + "\r\n0\r\n\r\n";  // 16 bytes past the limit
+  const std::string answer =
+      RawExchange(server.Port(),
+                  "POST /api/sale HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+                  chunks);
   EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
   EXPECT_NE(answer.find(kTooLarge), std::string::npos);
   ExpectStillServing(server);
@@ -117,7 +119,6 @@ TEST(HostileBodyTest, BodyOfExactlyTheLimitIsRead) {
 }
 
 TEST(HostileBodyTest, RouteThatDeclaresALargerLimitTakesLargerBodies) {
-  constexpr size_t kLarger = 2 * kDefaultMaxBodyBytes;
   TBodyLimits limits{[](const std::string&, const std::string& path) {
                        return path == "/restore" ? kLarger : kDefaultMaxBodyBytes;
                      },
@@ -135,8 +136,8 @@ TEST(HostileBodyTest, RouteThatDeclaresALargerLimitTakesLargerBodies) {
   EXPECT_EQ(larger->body, std::to_string(body.size()));
   // The same length to a route with the default limit is refused before it is read.
   const std::string answer = RawExchange(
-      server.Port(), "POST /other HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\n\r\n");
+      server.Port(), "POST /other HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
   EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
 }
 
