@@ -187,7 +187,9 @@ TEST(HostileBodyTest, OverlongTextsAndHugeNumbersAreRefusedWithTheFieldsMessage)
     SCOPED_TRACE(std::string(c.path) + " " + c.body.substr(0, 60));
     const auto answer = PostJson(server, c.path, c.body);
     EXPECT_EQ(answer.status, c.status);
-    if (c.error) EXPECT_EQ(answer.body, std::string(R"({"ok":false,"error":")") + c.error + "\"}");
+    if (c.error) {
+      EXPECT_EQ(answer.body, std::string(R"({"ok":false,"error":")") + c.error + "\"}");
+    }
   }
   // A literal beyond the range of a double is no number to the JSON reader: like any text it
   // cannot read, it is answered 500 with the reader's message.
