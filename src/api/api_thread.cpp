@@ -3,21 +3,24 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "api/connection_threads.h"
+#include "http/refusal.h"
 
 namespace tavora {
 namespace {
 
-TApiRequest ToApiRequest(const httplib::Request& req) {
+TApiRequest ToApiRequest(const httplib::Request& req, std::string body) {
   TApiRequest out;
   out.method = req.method;
   out.path = req.path;
   size_t q = req.target.find('?');
   if (q != std::string::npos) out.query = req.target.substr(q + 1);
-  out.body = req.body;
+  out.body = std::move(body);
   for (const auto& [name, value] : req.headers) out.headers.emplace(name, value);
   out.remote_addr = req.remote_addr;
   return out;
@@ -57,6 +60,24 @@ void SendEncoded(std::string body, const std::string& content_type, httplib::Res
                            });
 }
 
+// The declared Content-Length; 0 when absent or not a number (the library then reads none).
+size_t DeclaredLength(const httplib::Request& req) {
+  const std::string text = req.get_header_value("Content-Length");
+  size_t length = 0;
+  std::from_chars(text.data(), text.data() + text.size(), length);
+  return length;
+}
+
+// Methods whose bodies the server reads itself, chunk by chunk, up to the route's limit. The
+// library would read a chunked body of any other method whole; those are refused unread.
+bool ReadsBodyInChunks(const std::string& method) {
+  return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+bool IsChunked(const httplib::Request& req) {
+  return req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
+}
+
 // A connection beyond the thread limit: told so, and closed by the client after this answer.
 void AnswerBusy(httplib::Response& res) {
   const TApiReply busy =
@@ -67,14 +88,26 @@ void AnswerBusy(httplib::Response& res) {
   res.set_content(busy.body, busy.content_type);
 }
 
+// The 413 answer, sent with the connection closed: the unread body must never be taken for
+// the next request.
+void AnswerTooLarge(httplib::Response& res) {
+  const TApiReply reply = RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage});
+  res.status = reply.status;
+  res.set_header("Connection", "close");
+  res.set_header("Cache-Control", "no-cache");
+  res.set_content(reply.body, reply.content_type);
+}
+
 }  // namespace
 
 TSalonSpaApiThread::TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
                                        std::function<void(uint16_t)> on_bound,
-                                       TConnectionLimits limits)
+                                       TBodyLimits body_limits,
+                                       TConnectionLimits connection_limits)
     : serve_(std::move(serve)),
       on_bound_(std::move(on_bound)),
-      limits_(limits),
+      body_limits_(std::move(body_limits)),
+      connection_limits_(connection_limits),
       port_(preferred_port),
       bound_port_(bound_promise_.get_future().share()) {}
 
@@ -87,7 +120,9 @@ void TSalonSpaApiThread::Start() { thread_ = std::thread([this] { Run(); }); }
 
 std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   auto server = std::make_unique<httplib::Server>();
-  server->new_task_queue = [limits = limits_] { return new TConnectionThreads(limits); };
+  server->new_task_queue = [limits = connection_limits_] {
+    return new TConnectionThreads(limits);
+  };
   server->set_keep_alive_timeout(kKeepAliveSeconds);
   server->set_keep_alive_max_count(kKeepAliveRequests);
   // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
@@ -98,14 +133,52 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Bodies are bounded before they are read: the pre-routing handler runs before the library
+  // reads a body and refuses one whose length is above its route's limit (a client that waits
+  // for "100 Continue" is refused before it sends anything). A chunked body has no length
+  // beforehand: the body methods read it through a content reader that stops at the route's
+  // limit. The library's own maximum bounds declared lengths once more; its 413 answers carry
+  // no body, which the error handler turns into the JSON answer.
+  server->set_payload_max_length(body_limits_.largest);
+  server->set_expect_100_continue_handler(
+      [this](const httplib::Request& req, httplib::Response& res) {
+        if (!BodyTooLarge(req, DeclaredLength(req))) return 100;
+        AnswerTooLarge(res);
+        return res.status;
+      });
+  // A connection beyond the thread limit is answered busy before its body is read.
+  server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (TConnectionThreads::ServingOverflow()) {
+      AnswerBusy(res);
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    const bool refused = BodyTooLarge(req, DeclaredLength(req)) ||
+                         (IsChunked(req) && !ReadsBodyInChunks(req.method));
+    if (!refused) return httplib::Server::HandlerResponse::Unhandled;
+    AnswerTooLarge(res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server->set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (res.status != 413 || !res.body.empty())
+          return httplib::Server::HandlerResponse::Unhandled;
+        AnswerTooLarge(res);
+        return httplib::Server::HandlerResponse::Handled;
+      }));
   // Method handlers rather than a pre-routing handler: the library reads the request body only
-  // on the way to a method handler.
-  auto handle = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+  // on the way to a method handler (the body methods' handlers read it themselves).
+  auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+    Handle(req, req.body, res);
+  };
+  auto read_and_handle = [this](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+    ReadAndHandle(req, res, reader);
+  };
   server->Get(".*", handle);
-  server->Post(".*", handle);
-  server->Put(".*", handle);
-  server->Patch(".*", handle);
-  server->Delete(".*", handle);
+  server->Post(".*", read_and_handle);
+  server->Put(".*", read_and_handle);
+  server->Patch(".*", read_and_handle);
+  server->Delete(".*", read_and_handle);
   server->Options(".*", handle);
   return server;
 }
@@ -153,12 +226,43 @@ void TSalonSpaApiThread::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
-void TSalonSpaApiThread::Handle(const httplib::Request& req, httplib::Response& res) const {
-  if (TConnectionThreads::ServingOverflow()) {
-    AnswerBusy(res);
+bool TSalonSpaApiThread::BodyTooLarge(const httplib::Request& req, size_t body_bytes) const {
+  return body_bytes > body_limits_.For(req.method, req.path);
+}
+
+void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) const {
+  const size_t limit = body_limits_.For(req.method, req.path);
+  std::string body;
+  size_t received = 0;
+  // Returning false stops the reading: nothing past the limit is taken in.
+  auto keep = [&](const char* data, size_t length) {
+    received += length;
+    if (received > limit) return false;
+    body.append(data, length);
+    return true;
+  };
+  auto count_only = [&](const char*, size_t length) {
+    received += length;
+    return received <= limit;
+  };
+  // Form uploads are only counted: the routes take JSON, and such a body always reached them
+  // empty.
+  const bool read = req.is_multipart_form_data()
+                        ? reader([](const httplib::MultipartFormData&) { return true; }, count_only)
+                        : reader(keep);
+  if (received > limit) return AnswerTooLarge(res);
+  if (!read) {
+    res.status = 400;
+    res.set_header("Connection", "close");
     return;
   }
-  TApiReply reply = serve_(ToApiRequest(req));
+  Handle(req, req.is_multipart_form_data() ? std::string() : std::move(body), res);
+}
+
+void TSalonSpaApiThread::Handle(const httplib::Request& req, std::string body,
+                                httplib::Response& res) const {
+  TApiReply reply = serve_(ToApiRequest(req, std::move(body)));
   res.status = reply.status;
   if (reply.plain) {
     res.set_content(reply.body, reply.content_type);

@@ -13,20 +13,35 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "api/connection_threads.h"
 #include "http/http_types.h"
+#include "http/route_decl.h"
 
 namespace httplib {
 class Server;
 struct Request;
 struct Response;
+class ContentReader;
 }  // namespace httplib
 
 namespace tavora {
 
 using TServeFunction = std::function<TApiReply(const TApiRequest&)>;
+
+// How large a request body may be. for_route gives the limit of the route that serves method
+// and path (unset: kDefaultMaxBodyBytes for every route); largest is the largest limit of any
+// route, which also bounds bodies sent in chunks without a length.
+struct TBodyLimits {
+  std::function<size_t(const std::string& method, const std::string& path)> for_route;
+  size_t largest = kDefaultMaxBodyBytes;
+
+  size_t For(const std::string& method, const std::string& path) const {
+    return for_route ? for_route(method, path) : kDefaultMaxBodyBytes;
+  }
+};
 
 class TSalonSpaApiThread {
  public:
@@ -41,10 +56,10 @@ class TSalonSpaApiThread {
 
   // serve is called on the connection threads, many at once; it must be thread-safe and
   // outlive this object. on_bound, when set, is told the port before the first connection is
-  // accepted.
+  // accepted. A body above its route's limit is answered 413 before it is read.
   TSalonSpaApiThread(TServeFunction serve, uint16_t preferred_port,
-                     std::function<void(uint16_t)> on_bound = {},
-                     TConnectionLimits limits = {});
+                     std::function<void(uint16_t)> on_bound = {}, TBodyLimits body_limits = {},
+                     TConnectionLimits connection_limits = {});
   // Stops the server and waits for the thread and every connection.
   ~TSalonSpaApiThread();
 
@@ -67,11 +82,16 @@ class TSalonSpaApiThread {
  private:
   void Run();
   std::unique_ptr<httplib::Server> NewServer();
-  void Handle(const httplib::Request& req, httplib::Response& res) const;
+  // Reads a body through the library's content reader, stopping at the route's limit.
+  void ReadAndHandle(const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& reader) const;
+  void Handle(const httplib::Request& req, std::string body, httplib::Response& res) const;
+  bool BodyTooLarge(const httplib::Request& req, size_t body_bytes) const;
 
   TServeFunction serve_;
   std::function<void(uint16_t)> on_bound_;
-  const TConnectionLimits limits_;
+  const TBodyLimits body_limits_;
+  const TConnectionLimits connection_limits_;
   // The socket the library created for the binding attempt under way.
   std::atomic<int> listen_socket_{-1};
   std::atomic<uint16_t> port_;

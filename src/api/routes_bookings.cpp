@@ -18,6 +18,13 @@ TApiReply CreateBookingRoute(TSalonRouteContext& context, const Json& body) {
   in.time = TextMemberOr(body, {"bookingTime"}, "");
   in.chair = TextMemberOr(body, {"chairStation", "chairNo"}, "");
   in.notes = TextMemberOr(body, {"notes"}, "");
+  if (auto overlong = OverlongText({{"Client name", in.client_name, kMaxShortText},
+                                    {"Client phone", in.client_phone, kMaxShortText},
+                                    {"Booking date", in.date, kMaxShortText},
+                                    {"Booking time", in.time, kMaxShortText},
+                                    {"Chair", in.chair, kMaxShortText},
+                                    {"Note", in.notes, kMaxNoteText}}))
+    return RefusalReply(*overlong);
   const auto created = CreateBooking(context.store, in);
   if (!created.ok) return RefusalReply(created.error);
   Json answer;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/route_helpers.h"
+#include "common/text.h"
 #include "store/products.h"
 #include "store/services.h"
 #include "store/settings.h"
@@ -24,6 +25,11 @@ TApiReply SaveStylistRoute(TSalonRouteContext& context, const Json& body) {
   in.phone = TextMemberOr(body, {"phone"}, "");
   in.specialty = TextMemberOr(body, {"specialty"}, "Hair & Beauty");
   in.chair = TextMemberOr(body, {"chairNo"}, "Chair 1");
+  if (auto overlong = OverlongText({{"Stylist name", in.name, kMaxShortText},
+                                    {"Phone", in.phone, kMaxShortText},
+                                    {"Specialty", in.specialty, kMaxShortText},
+                                    {"Chair", in.chair, kMaxShortText}}))
+    return RefusalReply(*overlong);
   // The shop default is only read when the request leaves the rate out.
   const auto pct = JsonNumber(body, "commissionPct");
   in.commission_pct = pct ? *pct : LoadSettings(context.store).default_commission_pct;
@@ -38,6 +44,10 @@ TApiReply SaveServiceRoute(TSalonRouteContext& context, const Json& body) {
   in.category = TextMemberOr(body, {"category"}, "Hair Styling");
   in.price = NumberMemberOr(body, {"priceKES", "price"}, 0);
   in.duration_mins = IntMemberOr(body, {"durationMins"}, 45);
+  if (auto overlong = OverlongText({{"Service code", in.code, kMaxShortText},
+                                    {"Service name", in.name, kMaxShortText},
+                                    {"Category", in.category, kMaxShortText}}))
+    return RefusalReply(*overlong);
   return SavedIdReply(SaveService(context.store, in), "serviceId");
 }
 
@@ -52,6 +62,10 @@ TApiReply SaveProductRoute(TSalonRouteContext& context, const Json& body) {
   in.stock_qty = NumberMemberOr(body, {"stockQty"}, 0);
   in.reorder_level = NumberMemberOr(body, {"reorderLevel"}, 5);
   in.add_qty = NumberMemberOr(body, {"addQty"}, 0);
+  if (auto overlong = OverlongText({{"SKU", in.code, kMaxShortText},
+                                    {"Product name", in.name, kMaxShortText},
+                                    {"Category", in.category, kMaxShortText}}))
+    return RefusalReply(*overlong);
   return SavedIdReply(SaveProduct(context.store, in), "productId");
 }
 

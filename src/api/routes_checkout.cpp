@@ -20,6 +20,17 @@ const Json* NonEmptyArray(const Json& body, const char* name) {
   return &*it;
 }
 
+std::optional<std::string> OverlongSaleText(const TSaleRequest& request) {
+  for (const TSaleServiceInput& line : request.services)
+    if (auto overlong = OverlongText({{"Service name", line.custom_name, kMaxShortText}}))
+      return overlong;
+  return OverlongText({{"Client name", request.client_name, kMaxShortText},
+                       {"Client phone", request.client_phone, kMaxShortText},
+                       {"Payment method", request.payment_method, kMaxShortText},
+                       {"M-Pesa code", request.mpesa_code, kMaxShortText},
+                       {"Note", request.notes, kMaxNoteText}});
+}
+
 TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
   TSaleRequest request;
   request.client_name = TextMemberOr(body, {"clientName"}, "Walk-In Client");
@@ -34,6 +45,7 @@ TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
   request.card_amount = NumberMemberOr(body, {"cardAmountKES"}, 0);
   request.mpesa_code = TextMemberOr(body, {"mpesaRef"}, "");
   request.notes = TextMemberOr(body, {"notes"}, "");
+  if (auto overlong = OverlongSaleText(request)) return RefusalReply(*overlong);
 
   const TStoreResult<TSalonSaleRecord> recorded = RecordSale(context.store, request);
   if (!recorded.ok) return RefusalReply(recorded.error);
@@ -61,6 +73,10 @@ TApiReply PayoutRoute(TSalonRouteContext& context, const Json& body) {
   input.payment_method = TextMemberOr(body, {"paymentMethod"}, "Cash");
   input.payment_ref = TextMemberOr(body, {"paymentRef"}, "");
   input.notes = TextMemberOr(body, {"notes"}, "");
+  if (auto overlong = OverlongText({{"Payment method", input.payment_method, kMaxShortText},
+                                    {"Payment reference", input.payment_ref, kMaxShortText},
+                                    {"Note", input.notes, kMaxNoteText}}))
+    return RefusalReply(*overlong);
 
   const TStoreResult<TCommissionPayoutRecord> recorded = RecordPayout(context.store, input);
   if (!recorded.ok) return RefusalReply(recorded.error);

@@ -1,6 +1,7 @@
 #include "api/routes_settings.h"
 
 #include "api/route_helpers.h"
+#include "common/text.h"
 #include "store/settings.h"
 
 namespace tavora {
@@ -11,6 +12,23 @@ const char* const kOk = R"({"ok":true})";
 // Copies the member into field when the body carries it as a text; names winner first.
 void ReplaceText(const Json& body, std::initializer_list<const char*> names, std::string& field) {
   if (auto value = TextMember(body, names)) field = *value;
+}
+
+// The logo travels as a data address and is bounded by the route's body limit alone.
+std::optional<std::string> OverlongSettingsText(const TSalonSettings& s) {
+  return OverlongText({{"Salon name", s.salon_name, kMaxShortText},
+                       {"Tagline", s.tagline, kMaxShortText},
+                       {"Address", s.address_line, kMaxNoteText},
+                       {"Phone and e-mail", s.phone_email, kMaxShortText},
+                       {"KRA PIN", s.kra_pin, kMaxShortText},
+                       {"M-Pesa details", s.mpesa_info, kMaxNoteText},
+                       {"Chair label", s.chair_label, kMaxShortText},
+                       {"Staff label", s.staff_label, kMaxShortText},
+                       {"Receipt footer", s.receipt_footer, kMaxNoteText},
+                       {"Brand colour", s.brand_color, kMaxShortText},
+                       {"First signature title", s.sign1_title, kMaxShortText},
+                       {"Second signature title", s.sign2_title, kMaxShortText},
+                       {"Third signature title", s.sign3_title, kMaxShortText}});
 }
 
 // A partial body changes only the fields it names; preset_type is left to "/api/preset".
@@ -31,6 +49,7 @@ TApiReply SaveSettingsRoute(TSalonRouteContext& context, const Json& body) {
   ReplaceText(body, {"sign1Title"}, s.sign1_title);
   ReplaceText(body, {"sign2Title"}, s.sign2_title);
   ReplaceText(body, {"sign3Title"}, s.sign3_title);
+  if (auto overlong = OverlongSettingsText(s)) return RefusalReply(*overlong);
   const auto saved = SaveSettings(context.store, s);
   return saved.ok ? SendJson(kOk) : RefusalReply(saved.error);
 }

@@ -1,5 +1,7 @@
 #include "app/request_pipeline.h"
 
+#include <algorithm>
+
 #include "api/salon_routes.h"
 #include "api/salon_stage.h"
 #include "http/cross_site_guard.h"
@@ -13,6 +15,19 @@ std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::st
   if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return route->decl.need;
   if (const TSalonRoute* route = FindSalonRoute(method, path)) return route->decl.need;
   return std::nullopt;
+}
+
+size_t DeclaredBodyLimit(const std::string& method, const std::string& path) {
+  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return route->decl.BodyLimit();
+  if (const TSalonRoute* route = FindSalonRoute(method, path)) return route->decl.BodyLimit();
+  return kDefaultMaxBodyBytes;
+}
+
+size_t LargestBodyLimit() {
+  size_t largest = kDefaultMaxBodyBytes;
+  for (const TSuiteRoute& route : SuiteRoutes()) largest = std::max(largest, route.decl.BodyLimit());
+  for (const TSalonRoute& route : SalonRoutes()) largest = std::max(largest, route.decl.BodyLimit());
+  return largest;
 }
 
 TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,

@@ -18,6 +18,12 @@ class TTavoraManager;
 // salon table); nullopt when no row serves them.
 std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path);
 
+// The body limit of the route row that serves method and path; kDefaultMaxBodyBytes when no
+// row serves them or the row declares none.
+size_t DeclaredBodyLimit(const std::string& method, const std::string& path);
+// The largest body limit any row declares (at least kDefaultMaxBodyBytes).
+size_t LargestBodyLimit();
+
 // Every argument must outlive the pipeline. machine_name is this machine's host name, for the
 // cross-site guard.
 TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,

@@ -12,7 +12,8 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
       files_(manager_.BaseDir()),
       pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
-              preferred_port, [this](uint16_t port) { manager_.SetPort(port); }) {}
+              preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
+              TBodyLimits{DeclaredBodyLimit, LargestBodyLimit()}) {}
 
 TSalonServer::~TSalonServer() {
   Stop();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavora {
 
@@ -26,8 +27,21 @@ bool JsonBoolOr(const Json& obj, const char* name, bool fallback);
 // are replaced with U+FFFD instead of failing the whole answer.
 std::string CompactJson(const Json& value);
 
-// Parses a request body: trimmed empty text or a value that is not an object give nullopt;
-// text that is not JSON raises nlohmann::json::parse_error (the caller answers 500).
+// Arrays and objects may nest this deep ({"a":1} is one level); deeper text is refused before
+// any value is built, so no reader, copy or writer ever recurses further.
+inline constexpr int kMaxJsonDepth = 64;
+
+// True when text opens more than kMaxJsonDepth arrays and objects inside each other before it
+// ends or stops being JSON. Reads the text once without building anything.
+bool JsonNestsTooDeep(std::string_view text);
+
+// The JSON value of text; a discarded value (is_discarded()) when the text is not JSON or
+// nests too deep. Never raises: for text kept on disk, in the database or sent by others.
+Json ParseJsonOrDiscarded(std::string_view text);
+
+// Parses a request body: trimmed empty text, a value that is not an object and text nested
+// too deep give nullopt; text that is not JSON raises nlohmann::json::parse_error (the caller
+// answers 500).
 std::optional<Json> ParseJsonObject(const std::string& body);
 
 }  // namespace tavora

@@ -6,6 +6,10 @@
 #include "common/text.h"
 
 namespace tavora {
+
+bool IsStorableNumber(double value) {
+  return std::isfinite(value) && std::fabs(value) <= kMaxStoredMagnitude;
+}
 namespace {
 
 const char* const kOnes[] = {"",        "One",     "Two",       "Three",    "Four",

@@ -7,6 +7,14 @@
 
 namespace tavora {
 
+// Largest magnitude of an amount, quantity or rate the records store keeps. Beyond it (or when
+// not finite, as 1e400 reads) a number is refused with its field's message: stored, it would
+// turn every sum it enters into infinity or null.
+inline constexpr double kMaxStoredMagnitude = 1e12;
+
+// Finite and at most kMaxStoredMagnitude either side of zero.
+bool IsStorableNumber(double value);
+
 // Rounds to whole cents, ties to the even cent (0.125 -> 0.12).
 double RoundMoney(double amount);
 

@@ -74,4 +74,19 @@ long long ParseIntOr(std::string_view text, long long fallback) {
   return value;
 }
 
+size_t Utf8Length(std::string_view text) {
+  size_t count = 0;
+  for (unsigned char byte : text)
+    if ((byte & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+std::optional<std::string> OverlongText(std::initializer_list<TTextLimit> texts) {
+  for (const TTextLimit& limit : texts)
+    if (Utf8Length(limit.text) > limit.max_chars)
+      return std::string(limit.field) + " is too long (at most " +
+             std::to_string(limit.max_chars) + " characters).";
+  return std::nullopt;
+}
+
 }  // namespace tavora

@@ -2,6 +2,8 @@
 
 namespace tavora {
 
+const char* const kRequestTooLargeMessage = "Request is too large.";
+
 int StatusOf(TRefusalKind kind) {
   switch (kind) {
     case TRefusalKind::BadRequest: return 400;
@@ -11,6 +13,7 @@ int StatusOf(TRefusalKind kind) {
     case TRefusalKind::Conflict: return 409;
     case TRefusalKind::Unprocessable: return 422;
     case TRefusalKind::TooMany: return 429;
+    case TRefusalKind::TooLarge: return 413;
   }
   return 400;
 }

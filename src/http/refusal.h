@@ -17,7 +17,11 @@ enum class TRefusalKind {
   Conflict,       // 409: the request clashes with the current state
   Unprocessable,  // 422: well-formed but the values are refused
   TooMany,        // 429: throttled; wait and try again
+  TooLarge,       // 413: the request body is larger than the route accepts
 };
+
+// The answer to a body above the route's limit.
+extern const char* const kRequestTooLargeMessage;  // "Request is too large."
 
 struct TRefusal {
   // flag: a boolean member set to true and written between "ok" and "error" (for example

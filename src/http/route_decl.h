@@ -22,10 +22,15 @@ enum class TAccessNeed {
 // The need's name as written in the tables ("read-private" ...).
 const char* AccessNeedName(TAccessNeed need);
 
+// Request bodies above this answer 413 unless the route declares a larger limit.
+inline constexpr size_t kDefaultMaxBodyBytes = 4 * 1024 * 1024;
+
 struct TRouteDecl {
   TAccessNeed need = TAccessNeed::Undeclared;
-  // Largest request body the route accepts; 0 means the server's default limit.
+  // Largest request body the route accepts; 0 means kDefaultMaxBodyBytes.
   size_t max_body_bytes = 0;
+
+  size_t BodyLimit() const { return max_body_bytes == 0 ? kDefaultMaxBodyBytes : max_body_bytes; }
 };
 
 }  // namespace tavora

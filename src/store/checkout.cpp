@@ -219,8 +219,24 @@ bool ReadStylist(TSalonSpaDB& store, int stylist_id, TSaleDraft& draft) {
   return true;
 }
 
+// A price, quantity or amount beyond what the store keeps would make the sale's sums and every
+// figure after it infinite; it is refused before anything is billed.
+Refusal UnstorableNumber(const TSaleRequest& request) {
+  for (const TSaleServiceInput& line : request.services) {
+    if (!IsStorableNumber(line.price)) return "Service price is not a valid amount.";
+    if (!IsStorableNumber(line.quantity)) return "Service quantity is not a valid quantity.";
+  }
+  for (const TSaleProductInput& line : request.products)
+    if (!IsStorableNumber(line.quantity)) return "Product quantity is not a valid quantity.";
+  if (!IsStorableNumber(request.mpesa_amount)) return "M-Pesa amount is not a valid amount.";
+  if (!IsStorableNumber(request.cash_amount)) return "Cash amount is not a valid amount.";
+  if (!IsStorableNumber(request.card_amount)) return "Card amount is not a valid amount.";
+  return std::nullopt;
+}
+
 Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft,
                      TPayment& pay) {
+  if (Refusal refusal = UnstorableNumber(request)) return refusal;
   if (request.stylist_id > 0 && !ReadStylist(store, request.stylist_id, draft))
     return "Please select a valid stylist or barber.";
   if (Refusal refusal = BillServices(store, request.services, draft)) return refusal;

@@ -43,7 +43,7 @@ TStoreResult<TCommissionPayoutRecord> RecordPayout(TSalonSpaDB& store, const TPa
   std::optional<TStylistRecord> stylist = LoadStylist(store, input.stylist_id);
   if (!stylist) return Result::Refused("Please select a valid stylist or barber to pay.");
   const double amount = RoundMoney(input.amount);
-  if (!(amount > 0.009)) return Result::Refused("Payout amount must be greater than KES 0.00.");
+  if (!(amount > 0.009) || !IsStorableNumber(amount)) return Result::Refused("Payout amount must be greater than KES 0.00.");
   if (amount > stylist->balance_due_kes + 0.009)
     return Result::Refused("COMMISSION SHIELD: Payout (" + FormatKES(amount) + ") exceeds " +
                            stylist->stylist_name + "'s balance due (" +

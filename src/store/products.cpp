@@ -19,6 +19,9 @@ int ProductIdBySku(TSalonSpaDB& store, const std::string& sku) {
   return q.executeStep() ? q.getColumn("id").getInt() : 0;
 }
 
+const char* const kReorderLevelRefused = "Reorder level is not a valid quantity.";
+const char* const kAddQtyRefused = "Quantity to add is not a valid quantity.";
+
 double NotBelowZero(double value) {
   return value < 0 ? 0 : value;
 }
@@ -39,9 +42,14 @@ Result Restock(TSalonSpaDB& store, int id, double add_qty) {
 const char* RefusalOf(const TProductInput& input, const std::string& name) {
   if (name.empty())
     return "Please enter the retail product name (for example: Argan Hair Oil, Braiding Hair).";
-  if (!(input.selling_price > 0.009)) return "Retail selling price must be greater than KES 0.00.";
-  if (input.buying_cost < -0.001) return "Buying cost cannot be negative.";
-  if (input.stock_qty < -0.001) return "Stock quantity cannot be negative.";
+  if (!(input.selling_price > 0.009) || !IsStorableNumber(input.selling_price))
+    return "Retail selling price must be greater than KES 0.00.";
+  if (input.buying_cost < -0.001 || !IsStorableNumber(input.buying_cost))
+    return "Buying cost cannot be negative.";
+  if (input.stock_qty < -0.001 || !IsStorableNumber(input.stock_qty))
+    return "Stock quantity cannot be negative.";
+  if (!IsStorableNumber(input.reorder_level)) return kReorderLevelRefused;
+  if (!IsStorableNumber(input.add_qty)) return kAddQtyRefused;
   return nullptr;
 }
 
@@ -61,8 +69,10 @@ bool IsLowStock(const TProductRecord& product) {
 
 TStoreResult<int> SaveProduct(TSalonSpaDB& store, const TProductInput& input) {
   const std::string name = Trim(input.name);
-  if (input.id >= 1 && input.add_qty > 0.009 && name.empty())
+  if (input.id >= 1 && input.add_qty > 0.009 && name.empty()) {
+    if (!IsStorableNumber(input.add_qty)) return Result::Refused(kAddQtyRefused);
     return Restock(store, input.id, input.add_qty);
+  }
   if (const char* refusal = RefusalOf(input, name)) return Result::Refused(refusal);
 
   std::string category = Trim(input.category);

@@ -61,7 +61,7 @@ void ParseSaleItems(TSalonSaleRecord& sale) {
   const std::string text = Trim(sale.items_json);
   if (text.empty()) return;
   // A damaged column must not make the sale unreadable: it simply shows no lines.
-  const Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Json parsed = ParseJsonOrDiscarded(text);
   if (!parsed.is_array()) return;
   for (const Json& element : parsed) sale.items.push_back(ItemFromJson(element));
 }

@@ -34,7 +34,7 @@ TStoreResult<int> SaveService(TSalonSpaDB& store, const TServiceInput& input) {
   if (name.empty())
     return Result::Refused(
         "Please enter a service name (for example: Haircut, Braiding, Manicure).");
-  if (!(input.price > 0.009))
+  if (!(input.price > 0.009) || !IsStorableNumber(input.price))
     return Result::Refused("Service price must be greater than KES 0.00.");
 
   std::string category = Trim(input.category);

@@ -75,7 +75,7 @@ TDeploymentSettings LoadDeploymentSettings(const std::string& base_dir) {
   if (!file) return settings;
   std::stringstream text;
   text << file.rdbuf();
-  Json doc = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  Json doc = ParseJsonOrDiscarded(text.str());
   if (doc.is_object()) ApplyFile(doc, settings);
   return settings;
 }

@@ -57,8 +57,8 @@ Json InfoJson(TTavoraManager& manager, std::string_view token) {
                                           DefaultMspaceEndpoint(manager.Deployment()));
   info["businessProfile"] = manager.LoadJsonStore(TStore::Business);
   info["notifications"] = manager.LoadJsonStore(TStore::Notifications);
-  Json hardware = Json::parse(manager.HardwareCache, nullptr, /*allow_exceptions=*/false);
-  if (hardware.is_object()) info["hardware"] = hardware;
+  Json hardware = ParseJsonOrDiscarded(manager.HardwareCache);
+  if (hardware.is_object()) info["hardware"] = std::move(hardware);
   info["smsLogs"] = manager.LoadJsonStore(TStore::SmsLog);
   info["tickets"] = manager.LoadJsonStore(TStore::Tickets);
   return info;

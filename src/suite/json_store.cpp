@@ -67,7 +67,7 @@ std::optional<Json> ReadJsonFile(const std::string& path, bool root_is_array) {
   if (!file) return std::nullopt;
   std::stringstream text;
   text << file.rdbuf();
-  Json doc = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  Json doc = ParseJsonOrDiscarded(text.str());
   if (root_is_array ? !doc.is_array() : !doc.is_object()) return std::nullopt;
   return doc;
 }
@@ -140,8 +140,8 @@ void OpenMembers(Json& doc, const std::vector<TSealedMember>& members) {
     }
     // An object member holding a text: a sealed object, or a damaged value read as empty.
     std::optional<std::string> text = IsSealedSecret(stored) ? OpenSecret(stored) : std::nullopt;
-    Json inner = text ? Json::parse(*text, nullptr, false) : Json();
-    *it = inner.is_object() ? inner : Json::object();
+    Json inner = text ? ParseJsonOrDiscarded(*text) : Json();
+    *it = inner.is_object() ? std::move(inner) : Json::object();
   }
 }
 

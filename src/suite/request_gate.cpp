@@ -40,7 +40,7 @@ bool IsOneOf(const std::string& path, std::initializer_list<const char*> paths) 
 std::string SessionToken(const std::string& query, const std::string& body) {
   std::string token = Trim(QueryParam(query, "_tvr_tok"));
   if (!token.empty() || Trim(body).empty()) return token;
-  Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+  const Json parsed = ParseJsonOrDiscarded(body);
   return parsed.is_object() ? Trim(JsonTextOr(parsed, "_tvrToken", "")) : "";
 }
 

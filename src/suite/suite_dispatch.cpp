@@ -11,7 +11,11 @@ std::optional<TApiReply> TTavoraManager::HandleRequest(const TApiRequest& reques
   const TSuiteRoute* route = FindSuiteRoute(request.method, request.path);
   if (!route) return RefusalAnswer({TRefusalKind::NotFound, "Requested action is not available."});
   TSuiteRequest suite_request{request};
-  if (route->reads_body) suite_request.body = ParseSuiteBody(request.body);
+  if (route->reads_body) {
+    std::optional<Json> body = ParseSuiteBody(request.body);
+    if (!body) return RefusalAnswer({TRefusalKind::BadRequest, kBodyTooDeepMessage});
+    suite_request.body = std::move(*body);
+  }
   return route->handler(*this, suite_request);
 }
 

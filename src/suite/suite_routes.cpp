@@ -27,6 +27,8 @@ TSuiteRouteTable BuildSuiteRoutes() {
 
 }  // namespace
 
+const char* const kBodyTooDeepMessage = "The request is nested too deeply.";
+
 std::string TSuiteRequest::Query(std::string_view name) const {
   return QueryParam(raw.query, name);
 }
@@ -45,11 +47,13 @@ const TSuiteRoute* FindSuiteRoute(const std::string& method, const std::string& 
   return nullptr;
 }
 
-Json ParseSuiteBody(const std::string& body) {
+std::optional<Json> ParseSuiteBody(const std::string& body) {
   std::string trimmed = Trim(body);
   if (trimmed.empty()) return Json::object();
+  if (JsonNestsTooDeep(trimmed)) return std::nullopt;
   Json parsed = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
-  return parsed.is_object() ? parsed : Json::object();
+  if (!parsed.is_object()) return Json::object();
+  return parsed;  // moved: a parsed body is never copied
 }
 
 }  // namespace tavora

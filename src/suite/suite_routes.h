@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,12 @@ const TSuiteRouteTable& SuiteRoutes();
 // First row whose method and path match exactly; nullptr when none.
 const TSuiteRoute* FindSuiteRoute(const std::string& method, const std::string& path);
 
-// Parses a request body the way body routes receive it (never raises).
-Json ParseSuiteBody(const std::string& body);
+// Answer to a body whose arrays and objects nest deeper than the JSON readers allow.
+extern const char* const kBodyTooDeepMessage;
+
+// Parses a request body the way body routes receive it (never raises): an empty body, text
+// that is not JSON or a value that is not an object give an empty object; text that nests too
+// deep gives nullopt (the dispatcher refuses it).
+std::optional<Json> ParseSuiteBody(const std::string& body);
 
 }  // namespace tavora

@@ -138,7 +138,7 @@ TEST(ConnectionHandlingTest, ConnectionBeyondTheLimitIsToldBusyAndClosed) {
         released.wait();  // holds the only connection thread
         return SendJson(R"({"ok":true})");
       },
-      static_cast<uint16_t>(testing::FreePort()), {}, TConnectionLimits{1, 1});
+      static_cast<uint16_t>(testing::FreePort()), {}, {}, TConnectionLimits{1, 1});
   server.Start();
   ASSERT_NE(server.BoundPort().get(), 0);
 

@@ -365,7 +365,27 @@ TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
   return SendJson(R"({"ok":true})");
 }
 
+// The texts of a save that are kept: each user's and role's name and the user's sign-in name,
+// and the audit note.
+std::optional<std::string> OverlongAccessText(const Json& body) {
+  const Json empty = Json::array();
+  const Json& users = body.contains("users") && body["users"].is_array() ? body["users"] : empty;
+  for (const Json& user : users) {
+    const std::string name = JsonTextOr(user, "name", "");
+    const std::string username = JsonTextOr(user, "username", "");
+    if (auto overlong = OverlongText(
+            {{"Staff name", name, kMaxShortText}, {"Username", username, kMaxShortText}}))
+      return overlong;
+  }
+  const Json& roles = body.contains("roles") && body["roles"].is_array() ? body["roles"] : empty;
+  for (const Json& role : roles)
+    if (auto overlong = OverlongText({{"Role name", JsonTextOr(role, "name", ""), kMaxShortText}}))
+      return overlong;
+  return OverlongText({{"Audit note", JsonTextOr(body, "auditNote", ""), kMaxNoteText}});
+}
+
 TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
+  if (auto overlong = OverlongAccessText(body)) return SendError(*overlong, 422);
   for (int attempt = 0; attempt < kStaleRetries; ++attempt)
     if (std::optional<TApiReply> reply = TrySave(manager, body)) return *reply;
   return SendError(kBusyMessage, 503);
@@ -374,6 +394,8 @@ TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
 TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   std::string event = TrimmedText(body, "event");
   if (event.empty()) return SendJson(R"({"ok":true})");
+  if (auto overlong = OverlongText({{"Audit event", event, kMaxNoteText}}))
+    return SendError(*overlong, 422);
   std::string token = TrimmedText(body, "token");
   if (token.empty()) token = TrimmedText(body, "_tvrToken");
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tavora {
 namespace {
 
@@ -146,6 +148,20 @@ TEST(MoneyTest, AmountInWordsWritesShillingsAndCents) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(AmountInWords(c.in), c.out);
+  }
+}
+
+TEST(MoneyTest, StorableNumbersAreFiniteAndAtMostOneTrillion) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    bool storable;
+  } cases[] = {{0, true},      {-0.01, true},  {1e12, true},  {-1e12, true},
+               {1.000001e12, false}, {-2e12, false}, {1e308, false}, {inf, false},
+               {-inf, false},  {std::numeric_limits<double>::quiet_NaN(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(IsStorableNumber(c.value), c.storable);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/clock.h"
 #include "support/salon_fixture.h"
 #include "support/temp_app_folder.h"
@@ -50,6 +52,9 @@ TEST_F(PayoutTest, RefusalsInOrderChangeNothing) {
       {{99, 100, "", "", ""}, "Please select a valid stylist or barber to pay."},
       {{amina, 0.004, "", "", ""}, "Payout amount must be greater than KES 0.00."},
       {{amina, -5, "", "", ""}, "Payout amount must be greater than KES 0.00."},
+      {{amina, 1e13, "", "", ""}, "Payout amount must be greater than KES 0.00."},
+      {{amina, std::numeric_limits<double>::infinity(), "", "", ""},
+       "Payout amount must be greater than KES 0.00."},
       {{amina, 700.01, "", "", ""},
        "COMMISSION SHIELD: Payout (KES 700.01) exceeds Amina's balance due (KES 700.00)."},
       {{baraka, 1, "", "", ""},

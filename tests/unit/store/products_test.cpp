@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include "support/table_rows.h"
@@ -40,6 +41,8 @@ TEST_F(ProductsTest, RefusalsInOrderWriteNothing) {
   const char* const kName =
       "Please enter the retail product name (for example: Argan Hair Oil, Braiding Hair).";
   const char* const kPrice = "Retail selling price must be greater than KES 0.00.";
+  const char* const kAddQty = "Quantity to add is not a valid quantity.";
+  const double kInf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* name;
     double price;
@@ -53,6 +56,12 @@ TEST_F(ProductsTest, RefusalsInOrderWriteNothing) {
       {"Oil", 0.009, -5, -5, 0, kPrice},
       {"Oil", 450, -0.01, -5, 0, "Buying cost cannot be negative."},
       {"Oil", 450, 0, -0.01, 0, "Stock quantity cannot be negative."},
+      // Numbers beyond what the store keeps take the field's message.
+      {"Oil", 1e308, 0, 1, 0, kPrice},
+      {"Oil", 450, kInf, 1, 0, "Buying cost cannot be negative."},
+      {"Oil", 450, 0, 1e13, 0, "Stock quantity cannot be negative."},
+      {"Oil", 450, 0, 1, kInf, kAddQty},
+      {"", 450, 0, 0, 1e13, kAddQty},  // a restock
   };
   const int id = Save(Product("OIL", "Argan Oil", 450, 10));
   const std::string before = TableRows(db_, "products");
