@@ -44,6 +44,10 @@ void GrowTo(TSalonSpaDB& store, std::mt19937& rng, int first, int last) {
   SeedSales(store.Connection(), rng, first, last, kHistory);
   store.Connection().exec("COMMIT;");
   store.Connection().exec("ANALYZE;");
+  // The shop's own commits keep the write-ahead log short (SQLite checkpoints as it goes); an
+  // import of a million rows leaves it huge until the next checkpoint, and every read then looks
+  // each page up in it. Measure the shop as it runs, not in the minutes after an import.
+  store.Connection().exec("PRAGMA wal_checkpoint(TRUNCATE);");
   std::printf("seeded sales %d..%d in %.1f s\n", first, last, Seconds(start));
 }
 
