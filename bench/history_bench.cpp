@@ -146,10 +146,5 @@ int Run(const std::filesystem::path& folder) {
 }  // namespace tavora
 
 int main(int argc, char** argv) {
-  const std::filesystem::path folder =
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::temp_directory_path() / "tavora_history_bench";
-  const int rc = tavora::Run(folder);
-  if (argc <= 1) std::filesystem::remove_all(folder);
-  return rc;
+  return tavora::RunInFolder(argc, argv, "tavora_history_bench", tavora::Run);
 }

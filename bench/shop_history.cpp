@@ -193,4 +193,13 @@ std::string CpuModel() {
   return "unknown";
 }
 
+int RunInFolder(int argc, char** argv, const char* name,
+                const std::function<int(const std::filesystem::path&)>& run) {
+  const std::filesystem::path folder =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / name;
+  const int rc = run(folder);
+  if (argc <= 1) std::filesystem::remove_all(folder);
+  return rc;
+}
+
 }  // namespace tavora

@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -35,5 +36,9 @@ double ThreadCpuMicros();
 std::vector<TTiming> TimeInTurns(int runs, const std::vector<std::function<void()>>& calls);
 void Report(const char* name, const TTiming& t);
 std::string CpuModel();
+// Runs a benchmark in the folder named by argv[1], or in a temporary folder named name that is
+// removed afterwards; returns run's exit code.
+int RunInFolder(int argc, char** argv, const char* name,
+                const std::function<int(const std::filesystem::path&)>& run);
 
 }  // namespace tavora

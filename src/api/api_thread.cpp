@@ -78,24 +78,24 @@ bool IsChunked(const httplib::Request& req) {
   return req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos;
 }
 
-// A connection beyond the thread limit: told so, and closed by the client after this answer.
-void AnswerBusy(httplib::Response& res) {
-  const TApiReply busy =
-      SendError("The server is busy with too many connections. Please try again in a moment.", 503);
-  res.status = busy.status;
-  res.set_header("Connection", "close");
-  res.set_header("Cache-Control", "no-cache");
-  res.set_content(busy.body, busy.content_type);
-}
-
-// The 413 answer, sent with the connection closed: the unread body must never be taken for
-// the next request.
-void AnswerTooLarge(httplib::Response& res) {
-  const TApiReply reply = RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage});
+// Answers and asks for the connection to be closed: after a busy or too-large answer the
+// connection carries nothing more (an unread body must never be taken for the next request).
+void AnswerAndClose(const TApiReply& reply, httplib::Response& res) {
   res.status = reply.status;
   res.set_header("Connection", "close");
   res.set_header("Cache-Control", "no-cache");
   res.set_content(reply.body, reply.content_type);
+}
+
+// A connection beyond the thread limit.
+void AnswerBusy(httplib::Response& res) {
+  AnswerAndClose(
+      SendError("The server is busy with too many connections. Please try again in a moment.", 503),
+      res);
+}
+
+void AnswerTooLarge(httplib::Response& res) {
+  AnswerAndClose(RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage}), res);
 }
 
 }  // namespace

@@ -11,16 +11,25 @@
 
 namespace tavora {
 
+namespace {
+
+// The declaration of the row that serves method and path, suite rows first; null when none does.
+const TRouteDecl* FindDeclaration(const std::string& method, const std::string& path) {
+  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return &route->decl;
+  if (const TSalonRoute* route = FindSalonRoute(method, path)) return &route->decl;
+  return nullptr;
+}
+
+}  // namespace
+
 std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path) {
-  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return route->decl.need;
-  if (const TSalonRoute* route = FindSalonRoute(method, path)) return route->decl.need;
-  return std::nullopt;
+  const TRouteDecl* decl = FindDeclaration(method, path);
+  return decl ? std::optional<TAccessNeed>(decl->need) : std::nullopt;
 }
 
 size_t DeclaredBodyLimit(const std::string& method, const std::string& path) {
-  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return route->decl.BodyLimit();
-  if (const TSalonRoute* route = FindSalonRoute(method, path)) return route->decl.BodyLimit();
-  return kDefaultMaxBodyBytes;
+  const TRouteDecl* decl = FindDeclaration(method, path);
+  return decl ? decl->BodyLimit() : kDefaultMaxBodyBytes;
 }
 
 size_t LargestBodyLimit() {
