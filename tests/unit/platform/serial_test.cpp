@@ -20,14 +20,14 @@ using testing::ModemAnswering;
 using testing::SilentModem;
 using testing::TSimulatedModem;
 
-// Reads from the modem side (the pseudo-terminal master) for a while.
-std::string ReadMaster(int master, int wait_ms) {
-  std::string got;
-  for (int waited = 0; waited < wait_ms; waited += 10) {
-    char buffer[512];
-    ssize_t count = read(master, buffer, sizeof buffer);
-    if (count > 0) got.append(buffer, static_cast<size_t>(count));
+// What the modem has received once it holds size bytes, or after a second. The modem's own
+// thread reads the pseudo-terminal master, so the test must not read it as well: two readers
+// would share the bytes between them.
+std::string ReceivedByModem(const TSimulatedModem& modem, size_t size) {
+  std::string got = modem.Received();
+  for (int waited = 0; waited < 1000 && got.size() < size; waited += 10) {
     usleep(10000);
+    got = modem.Received();
   }
   return got;
 }
@@ -55,8 +55,7 @@ TEST(SerialPortTest, EveryByteValuePassesUnchangedBothWays) {
   for (int value = 0; value < 256; ++value) all_bytes += static_cast<char>(value);
 
   ASSERT_TRUE(port.Write(all_bytes, 1000));
-  fcntl(modem.MasterFd(), F_SETFL, O_NONBLOCK);
-  EXPECT_EQ(ReadMaster(modem.MasterFd(), 300), all_bytes);
+  EXPECT_EQ(ReceivedByModem(modem, all_bytes.size()), all_bytes);
 
   ASSERT_EQ(write(modem.MasterFd(), all_bytes.data(), all_bytes.size()), 256);
   EXPECT_EQ(port.ReadFor(300), all_bytes);
