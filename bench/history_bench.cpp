@@ -1,8 +1,9 @@
 // Figures that do not slow down with history, and reads that do not hold up sales.
 //
 // 1. The state snapshot (read as a GET does: on the read connection, in one read transaction)
-//    at 10,000, 200,000 and 1,000,000 sales, against one plain scan of the sales table at
-//    200,000 sales (the floor the snapshot used to sit above when it summed every sale).
+//    at 200,000 sales against one plain scan of the sales table (the floor the snapshot used
+//    to sit above when it summed every sale), and at 1,000,000 sales in turns with a second
+//    shop of 10,000.
 // 2. A checkout's latency (p50/p99) on the 1,000,000-sale shop, alone and while two threads
 //    read the state snapshot without pause.
 //
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,10 +53,8 @@ void GrowTo(TSalonSpaDB& store, std::mt19937& rng, int first, int last) {
   std::printf("seeded sales %d..%d in %.1f s\n", first, last, Seconds(start));
 }
 
-TTiming Snapshot(TSalonSpaDB& store) {
-  return TimeInTurns(15, {[&] {
-                       store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); });
-                     }})[0];
+std::function<void()> Snapshot(TSalonSpaDB& store) {
+  return [&store] { store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); }); };
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -114,21 +114,25 @@ void CheckoutUnderReads(TSalonSpaDB& store) {
 
 int Run(const std::filesystem::path& folder) {
   std::filesystem::remove_all(folder);
-  TSalonSpaDB store((folder / "data" / "salon_spa.sqlite3").string());
-  std::mt19937 rng(20250101);
+  // Two shops from the same seed: the small one stays at 10,000 sales and is timed in turns
+  // with the grown one, so a change in the machine's load falls on both alike.
+  TSalonSpaDB small((folder / "small" / "data" / "salon_spa.sqlite3").string());
+  TSalonSpaDB store((folder / "grown" / "data" / "salon_spa.sqlite3").string());
+  std::mt19937 small_rng(20250101), rng(20250101);
   std::printf("machine: %s, %u hardware threads, SQLite %s\n", CpuModel().c_str(),
               std::thread::hardware_concurrency(), sqlite3_libversion());
 
+  GrowTo(small, small_rng, 1, 10000);
   GrowTo(store, rng, 1, 10000);
-  const TTiming at_10k = Snapshot(store);
   GrowTo(store, rng, 10001, 200000);
   const std::vector<TTiming> at_200k = TimeInTurns(
-      15, {[&] { store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); }); },
-           [&] {
+      15, {Snapshot(store), [&] {
              store.QueryDouble("SELECT COUNT(*) + SUM(total_amount_kes) FROM sales NOT INDEXED;");
            }});
   GrowTo(store, rng, 200001, kHistory);
-  const TTiming at_1m = Snapshot(store);
+  const std::vector<TTiming> small_and_grown = TimeInTurns(15, {Snapshot(small), Snapshot(store)});
+  const TTiming& at_10k = small_and_grown[0];
+  const TTiming& at_1m = small_and_grown[1];
 
   Report("snapshot, 10,000 sales", at_10k);
   Report("snapshot, 200,000 sales", at_200k[0]);

@@ -58,18 +58,19 @@ void LoadSalesFigures(const TSalesFigures& figures, TSalonKpis& k) {
   k.card_total_kes = RoundMoney(card);
 }
 
+// Three counts from the bookings_status index alone: today's bookings skip through the
+// handful of statuses, the others read one status range each, never the booking rows.
 void LoadBookingCounts(TSalonSpaDB& store, const std::string& today, TSalonKpis& k) {
   SQLite::Statement q(
       store.Connection(),
-      "SELECT   COALESCE(SUM(CASE WHEN booking_date = '" + today +
-          "' AND status <> 'CANCELLED' THEN 1 ELSE 0 END), 0) AS b_today,   "
-          "COALESCE(SUM(CASE WHEN status IN ('BOOKED', 'IN_CHAIR') THEN 1 ELSE 0 END), 0) AS "
-          "b_up,   COALESCE(SUM(CASE WHEN status = 'COMPLETED' THEN 1 ELSE 0 END), 0) AS b_done "
-          "FROM bookings;");
+      "SELECT (SELECT COUNT(*) FROM bookings WHERE booking_date = :d AND status <> "
+      "'CANCELLED'), (SELECT COUNT(*) FROM bookings WHERE status IN ('BOOKED', 'IN_CHAIR')), "
+      "(SELECT COUNT(*) FROM bookings WHERE status = 'COMPLETED');");
+  q.bind(":d", today);
   q.executeStep();
-  k.bookings_today_count = q.getColumn("b_today").getInt();
-  k.upcoming_bookings_count = q.getColumn("b_up").getInt();
-  k.completed_bookings_count = q.getColumn("b_done").getInt();
+  k.bookings_today_count = q.getColumn(0).getInt();
+  k.upcoming_bookings_count = q.getColumn(1).getInt();
+  k.completed_bookings_count = q.getColumn(2).getInt();
 }
 
 void LoadProductFigures(TSalonSpaDB& store, TSalonKpis& k) {

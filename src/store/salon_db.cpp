@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "store/query_indexes.h"
 #include "store/schema.h"
@@ -21,9 +23,18 @@ const char* const kReadConnectionPragmas =
 // connection's data_version), so SQLite serializes every call on a connection.
 constexpr int kOpenShared = SQLITE_OPEN_FULLMUTEX;
 
+
 }  // namespace
 
-TSalonSpaDB::TSalonSpaDB(const std::string& database_path) : path_(database_path) { Open(); }
+size_t DefaultReadConnections() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+}
+
+TSalonSpaDB::TSalonSpaDB(const std::string& database_path, size_t read_connections)
+    : path_(database_path) {
+  Open(std::max<size_t>(read_connections, 1));
+}
 
 TSalonSpaDB::TSalonSpaDB(const std::string& database_path, TReadOnly, TSalonSpaDB& writer)
     : path_(database_path), writer_(&writer), totals_(writer.totals_) {
@@ -34,7 +45,7 @@ TSalonSpaDB::TSalonSpaDB(const std::string& database_path, TReadOnly, TSalonSpaD
 
 TSalonSpaDB::~TSalonSpaDB() { Close(); }
 
-void TSalonSpaDB::Open() {
+void TSalonSpaDB::Open(size_t read_connections) {
   std::filesystem::path absolute = std::filesystem::absolute(path_);
   std::filesystem::create_directories(absolute.parent_path());
   db_ = std::make_unique<SQLite::Database>(
@@ -54,11 +65,15 @@ void TSalonSpaDB::Open() {
     BringTotalsUpToDate();
   }
   sqlite3_update_hook(db_->getHandle(), &TSalonSpaDB::OnRowChange, this);
-  reader_.reset(new TSalonSpaDB(path_, TReadOnly{}, *this));
+  for (size_t i = 0; i < read_connections; ++i) {
+    readers_.emplace_back(new TSalonSpaDB(path_, TReadOnly{}, *this));
+    idle_readers_.push_back(readers_.back().get());
+  }
 }
 
 void TSalonSpaDB::Close() noexcept {
-  reader_.reset();
+  idle_readers_.clear();
+  readers_.clear();
   if (!db_) return;
   sqlite3* handle = db_->getHandle();
   if (writer_ != this) {
@@ -83,9 +98,30 @@ double TSalonSpaDB::QueryDouble(const std::string& sql) {
 }
 
 void TSalonSpaDB::WithReader(const std::function<void(TSalonSpaDB& reader)>& work) {
-  std::lock_guard<std::mutex> guard(reader_lock_);
-  TReadTransaction read(*reader_);
-  work(*reader_);
+  TSalonSpaDB& reader = TakeReader();
+  struct TGiveBack {
+    TSalonSpaDB& store;
+    TSalonSpaDB& reader;
+    ~TGiveBack() { store.ReturnReader(reader); }
+  } give_back{*this, reader};
+  TReadTransaction read(reader);
+  work(reader);
+}
+
+TSalonSpaDB& TSalonSpaDB::TakeReader() {
+  std::unique_lock<std::mutex> lock(readers_lock_);
+  reader_returned_.wait(lock, [this] { return !idle_readers_.empty(); });
+  TSalonSpaDB* reader = idle_readers_.back();
+  idle_readers_.pop_back();
+  return *reader;
+}
+
+void TSalonSpaDB::ReturnReader(TSalonSpaDB& reader) {
+  {
+    std::lock_guard<std::mutex> lock(readers_lock_);
+    idle_readers_.push_back(&reader);
+  }
+  reader_returned_.notify_one();
 }
 
 TSalesFigures TSalonSpaDB::SalesFigures() {
@@ -146,11 +182,16 @@ void TSalonSpaDB::BeginRead() {
   if (read_depth_++ > 0) return;
   try {
     db_->exec("BEGIN DEFERRED;");
+    // Read before pinning, and outside the totals lock (it waits for any statement the
+    // writer is running). Another program's commit after this read may be in the snapshot
+    // ahead of its totals, and the next reader counts again. Read after pinning, the version
+    // could name a commit the snapshot lacks, and totals counted on it would miss it for good.
+    const long long writer_version = WriterDataVersion();
     // The totals lock keeps a commit and its totals change from falling between pinning
     // this snapshot and copying the totals.
     auto lock = totals_->Lock();
     QueryInt("SELECT COUNT(*) FROM sqlite_master;");  // pins the snapshot
-    BringTotalsUpToDate();
+    BringTotalsUpToDate(writer_version);
     read_figures_ = totals_->Figures();
   } catch (...) {
     EndRead();
@@ -166,8 +207,9 @@ void TSalonSpaDB::EndRead() noexcept {
   sqlite3_exec(db_->getHandle(), "COMMIT;", nullptr, nullptr, nullptr);
 }
 
-void TSalonSpaDB::BringTotalsUpToDate() {
-  const long long version = WriterDataVersion();
+void TSalonSpaDB::BringTotalsUpToDate() { BringTotalsUpToDate(WriterDataVersion()); }
+
+void TSalonSpaDB::BringTotalsUpToDate(long long version) {
   const bool outside_write = writer_->unaccounted_write_.exchange(false);
   if (totals_->Valid() && version == totals_->seen_data_version && !outside_write) return;
   totals_->Recount(*db_);

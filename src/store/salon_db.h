@@ -3,10 +3,11 @@
 //
 // The store object itself is the write connection and is not thread-safe: every call comes
 // from a thread holding the salon lock, or from the main thread while no request is served.
-// Each write operation runs inside one TWriteTransaction. WithReader hands out the read
-// connection (a second TSalonSpaDB object), one caller at a time under its own lock, inside
-// one read transaction: in WAL mode it sees the last commit and never waits for, nor holds
-// up, a writer. A read made of several queries that must agree with each other (the state
+// Each write operation runs inside one TWriteTransaction. WithReader hands out a read
+// connection (a TSalonSpaDB object of its own) from a small pool, one caller per connection,
+// inside one read transaction: in WAL mode it sees the last commit and never waits for, nor
+// holds up, a writer. The pool leaves one core to the writer, so a checkout does not queue
+// for a processor behind snapshots. A read made of several queries that must agree with each other (the state
 // snapshot, a report) runs inside one TReadTransaction.
 //
 // The dashboard's running totals (TRunningTotals) are shared by both connections: a write
@@ -18,6 +19,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,11 +31,15 @@
 
 namespace tavora {
 
+// Snapshots run in parallel on all cores but one (the writer's), at most four at once.
+size_t DefaultReadConnections();
+
 class TSalonSpaDB {
  public:
   // Creates the folder, opens or creates the database, tunes it, creates the tables and
   // seeds the settings row. Raises (SQLite::Exception or std::runtime_error) on failure.
-  explicit TSalonSpaDB(const std::string& database_path);
+  explicit TSalonSpaDB(const std::string& database_path,
+                       size_t read_connections = DefaultReadConnections());
   // Commits nothing pending (writes are already committed), checkpoints the write-ahead log
   // with TRUNCATE, runs PRAGMA optimize and closes the connection.
   ~TSalonSpaDB();
@@ -48,8 +54,8 @@ class TSalonSpaDB {
   long long QueryInt(const std::string& sql);
   double QueryDouble(const std::string& sql);
 
-  // Runs work on the read-only connection inside one read transaction, without the salon
-  // lock. Readers take turns on the one read connection. Call only on the write store.
+  // Runs work on a read-only connection inside one read transaction, without the salon
+  // lock; waits while every read connection is in use. Call only on the write store.
   void WithReader(const std::function<void(TSalonSpaDB& reader)>& work);
 
   // The running sales totals as this connection's read transaction sees them (taken when it
@@ -62,7 +68,7 @@ class TSalonSpaDB {
   struct TReadOnly {};
 
   TSalonSpaDB(const std::string& database_path, TReadOnly, TSalonSpaDB& writer);
-  void Open();
+  void Open(size_t read_connections);
   void Close() noexcept;
   static void OnRowChange(void* self, int operation, const char* database, const char* table,
                           long long rowid);
@@ -74,8 +80,12 @@ class TSalonSpaDB {
   // Read transactions: BEGIN, pin the snapshot and take the matching totals.
   void BeginRead();
   void EndRead() noexcept;
-  // With the totals locked: counts again when they may not match the last commit.
+  // With the totals locked: counts again when they may not match the last commit, or the
+  // write connection's data version read (before the snapshot was pinned) is not theirs.
   void BringTotalsUpToDate();
+  void BringTotalsUpToDate(long long writer_data_version);
+  TSalonSpaDB& TakeReader();
+  void ReturnReader(TSalonSpaDB& reader);
   long long WriterDataVersion();
 
   std::string path_;
@@ -83,9 +93,11 @@ class TSalonSpaDB {
   TSalonSpaDB* writer_ = this;            // the write store (this one, or the reader's owner)
   std::shared_ptr<TRunningTotals> totals_;
 
-  // Write store: the read connection and its lock.
-  std::unique_ptr<TSalonSpaDB> reader_;
-  std::mutex reader_lock_;
+  // Write store: the read connections, those not in use, and a signal when one comes back.
+  std::vector<std::unique_ptr<TSalonSpaDB>> readers_;
+  std::vector<TSalonSpaDB*> idle_readers_;
+  std::mutex readers_lock_;
+  std::condition_variable reader_returned_;
   // Write store, on the writing thread: rows added inside the open TWriteTransaction.
   bool write_open_ = false;
   bool write_needs_recount_ = false;

@@ -3,7 +3,10 @@
 // write, a write by another connection (another process) and a write outside any transaction.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <random>
 
 #include "common/money.h"
@@ -180,6 +183,38 @@ TEST(SalonDbReadTest, TheFileUsesTheWriteAheadLogAndTheReaderCannotWrite) {
     EXPECT_THROW(reader.Connection().exec("UPDATE settings SET salon_name = 'X';"),
                  SQLite::Exception);
   });
+}
+
+// Each reader holds its own connection: two reads run side by side, a third waits for one of
+// them to finish, and each sees the same committed figures.
+TEST(SalonDbReadTest, ReadsShareThePoolAndAThirdWaitsForAFreeConnection) {
+  TTempAppFolder folder;
+  TSalonSpaDB store(folder.DatabasePath(), /*read_connections=*/2);
+  std::atomic<int> inside{0}, most_inside{0};
+  std::atomic<bool> release{false};
+  auto read = [&] {
+    store.WithReader([&](TSalonSpaDB& reader) {
+      const int now = ++inside;
+      int seen = most_inside;
+      while (now > seen && !most_inside.compare_exchange_weak(seen, now)) {
+      }
+      EXPECT_EQ(LoadKpis(reader).sales_count, 0);
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!release && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      --inside;
+    });
+  };
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) readers.emplace_back(read);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (most_inside < 2 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a third would be inside by now
+  EXPECT_EQ(most_inside.load(), 2);
+  release = true;
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(inside.load(), 0);
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ TEST(StateSnapshotDataTest, WriteFromAnotherConnectionMidwayShowsInNoPartOrInAll
   EXPECT_EQ(second.recent_sales.size(), 1u);
 }
 
+// Bookings grow with the years like sales: the snapshot reads them through indexes only
+// (the board in index order, the counts from index ranges), never a scan or a sort of them all.
+TEST(StateSnapshotDataTest, ReadsBookingsThroughIndexesOnly) {
+  TTempAppFolder folder;
+  TSalonSpaDB store(folder.DatabasePath());
+  std::vector<std::string> statements;
+  {
+    TStatementHook hook(store.Connection(), [&](const std::string& sql) {
+      if (sql.find("FROM bookings") != std::string::npos) statements.push_back(sql);
+    });
+    LoadStateSnapshotData(store);
+  }
+  ASSERT_EQ(statements.size(), 2u);
+  for (const std::string& sql : statements) {
+    SQLite::Statement plan(store.Connection(), "EXPLAIN QUERY PLAN " + sql);
+    while (plan.executeStep()) {
+      const std::string step = plan.getColumn(3).getString();
+      SCOPED_TRACE(sql + "\n" + step);
+      EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos);
+      if (step.find("bookings") != std::string::npos) {
+        EXPECT_NE(step.find("INDEX bookings_"), std::string::npos);
+      }
+    }
+  }
+}
+
 template <typename R>
 std::vector<std::string> MappedColumns(const TTableMap<R>& map) {
   std::vector<std::string> names;
