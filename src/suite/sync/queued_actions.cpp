@@ -26,11 +26,15 @@ constexpr size_t kListedProblems = 20;
 // Longest method, path or reason shown, in bytes (cut at a character boundary).
 constexpr size_t kShownTextBytes = 200;
 
-std::string Shortened(const std::string& text) {
-  if (text.size() <= kShownTextBytes) return text;
+// A text fit for one line of the notification: control bytes shown as "?", long texts cut.
+std::string Shown(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (shown.size() <= kShownTextBytes) return shown;
   size_t end = kShownTextBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end) + "...";
+  while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+  return shown.substr(0, end) + "...";
 }
 
 // Printable ASCII without spaces or a fragment: nothing that could change the request line.
@@ -55,8 +59,7 @@ std::string RefusalReason(const THttpResult& result) {
 
 // "METHOD path: reason"; the query is left out, as it may hold a session token.
 std::string Problem(const TQueuedAction& action, const std::string& reason) {
-  return Shortened(action.method) + " " + Shortened(PathWithoutQuery(action.path)) + ": " +
-         Shortened(reason);
+  return Shown(action.method) + " " + Shown(PathWithoutQuery(action.path)) + ": " + Shown(reason);
 }
 
 void ReportProblems(TTavoraManager& manager, const std::vector<std::string>& problems) {
@@ -66,7 +69,6 @@ void ReportProblems(TTavoraManager& manager, const std::vector<std::string>& pro
     body += (i ? "; " : "") + problems[i];
   if (problems.size() > kListedProblems)
     body += "; and " + std::to_string(problems.size() - kListedProblems) + " more";
-  body += ".";
   NotifyUser(manager, "Team Sync", body, false, "sync");
 }
 
