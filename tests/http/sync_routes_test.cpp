@@ -116,6 +116,10 @@ TEST_F(SyncRoutesTest, PushSendsJsonTypesAndMembersInOrderAndSavesTheCodeInUpper
   for (const auto& [name, value] : push.headers) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The stand-in's own entries name the connection, not the request.
+    if (lower == "local_addr" || lower == "local_port" || lower == "remote_addr" ||
+        lower == "remote_port")
+      continue;
     EXPECT_TRUE(lower == "host" || lower == "accept" || lower == "user-agent" ||
                 lower == "content-type" || lower == "content-length")
         << "unexpected header " << name;
@@ -261,11 +265,15 @@ class SyncActionsTest : public SyncRoutesTest {
 };
 
 const char* const kNotApplied =
-    "9 phone action(s) were not applied: POST /api/booking: Client name is required.; "
+    "10 phone action(s) were not applied: "
+    "POST /api/booking: Please enter the client name for this appointment.; "
     "POST /api/tavora/sync/import: not allowed; POST /api/tavora/backup/restore: not allowed; "
     "POST /api/settings: not allowed; DELETE /api/sale: not allowed; "
     "POST /api/sale HTTP/1.1??X-Injected: 1: not allowed; POST api/sale: not allowed; "
-    "(not an action): not allowed; POST /api/sale: STOCK GUARD; POST /api/sale: DUPLICATE";
+    "(not an action): not allowed; "
+    "POST /api/sale: STOCK GUARD: Only 1 unit(s) of Argan Oil left on shelf (requested 5).; "
+    "POST /api/sale: DUPLICATE M-PESA REF SHIELD: Code QAB1C2D3E4 was already used on receipt "
+    "SLN-2026-0001.";
 
 TEST_F(SyncActionsTest, OnlyAllowedActionsAnswered2xxCountAndTheRestAreListed) {
   RelayQueues(MixedActions());
@@ -326,7 +334,7 @@ TEST_F(SyncActionsTest, ImportAppliesTheSameWayAndAnswersTheFreshState) {
     EXPECT_EQ(reply["state"], State());
   }
   ASSERT_EQ(Notifications().size(), 1u);
-  EXPECT_EQ(Notifications()[0]["body"], kNotApplied);
+  EXPECT_EQ(Notifications()[0]["body"], std::string(kNotApplied));
   EXPECT_TRUE(relay_.Requests().empty());
 }
 
