@@ -95,18 +95,23 @@ test('the relay\'s refusal is shown as it said it, without asking to sign in', {
 });
 
 test('the phone link is drawn as a QR code on this PC', { skip }, async () => {
+  // This machine may have no shop network address: the info answer names one.
+  const link = 'http://192.168.1.50:19022/';
+  await page.route('**/api/tavora/info*', async (route) => {
+    const response = await route.fetch();
+    route.fulfill({ response, json: { ...(await response.json()), lanPhoneURL: link } });
+  });
   await page.goto(server.url + '#sync');
+  await page.reload(); // the screen reads the info answer when it is opened
   const phone = view().locator('[data-r="phone"]');
-  await phone.locator('a[data-r="lan"], p.muted').first().waitFor();
-  const info = await (await fetch(server.url + 'api/tavora/info')).json();
-  if (/^http:\/\/127\./.test(info.lanPhoneURL)) {
-    await phone.getByText('This PC has no shop network address yet.').waitFor();
-    return;
-  }
-  assert.equal(await phone.locator('a[data-r="lan"]').getAttribute('href'), info.lanPhoneURL);
+  await phone.locator('a[data-r="lan"]').waitFor();
+  assert.equal(await phone.locator('a[data-r="lan"]').getAttribute('href'), link);
   const qr = phone.locator('svg.qr');
-  assert.equal(await qr.getAttribute('aria-label'), 'QR code of ' + info.lanPhoneURL);
-  assert.match(await qr.locator('path').getAttribute('d'), /^(M\d+ \d+h1v1h-1z)+$/);
+  assert.equal(await qr.getAttribute('aria-label'), 'QR code of ' + link);
+  // 26 bytes at error correction M: version 2, 25 modules a side, plus the quiet zone.
+  assert.equal(await qr.getAttribute('viewBox'), '-4 -4 33 33');
+  assert.match(await qr.locator('path').getAttribute('d'), /^M0 0h1v1h-1z(M\d+ \d+h1v1h-1z)+$/);
+  await page.unroute('**/api/tavora/info*');
 });
 
 test('no script errors', { skip }, () => {

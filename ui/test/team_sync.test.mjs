@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { exportFileName, importActionsOf, syncOutcome } from '../src/lib/team_sync.js';
+import { exportFileName, importActionsOf, qrPathData, syncOutcome } from '../src/lib/team_sync.js';
 
 test('sync outcome: the message, the refusal as the server or relay said it, else the status', () => {
   assert.deepEqual(syncOutcome({ ok: true, status: 200, data: { message: 'Cloud Sync completed (1 mobile action(s) merged).' } }),
@@ -25,4 +25,10 @@ test('imported files: a list, an object with a list, and what is refused', () =>
   assert.equal(importActionsOf('{"actions":{}}').error, 'The file holds no "actions" list to import.');
   assert.equal(importActionsOf('null').error, 'The file holds no "actions" list to import.');
   assert.equal(importActionsOf('not json').error, 'The file is not a JSON document.');
+});
+
+test('QR modules: one unit square per dark module, column as x and row as y', () => {
+  const dark = [[true, false], [false, true]];
+  assert.equal(qrPathData(2, (row, col) => dark[row][col]), 'M0 0h1v1h-1zM1 1h1v1h-1z');
+  assert.equal(qrPathData(3, (row, col) => row === 2 && col === 0), 'M0 2h1v1h-1z');
 });

@@ -1,5 +1,5 @@
-/* Pure helpers of the Team Sync screen: what a sync answer says, the export's file name and the
- * actions an imported file holds. */
+/* Pure helpers of the Team Sync screen: what a sync answer says, the export's file name, the
+ * actions an imported file holds and the drawing of the QR code's modules. */
 
 /* The message a Sync now answer shows: the server's message when it succeeded, else its refusal
  * as it is (the relay's own words included), else the status. */
@@ -25,4 +25,11 @@ export function importActionsOf(text) {
   const actions = Array.isArray(doc) ? doc : (doc && typeof doc === 'object' ? doc.actions : undefined);
   if (!Array.isArray(actions)) return { error: 'The file holds no "actions" list to import.' };
   return { actions };
+}
+
+/* SVG path data of a QR code's dark modules: one unit square per module, column as x, row as y. */
+export function qrPathData(size, isDark) {
+  let d = '';
+  for (let row = 0; row < size; row++) for (let col = 0; col < size; col++) if (isDark(row, col)) d += `M${col} ${row}h1v1h-1z`;
+  return d;
 }
