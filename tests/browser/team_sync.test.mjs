@@ -1,6 +1,7 @@
 // The Team Sync screen in a real browser, with a stand-in cloud relay on 127.0.0.1 that queues a
 // booking made on a phone and records every push it receives.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
 import { DESKTOP, launchBrowser, startServer } from './harness.mjs';
@@ -112,6 +113,25 @@ test('the phone link is drawn as a QR code on this PC', { skip }, async () => {
   assert.equal(await qr.getAttribute('viewBox'), '-4 -4 33 33');
   assert.match(await qr.locator('path').getAttribute('d'), /^M0 0h1v1h-1z(M\d+ \d+h1v1h-1z)+$/);
   await page.unroute('**/api/tavora/info*');
+});
+
+test('export saves the state as a .json file; import applies the actions of a file', { skip }, async () => {
+  await page.goto(server.url + '#sync');
+  await view().waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), view().getByRole('button', { name: 'Export (.json)' }).click()]);
+  assert.match(download.suggestedFilename(), /^tavora-sync-\d{4}-\d{2}-\d{2}-\d{6}\.json$/);
+  const exported = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
+  assert.equal(exported.appSlug, 'tavora-salon-spa');
+  assert.deepEqual(exported.state.bookings.map((b) => b.clientName), ['Wanjiku Phone']);
+
+  const actions = [
+    { path: '/api/booking', body: { clientName: 'Imported Client', stylistId: 1, bookingDate: TODAY, bookingTime: '12:00' } },
+    { path: '/api/settings', body: { salonName: 'Not allowed' } },
+  ];
+  await view().locator('[data-r="import"]').setInputFiles({ name: 'actions.json', mimeType: 'application/json', buffer: Buffer.from(JSON.stringify({ actions })) });
+  await view().locator('[data-r="file-msg"]').getByText('Imported 1 of 2 action(s).').waitFor();
+  const state = await (await fetch(server.url + 'api/state')).json();
+  assert.deepEqual(state.bookings.map((b) => b.clientName).sort(), ['Imported Client', 'Wanjiku Phone']);
 });
 
 test('no script errors', { skip }, () => {
