@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config git
 libsqlite3-dev sqlite3 libsqlitecpp-dev libcpp-httplib-dev nlohmann-json3-dev zlib1g-dev
 libcurl4-openssl-dev libssl-dev libcups2-dev libnotify-bin python3 curl
 libgtest-dev libgmock-dev libbenchmark-dev
-nodejs esbuild fonttools chromium ca-certificates cups cups-client cups-bsd xdg-utils wrk
+nodejs esbuild node-qrcode-generator fonttools chromium ca-certificates cups cups-client cups-bsd xdg-utils wrk
 clang libclang-rt-14-dev"
 
 missing=""

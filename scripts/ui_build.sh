@@ -12,7 +12,9 @@ if ! command -v esbuild >/dev/null 2>&1; then
   exit 1
 fi
 mkdir -p "$DEST"
-esbuild "$ROOT/ui/src/main.js" --bundle --format=iife --target=es2020 --minify --charset=utf8 \
+# Debian's JavaScript libraries (qrcode-generator) live in /usr/share/nodejs.
+NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}" \
+  esbuild "$ROOT/ui/src/main.js" --bundle --format=iife --target=es2020 --minify --charset=utf8 \
   --log-level=warning --outfile="$DEST/tavora-shell.js"
 esbuild "$ROOT/ui/src/tavora-mobile-first.css" --minify --charset=utf8 --log-level=warning \
   --outfile="$DEST/tavora-mobile-first.css"

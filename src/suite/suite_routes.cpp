@@ -10,6 +10,7 @@
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
 #include "suite/suite_helpers.h"
+#include "suite/sync/routes.h"
 
 namespace tavora {
 namespace {
@@ -22,6 +23,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddNotificationRoutes(table);
   AddAccessRoutes(table);
   AddHardwareRoutes(table);
+  AddSyncRoutes(table);
   return table;
 }
 

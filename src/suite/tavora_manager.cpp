@@ -8,9 +8,19 @@
 #include "suite/access/rbac_config.h"
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
+#include "suite/sync/cloud_sync.h"
 
 namespace tavora {
 namespace {
+
+// Each background step is isolated: one that fails never skips the next.
+template <typename TStep>
+void RunCycleStep(TStep step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
 
 std::string WithTrailingSlash(std::string folder) {
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
@@ -171,6 +181,7 @@ void TTavoraManager::BackgroundCycle() {
   } clear_running{*this};
   // Delivery of queued support tickets, the team-sync push and the update check run here, in
   // that order, once those features exist. Each runs outside the lock.
+  RunCycleStep([this] { RunTeamSyncCycleStep(*this); });
 }
 
 }  // namespace tavora

@@ -423,7 +423,7 @@ test('suite: integrations keep secrets masked and notifications are listed', asy
 test('on a phone no screen scrolls sideways', async () => {
   await page.setViewportSize(PHONE);
   try {
-    for (const name of ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'hardware', 'suite']) {
+    for (const name of ['dashboard', 'checkout', 'appointments', 'catalogue', 'commissions', 'reports', 'settings', 'hardware', 'suite', 'sync']) {
       if (await page.locator(`#nav a[data-view="${name}"]`).isVisible()) await open(name);
       else {
         await page.locator('#nav-more').click();

@@ -12,7 +12,8 @@
 //
 // Kept away from the outside world: the hardware routes (print scheduler, serial ports) are not
 // served; desktop actions (open an address, show a notification) do nothing; the vendor and
-// send-text addresses and the print scheduler point at a closed port on 127.0.0.1.
+// send-text addresses, the print scheduler and the server's own port (team sync's loopback
+// calls) point at a closed port on 127.0.0.1.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -38,7 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint16_t kUnboundPort = 19022;  // never bound: the server is not started
+// Never bound: the server is not started. Team sync sends the state reads and phone actions to
+// this port on 127.0.0.1, so it is a closed one rather than one a real instance may hold.
+constexpr uint16_t kUnboundPort = 9;
 const char* const kClosedLocalAddress = "http://127.0.0.1:9";
 
 // The shop every input starts from, built through the pipeline itself.

@@ -44,12 +44,13 @@ int FreePort() {
   return ntohs(addr.sin_port);
 }
 
-TRunningServer::TRunningServer() {
+TRunningServer::TRunningServer(TManagerTiming timing) {
   store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
   TDesktopActions desktop{[](const std::string&) { return true; },
                           [](const std::string&, const std::string&) { return true; }};
   server_ = std::make_unique<TSalonServer>(*store_, folder_.Path(),
-                                           static_cast<uint16_t>(FreePort()), std::move(desktop));
+                                           static_cast<uint16_t>(FreePort()), std::move(desktop),
+                                           timing);
   server_->Start();
   if (server_->BoundPort().get() == 0) throw std::runtime_error("test server did not start");
 }

@@ -33,7 +33,9 @@ int FreePort();
 // desktop actions that do nothing; Client() talks to it.
 class TRunningServer {
  public:
-  TRunningServer();
+  // timing: the suite manager's background timing (tests that must not meet the start-up
+  // background cycle push it far away).
+  explicit TRunningServer(TManagerTiming timing = {});
   ~TRunningServer();
   TTempAppFolder& Folder() { return folder_; }
   TSalonSpaDB& Store() { return *store_; }
