@@ -8,6 +8,7 @@
 #include "suite/info.h"
 #include "suite/integrations.h"
 #include "suite/messaging/notifications.h"
+#include "suite/messaging/routes.h"
 #include "suite/open_url.h"
 #include "suite/suite_helpers.h"
 
@@ -22,6 +23,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddNotificationRoutes(table);
   AddAccessRoutes(table);
   AddHardwareRoutes(table);
+  AddMessagingRoutes(table);
   return table;
 }
 

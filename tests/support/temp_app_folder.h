@@ -34,6 +34,8 @@ int FreePort();
 class TRunningServer {
  public:
   TRunningServer();
+  // Writes deployment.json (outside services on stand-ins) into the folder before starting.
+  explicit TRunningServer(const std::string& deployment_json);
   ~TRunningServer();
   TTempAppFolder& Folder() { return folder_; }
   TSalonSpaDB& Store() { return *store_; }
