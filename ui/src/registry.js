@@ -12,6 +12,7 @@ import reports from './screens/reports.js';
 import settings from './screens/settings.js';
 import hardware from './screens/hardware.js';
 import suite from './screens/suite.js';
+import messaging from './screens/messaging.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, messaging, suite];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);
