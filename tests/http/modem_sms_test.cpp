@@ -1,14 +1,14 @@
 // Text messages through a simulated GSM modem on a pseudo-terminal: the exchange on the line,
 // the counts, the log entry, and the ports that must not be written to.
-#include <gtest/gtest.h>
+#include "suite/messaging/modem_sms.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "common/json_read.h"
 #include "platform/serial.h"
-#include "suite/messaging/modem_sms.h"
 #include "suite/messaging/routes.h"
 #include "suite/tavora_manager.h"
 #include "support/json_post.h"
@@ -26,16 +26,15 @@ using testing::TSimulatedModem;
 const TModemTiming kQuick{500, 30, 30, 60, 400};
 
 std::string DidNotRespond(const std::string& port) {
-  return CompactJson(
-      Json{{"ok", false},
-           {"error", "GSM Modem port " + port +
-                         " did not respond to AT+CMGS. Check SIM card & signal."}});
+  return CompactJson(Json{{"ok", false},
+                          {"error", "GSM Modem port " + port +
+                                        " did not respond to AT+CMGS. Check SIM card & signal."}});
 }
 
 class ModemSmsTest : public ::testing::Test {
  protected:
-  TApiReply Send(const std::string& port, const std::string& recipients,
-                 const std::string& message, const Json& settings = Json::object()) {
+  TApiReply Send(const std::string& port, const std::string& recipients, const std::string& message,
+                 const Json& settings = Json::object()) {
     return ModemSendSms(suite_.Manager(), settings, port, recipients, message, kQuick);
   }
   Json Log() { return suite_.Manager().LoadJsonStore(TStore::SmsLog); }
@@ -49,14 +48,15 @@ TEST_F(ModemSmsTest, SendsEachRecipientInTheInternationalFormAndLogsOnce) {
   TApiReply reply = Send("", "0700000001, 254700000002,+254 700 000 003,", "Tom's cut",
                          Json{{"modemPort", "  " + port + " "}});
   EXPECT_EQ(reply.status, 200);
-  EXPECT_EQ(reply.body, CompactJson(Json{{"ok", true},
-                                         {"channel", "modem"},
-                                         {"sentCount", 3},
-                                         {"totalCount", 4},
-                                         {"message", "Sent 3/4 SMS via GSM Modem (" + port + ")."}}));
-  EXPECT_EQ(modem.Messages(), (std::vector<std::string>{"+254700000001:Tom's cut",
-                                                         "+254700000002:Tom's cut",
-                                                         "+254700000003:Tom's cut"}));
+  EXPECT_EQ(reply.body,
+            CompactJson(Json{{"ok", true},
+                             {"channel", "modem"},
+                             {"sentCount", 3},
+                             {"totalCount", 4},
+                             {"message", "Sent 3/4 SMS via GSM Modem (" + port + ")."}}));
+  EXPECT_EQ(modem.Messages(),
+            (std::vector<std::string>{"+254700000001:Tom's cut", "+254700000002:Tom's cut",
+                                      "+254700000003:Tom's cut"}));
   EXPECT_EQ(modem.Received().substr(0, 34), "AT+CMGF=1\rAT+CMGS=\"+254700000001\"\r");
   Json log = Log();
   ASSERT_EQ(log.size(), 1u);
@@ -97,10 +97,11 @@ TEST_F(ModemSmsTest, AModemThatRefusesOrStaysSilentSendsNothingAndLogsNothing) {
 TEST_F(ModemSmsTest, CtrlZAndEscNeverReachTheModemInsideTheText) {
   TSimulatedModem modem;
   TApiReply reply = Send(modem.PortPath(), "0700000001",
-                         std::string("pay\x1A" "AT+CMGS=\"0799\"\r\x1B" "now"));
+                         std::string("pay\x1A"
+                                     "AT+CMGS=\"0799\"\r\x1B"
+                                     "now"));
   EXPECT_EQ(reply.status, 200);
-  EXPECT_EQ(modem.Messages(),
-            (std::vector<std::string>{"+254700000001:payAT+CMGS=\"0799\"\rnow"}));
+  EXPECT_EQ(modem.Messages(), (std::vector<std::string>{"+254700000001:payAT+CMGS=\"0799\"\rnow"}));
   std::string received = modem.Received();
   EXPECT_EQ(received.find('\x1B'), std::string::npos);
   EXPECT_EQ(received.find('\x1A'), received.size() - 1);  // only the one that ends the text
@@ -159,9 +160,9 @@ TEST(ModemAnswerTest, ConfirmedOnlyByACmgsLineWithoutAnError) {
 TEST(ModemSmsRouteTest, TheSmsRouteSendsThroughTheModemChannel) {
   TSimulatedModem modem;
   testing::TRunningServer server;
-  ASSERT_EQ(testing::PostJson(server, "/api/tavora/integrations",
-                              Json{{"defaultSmsChannel", "modem"}, {"modemPort", modem.PortPath()}}
-                                  .dump())
+  ASSERT_EQ(testing::PostJson(
+                server, "/api/tavora/integrations",
+                Json{{"defaultSmsChannel", "modem"}, {"modemPort", modem.PortPath()}}.dump())
                 .status,
             200);
   auto answer = testing::PostJson(server, "/api/tavora/sms/send",

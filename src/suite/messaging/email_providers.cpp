@@ -28,8 +28,8 @@ TProviderCall ResendCall(const TDeploymentSettings& bases, const TSender& from,
                          const TEmailMessage& email) {
   return JsonCall(Base(bases.resendBase) + "/emails",
                   FillJsonTemplate(R"({"from":"%s <%s>","to":["%s"],"subject":"%s","text":"%s"})",
-                           {from.from_name, from.from_email, email.recipient, email.subject,
-                            email.text}),
+                                   {from.from_name, from.from_email, email.recipient, email.subject,
+                                    email.text}),
                   "Authorization: Bearer " + from.api_key);
 }
 
@@ -37,20 +37,21 @@ TProviderCall SendGridCall(const TDeploymentSettings& bases, const TSender& from
                            const TEmailMessage& email) {
   return JsonCall(
       Base(bases.sendGridBase) + "/v3/mail/send",
-      FillJsonTemplate(R"({"personalizations":[{"to":[{"email":"%s"}]}],"from":{"email":"%s","name":"%s"},)"
-               R"("subject":"%s","content":[{"type":"text/plain","value":"%s"}]})",
-               {email.recipient, from.from_email, from.from_name, email.subject, email.text}),
+      FillJsonTemplate(
+          R"({"personalizations":[{"to":[{"email":"%s"}]}],"from":{"email":"%s","name":"%s"},)"
+          R"("subject":"%s","content":[{"type":"text/plain","value":"%s"}]})",
+          {email.recipient, from.from_email, from.from_name, email.subject, email.text}),
       "Authorization: Bearer " + from.api_key);
 }
 
 TProviderCall BrevoCall(const TDeploymentSettings& bases, const TSender& from,
                         const TEmailMessage& email) {
-  return JsonCall(
-      Base(bases.brevoBase) + "/v3/smtp/email",
-      FillJsonTemplate(R"({"sender":{"email":"%s","name":"%s"},"to":[{"email":"%s"}],)"
-               R"("subject":"%s","textContent":"%s"})",
-               {from.from_email, from.from_name, email.recipient, email.subject, email.text}),
-      "api-key: " + from.api_key);
+  return JsonCall(Base(bases.brevoBase) + "/v3/smtp/email",
+                  FillJsonTemplate(R"({"sender":{"email":"%s","name":"%s"},"to":[{"email":"%s"}],)"
+                                   R"("subject":"%s","textContent":"%s"})",
+                                   {from.from_email, from.from_name, email.recipient, email.subject,
+                                    email.text}),
+                  "api-key: " + from.api_key);
 }
 
 TProviderCall MailgunCall(const TDeploymentSettings& bases, const TSender& from,
@@ -69,7 +70,7 @@ TProviderCall PostmarkCall(const TDeploymentSettings& bases, const TSender& from
                            const TEmailMessage& email) {
   return JsonCall(Base(bases.postmarkBase) + "/email",
                   FillJsonTemplate(R"({"From":"%s","To":"%s","Subject":"%s","TextBody":"%s"})",
-                           {from.from_email, email.recipient, email.subject, email.text}),
+                                   {from.from_email, email.recipient, email.subject, email.text}),
                   "X-Postmark-Server-Token: " + from.api_key);
 }
 

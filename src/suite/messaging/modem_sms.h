@@ -15,11 +15,11 @@ class TTavoraManager;
 
 // The waits of one exchange; tests shorten them.
 struct TModemTiming {
-  int write_timeout_ms = 3000;      // for the modem to take the bytes of one write
-  int text_mode_wait_ms = 300;      // after AT+CMGF=1
-  int number_wait_ms = 350;         // after AT+CMGS="<number>", for the "> " prompt
-  int send_wait_ms = 1500;          // after the text and Ctrl-Z
-  int recipient_budget_ms = 9000;   // the whole exchange of one recipient
+  int write_timeout_ms = 3000;     // for the modem to take the bytes of one write
+  int text_mode_wait_ms = 300;     // after AT+CMGF=1
+  int number_wait_ms = 350;        // after AT+CMGS="<number>", for the "> " prompt
+  int send_wait_ms = 1500;         // after the text and Ctrl-Z
+  int recipient_budget_ms = 9000;  // the whole exchange of one recipient
 };
 
 // The recipients text split at every comma, each piece in the "+254" form; a piece without

@@ -60,9 +60,9 @@ TProviderCall BuildMspaceCall(const std::string& endpoint, const TMspaceCredenti
   std::vector<std::string> headers{"apikey: " + login.api_key};
   if (login.method == "POST_XML") {
     std::string body = "<sms><username>" + XmlEscape(login.username) + "</username>" +
-                       "<senderId>" + XmlEscape(login.sender_id) + "</senderId>" +
-                       "<recipient>" + XmlEscape(recipients) + "</recipient>" + "<message>" +
-                       XmlEscape(message) + "</message>" + "</sms>";
+                       "<senderId>" + XmlEscape(login.sender_id) + "</senderId>" + "<recipient>" +
+                       XmlEscape(recipients) + "</recipient>" + "<message>" + XmlEscape(message) +
+                       "</message>" + "</sms>";
     TProviderCall call{endpoint, std::move(body), "application/xml", std::move(headers)};
     call.accept = "application/xml";
     return call;

@@ -8,8 +8,7 @@
 namespace tavora {
 
 TApiReply MessagingSend(TTavoraManager& manager, const Json& body);
-TApiReply SmsSend(TTavoraManager& manager, const Json& body,
-                  const TModemTiming& modem_timing = {});
+TApiReply SmsSend(TTavoraManager& manager, const Json& body, const TModemTiming& modem_timing = {});
 
 void AddMessagingRoutes(TSuiteRouteTable& table);
 

@@ -37,8 +37,10 @@ std::optional<TProviderCall> AfricasTalkingCall(const TSmsContext& sms) {
   std::string body = "username=" + UrlEncode(username) + "&to=" + UrlEncode(sms.recipient) +
                      "&message=" + UrlEncode(sms.message);
   if (!sender_id.empty()) body += "&from=" + UrlEncode(sender_id);
-  return TProviderCall{TrimTrailingSlash(base) + "/version1/messaging", std::move(body),
-                       "application/x-www-form-urlencoded", {"apiKey: " + api_key}};
+  return TProviderCall{TrimTrailingSlash(base) + "/version1/messaging",
+                       std::move(body),
+                       "application/x-www-form-urlencoded",
+                       {"apiKey: " + api_key}};
 }
 
 std::optional<TProviderCall> TwilioCall(const TSmsContext& sms) {
@@ -51,7 +53,9 @@ std::optional<TProviderCall> TwilioCall(const TSmsContext& sms) {
                     UrlEncode(account_sid) + "/Messages.json";
   std::string body = "To=" + UrlEncode(sms.recipient) + "&From=" + UrlEncode(from_number) +
                      "&Body=" + UrlEncode(sms.message);
-  return TProviderCall{std::move(url), std::move(body), "application/x-www-form-urlencoded",
+  return TProviderCall{std::move(url),
+                       std::move(body),
+                       "application/x-www-form-urlencoded",
                        {BasicAuthHeader(account_sid, auth_token)}};
 }
 
@@ -67,7 +71,9 @@ std::optional<TProviderCall> VonageCall(const TSmsContext& sms) {
             {"to", DigitsOnly(sms.recipient)},
             {"text", sms.message}};
   return TProviderCall{TrimTrailingSlash(sms.deployment.vonageBase) + "/sms/json",
-                       CompactJson(body), "application/json", {}};
+                       CompactJson(body),
+                       "application/json",
+                       {}};
 }
 
 std::optional<TProviderCall> ClickSendCall(const TSmsContext& sms) {
@@ -77,7 +83,9 @@ std::optional<TProviderCall> ClickSendCall(const TSmsContext& sms) {
   std::string body = R"({"messages":[{"source":"tavora","body":")" + JsonEscape(sms.message) +
                      R"(","to":")" + JsonEscape(sms.recipient) + R"("}]})";
   return TProviderCall{TrimTrailingSlash(sms.deployment.clickSendBase) + "/v3/sms/send",
-                       std::move(body), "application/json", {BasicAuthHeader(username, api_key)}};
+                       std::move(body),
+                       "application/json",
+                       {BasicAuthHeader(username, api_key)}};
 }
 
 struct TSmsProvider {

@@ -31,7 +31,9 @@ std::optional<TProviderCall> MetaCloudCall(const TWhatsAppContext& wa) {
   std::string body = FillJsonTemplate(
       R"({"messaging_product":"whatsapp","to":"%s","type":"text","text":{"body":"%s"}})",
       {DigitsOnly(wa.recipient), wa.message});
-  return TProviderCall{std::move(url), std::move(body), "application/json",
+  return TProviderCall{std::move(url),
+                       std::move(body),
+                       "application/json",
                        {"Authorization: Bearer " + access_token}};
 }
 
@@ -47,7 +49,9 @@ std::optional<TProviderCall> TwilioWhatsAppCall(const TWhatsAppContext& wa) {
                     UrlEncode(account_sid) + "/Messages.json";
   std::string body =
       "To=" + UrlEncode(to) + "&From=" + UrlEncode(from) + "&Body=" + UrlEncode(wa.message);
-  return TProviderCall{std::move(url), std::move(body), "application/x-www-form-urlencoded",
+  return TProviderCall{std::move(url),
+                       std::move(body),
+                       "application/x-www-form-urlencoded",
                        {BasicAuthHeader(account_sid, auth_token)}};
 }
 
@@ -58,7 +62,9 @@ std::optional<TProviderCall> UltraMsgCall(const TWhatsAppContext& wa) {
   if (instance_url.empty() || access_token.empty()) return std::nullopt;
   std::string body = FillJsonTemplate(R"({"token":"%s","to":"%s","body":"%s"})",
                                       {access_token, wa.recipient, wa.message});
-  return TProviderCall{std::move(instance_url), std::move(body), "application/json",
+  return TProviderCall{std::move(instance_url),
+                       std::move(body),
+                       "application/json",
                        {"Authorization: Bearer " + access_token}};
 }
 
