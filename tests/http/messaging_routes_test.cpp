@@ -634,7 +634,7 @@ TEST_F(MessagingRoutesTest, DirectWhatsAppNeedsNoSettingsAndCallsNobody) {
   EXPECT_TRUE(provider_.Requests().empty());
 }
 
-TEST_F(MessagingRoutesTest, NoSecretReachesARepliesOrTheLog) {
+TEST_F(MessagingRoutesTest, NoSecretReachesTheRepliesOrTheLog) {
   Save({{"mspaceApiKey", "mspace-secret-1"},
         {"mspaceUsername", "u"},
         {"mspaceSenderId", "S"},

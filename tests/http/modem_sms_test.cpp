@@ -79,7 +79,7 @@ TEST_F(ModemSmsTest, CountsOnlyTheRecipientsTheModemConfirmed) {
   EXPECT_EQ(Log().size(), 1u);
 }
 
-TEST_F(ModemSmsTest, AModemThatRefusesOrStaysSilentSendsNothingAndLogsNothing) {
+TEST_F(ModemSmsTest, AModemThatRefusesStaysSilentOrHangsUpSendsNothingAndLogsNothing) {
   TModemBehaviour refusing;
   refusing.refused_numbers = {"+254700000001"};
   TModemBehaviour hanging_up;
