@@ -139,7 +139,7 @@ TEST_F(ModemSmsTest, TheRequestPortWinsAndNoPortAtAllIsRefused) {
                         R"(Connected Hardware Now."})");
 }
 
-TEST(ModemAnswerTest, ConfirmedOnlyByACmgsLineWithoutAnError) {
+TEST(ModemConfirmationTest, ConfirmedOnlyByACmgsLineWithoutAnError) {
   struct {
     const char* answer;
     bool confirmed;
