@@ -8,6 +8,7 @@
 #include "suite/info.h"
 #include "suite/integrations.h"
 #include "suite/messaging/notifications.h"
+#include "suite/messaging/routes.h"
 #include "suite/open_url.h"
 #include "suite/suite_helpers.h"
 #include "suite/sync/routes.h"
@@ -24,6 +25,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddAccessRoutes(table);
   AddHardwareRoutes(table);
   AddSyncRoutes(table);
+  AddMessagingRoutes(table);
   return table;
 }
 

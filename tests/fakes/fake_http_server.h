@@ -34,7 +34,8 @@ struct TFakeReply {
 
 struct TRecordedRequest {
   std::string method;
-  std::string path;   // without the query string
+  std::string path;   // without the query string, percent-decoded
+  std::string target; // path and query exactly as sent
   std::string query;  // raw, without '?'
   std::multimap<std::string, std::string> headers;
   std::string body;

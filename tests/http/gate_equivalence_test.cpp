@@ -101,6 +101,8 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"POST", "/api/tavora/hardware/scan", "S......"},
       {"POST", "/api/tavora/hardware/print", "S...WWW"},
       {"POST", "/api/tavora/hardware/cash-drawer", "S...WWW"},
+      {"POST", "/api/tavora/messaging/send", "S...WWW"},
+      {"POST", "/api/tavora/sms/send", "S...WWW"},
       // Paths and methods that no route serves keep the answer of the path's text.
       {"GET", "/api/nothing", "......."},
       {"POST", "/api/nothing", "S...WWW"},

@@ -36,7 +36,7 @@ TSimulatedModem::~TSimulatedModem() {
   stop_ = true;
   server_.join();
   close(slave_keepalive_);
-  close(master_);
+  if (master_ >= 0) close(master_);
 }
 
 std::string TSimulatedModem::Received() const {
@@ -50,7 +50,7 @@ std::vector<std::string> TSimulatedModem::Messages() const {
 }
 
 void TSimulatedModem::Serve() {
-  while (!stop_) {
+  while (!stop_ && master_ >= 0) {
     pollfd waiting{master_, POLLIN, 0};
     if (poll(&waiting, 1, 20) <= 0 || !(waiting.revents & POLLIN)) continue;
     char buffer[256];
@@ -100,6 +100,8 @@ void TSimulatedModem::RunCommand(const std::string& command) {
     Answer("\r\n" + behaviour_.imei + "\r\n\r\nOK\r\n");
   } else if (upper == "AT" || upper == "AT+CMGF=1") {
     Answer("\r\nOK\r\n");
+  } else if (upper.rfind("AT+CMGS=\"", 0) == 0 && behaviour_.hang_up_at_number) {
+    HangUp();
   } else if (upper.rfind("AT+CMGS=\"", 0) == 0 && upper.size() > 10 && upper.back() == '"') {
     text_number_ = command.substr(9, command.size() - 10);
     in_text_ = true;
@@ -109,8 +111,15 @@ void TSimulatedModem::RunCommand(const std::string& command) {
   }
 }
 
+// Closing the master side is what a modem pulled out of the socket looks like to the program:
+// its side of the line reports a hang-up.
+void TSimulatedModem::HangUp() {
+  close(master_);
+  master_ = -1;
+}
+
 void TSimulatedModem::Answer(const std::string& text) {
-  if (behaviour_.silent) return;
+  if (behaviour_.silent || master_ < 0) return;
   for (size_t done = 0; done < text.size();) {
     ssize_t written = write(master_, text.data() + done, text.size() - done);
     if (written <= 0) return;

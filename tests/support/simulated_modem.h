@@ -19,6 +19,7 @@ struct TModemBehaviour {
   std::string imei = "356938035643809";
   bool silent = false;                    // reads and records, never answers
   std::set<std::string> refused_numbers;  // AT+CMGS numbers answered "+CMS ERROR: 500"
+  bool hang_up_at_number = false;         // closes the line when AT+CMGS arrives
 };
 
 inline TModemBehaviour SilentModem() {
@@ -53,6 +54,7 @@ class TSimulatedModem {
   void Handle(char byte);
   void RunCommand(const std::string& command);
   void Answer(const std::string& text);
+  void HangUp();
 
   TModemBehaviour behaviour_;
   int master_ = -1;

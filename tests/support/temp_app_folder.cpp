@@ -44,7 +44,11 @@ int FreePort() {
   return ntohs(addr.sin_port);
 }
 
-TRunningServer::TRunningServer(TManagerTiming timing) {
+TRunningServer::TRunningServer(const std::string& deployment_json)
+    : TRunningServer(TManagerTiming{}, deployment_json) {}
+
+TRunningServer::TRunningServer(TManagerTiming timing, const std::string& deployment_json) {
+  if (!deployment_json.empty()) folder_.WriteFile("deployment.json", deployment_json);
   store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
   TDesktopActions desktop{[](const std::string&) { return true; },
                           [](const std::string&, const std::string&) { return true; }};

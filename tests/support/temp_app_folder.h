@@ -34,8 +34,10 @@ int FreePort();
 class TRunningServer {
  public:
   // timing: the suite manager's background timing (tests that must not meet the start-up
-  // background cycle push it far away).
-  explicit TRunningServer(TManagerTiming timing = {});
+  // background cycle push it far away); deployment_json, when given, is written into the
+  // folder before starting (outside services on stand-ins).
+  explicit TRunningServer(TManagerTiming timing = {}, const std::string& deployment_json = "");
+  explicit TRunningServer(const std::string& deployment_json);
   ~TRunningServer();
   TTempAppFolder& Folder() { return folder_; }
   TSalonSpaDB& Store() { return *store_; }

@@ -13,6 +13,7 @@ import settings from './screens/settings.js';
 import hardware from './screens/hardware.js';
 import suite from './screens/suite.js';
 import teamSync from './screens/team_sync.js';
+import messaging from './screens/messaging.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite, teamSync];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, messaging, suite, teamSync];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);

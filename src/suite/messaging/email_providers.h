@@ -1,0 +1,25 @@
+// The e-mail channel of the messaging route: one plain-text e-mail through Resend, SendGrid,
+// Brevo, Mailgun or Postmark, configured in the integration settings' "emailProviderConfig".
+#pragma once
+
+#include <string>
+
+#include "common/json_read.h"
+#include "http/http_types.h"
+
+namespace tavora {
+
+class TTavoraManager;
+
+struct TEmailMessage {
+  std::string recipient;
+  std::string subject;
+  std::string text;
+};
+
+// Sends through the request's provider (default: the saved "emailProvider", then "resend").
+// Call without the manager lock held.
+TApiReply SendEmailViaProvider(TTavoraManager& manager, const Json& request, const Json& settings,
+                               const TEmailMessage& email);
+
+}  // namespace tavora

@@ -1,0 +1,21 @@
+// The WhatsApp channel of the messaging route: "direct_wa" (the screen opens the chat itself),
+// the Meta Cloud API, Twilio with WhatsApp addresses, or an UltraMsg instance, configured in the
+// integration settings' "waProviderConfig".
+#pragma once
+
+#include <string>
+
+#include "common/json_read.h"
+#include "http/http_types.h"
+
+namespace tavora {
+
+class TTavoraManager;
+
+// Sends through the request's provider (default: the saved "waProvider", then "direct_wa").
+// Call without the manager lock held.
+TApiReply SendWhatsAppViaProvider(TTavoraManager& manager, const Json& request,
+                                  const Json& settings, const std::string& recipient,
+                                  const std::string& message);
+
+}  // namespace tavora
