@@ -72,6 +72,31 @@ void TSalonSpaDB::Close() noexcept {
   db_.reset();
 }
 
+std::string TSalonSpaDB::ReplaceFileWhileClosed(const std::function<std::string()>& replace) {
+  std::lock_guard<std::mutex> guard(reader_lock_);
+  Close();
+  std::string kept = path_ + ".replaced";
+  std::error_code ec;
+  std::filesystem::rename(path_, kept, ec);
+  bool had_file = !ec;
+  std::string error = replace();
+  if (error.empty()) {
+    try {
+      Open();
+      std::filesystem::remove(kept, ec);
+      return {};
+    } catch (const std::exception& e) {
+      Close();
+      error = std::string("The restored database could not be opened: ") + e.what();
+    }
+  }
+  for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(path_ + companion, ec);
+  if (had_file) std::filesystem::rename(kept, path_, ec);
+  else std::filesystem::remove(path_, ec);
+  Open();
+  return error;
+}
+
 long long TSalonSpaDB::QueryInt(const std::string& sql) {
   SQLite::Statement query(*db_, sql);
   return query.executeStep() ? query.getColumn(0).getInt64() : 0;

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "suite/access/routes.h"
+#include "suite/backups/routes.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
@@ -22,6 +23,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddNotificationRoutes(table);
   AddAccessRoutes(table);
   AddHardwareRoutes(table);
+  AddBackupRoutes(table);
   return table;
 }
 

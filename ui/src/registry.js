@@ -11,7 +11,8 @@ import commissions from './screens/commissions.js';
 import reports from './screens/reports.js';
 import settings from './screens/settings.js';
 import hardware from './screens/hardware.js';
+import backups from './screens/backups.js';
 import suite from './screens/suite.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, backups, suite];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);
