@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "crypto/hex.h"
 #include "crypto/hmac.h"
 #include "crypto/random.h"
-#include "crypto/sha256.h"
 
 namespace tavora {
 namespace {
@@ -21,26 +21,38 @@ constexpr size_t kBlockBytes = 32;
 // Below this a buffer is enciphered on the calling thread; above it, worker threads share it.
 constexpr size_t kBytesPerWorker = 1 << 20;
 
-// One reusable digest context for the keystream blocks of one thread.
-class TBlockHasher {
+// One reusable SHA-256 context with the algorithm fetched once: the key derivation and the
+// keystream hash millions of short messages, where a fresh context per hash costs more than
+// the hash itself.
+class TReusableSha256 {
  public:
-  TBlockHasher() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {
+  TReusableSha256() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {
     if (!md_ || !ctx_) throw std::runtime_error("SHA-256 is not available.");
   }
-  ~TBlockHasher() {
+  ~TReusableSha256() {
     EVP_MD_CTX_free(ctx_);
     EVP_MD_free(md_);
   }
-  TBlockHasher(const TBlockHasher&) = delete;
-  TBlockHasher& operator=(const TBlockHasher&) = delete;
+  TReusableSha256(const TReusableSha256&) = delete;
+  TReusableSha256& operator=(const TReusableSha256&) = delete;
 
-  void Block(const unsigned char* prefix, uint64_t index, unsigned char* out) {
-    unsigned char counter[8];
-    for (int i = 7; i >= 0; --i, index >>= 8) counter[i] = static_cast<unsigned char>(index);
+  // out receives the 32-byte digest of the pieces joined.
+  void Digest(std::initializer_list<std::string_view> pieces, unsigned char* out) {
     unsigned int length = 0;
-    if (EVP_DigestInit_ex2(ctx_, md_, nullptr) != 1 || EVP_DigestUpdate(ctx_, prefix, 48) != 1 ||
-        EVP_DigestUpdate(ctx_, counter, 8) != 1 || EVP_DigestFinal_ex(ctx_, out, &length) != 1)
+    bool ok = EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1;
+    for (std::string_view piece : pieces)
+      ok = ok && EVP_DigestUpdate(ctx_, piece.data(), piece.size()) == 1;
+    if (!ok || EVP_DigestFinal_ex(ctx_, out, &length) != 1)
       throw std::runtime_error("SHA-256 failed.");
+  }
+
+  // Keystream block index of the 48-byte key and IV prefix.
+  void Block(const unsigned char* prefix, uint64_t index, unsigned char* out) {
+    char counter[8];
+    for (int i = 7; i >= 0; --i, index >>= 8) counter[i] = static_cast<char>(index & 0xff);
+    Digest({std::string_view(reinterpret_cast<const char*>(prefix), 48),
+            std::string_view(counter, 8)},
+           out);
   }
 
  private:
@@ -50,7 +62,7 @@ class TBlockHasher {
 
 // The keystream of bytes [offset, offset + size) XOR-ed into data, on this thread.
 void XorRange(const unsigned char* prefix, uint64_t offset, unsigned char* data, size_t size) {
-  TBlockHasher hasher;
+  TReusableSha256 hasher;
   unsigned char block[kBlockBytes];
   size_t done = 0;
   while (done < size) {
@@ -77,17 +89,17 @@ void AppendBase64(std::string& out, std::string_view bytes) {
 std::string SecureRandomBytes(size_t n) { return RandomBytes(n); }
 
 TBackupKeys DeriveBackupKeys(std::string_view password, std::string_view salt) {
-  std::string seed;
-  seed.append(kBackupEncLabel).append(password).append(salt);
-  std::string h = Sha256(seed);
-  std::string round;
-  for (int i = 0; i < kDerivationRounds; ++i) {
-    round.assign(h).append(password).append(salt);
-    h = Sha256(round);
-  }
-  std::string mac_seed;
-  mac_seed.append(kBackupMacLabel).append(h).append(salt);
-  return {h, Sha256(mac_seed)};
+  TReusableSha256 sha;
+  unsigned char h[32];
+  sha.Digest({kBackupEncLabel, password, salt}, h);
+  std::string_view chained(reinterpret_cast<const char*>(h), sizeof h);
+  for (int i = 0; i < kDerivationRounds; ++i) sha.Digest({chained, password, salt}, h);
+  TBackupKeys keys;
+  keys.enc_key.assign(chained);
+  unsigned char mac[32];
+  sha.Digest({kBackupMacLabel, keys.enc_key, salt}, mac);
+  keys.mac_key.assign(reinterpret_cast<const char*>(mac), sizeof mac);
+  return keys;
 }
 
 void KeystreamXorInPlace(std::string_view key, std::string_view iv, uint64_t offset, char* data,

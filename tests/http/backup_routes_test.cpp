@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/salon_server.h"
+#include "common/clock.h"
 #include "common/json_read.h"
 #include "crypto/backup_cipher.h"
 #include "crypto/base64.h"
@@ -429,7 +430,7 @@ TEST_F(BackupRoutesTest, RestoreRefusesBadInputAndChangesNothing) {
   Json& database = (*std::find_if(bad_digest["files"].begin(), bad_digest["files"].end(),
                                   [](const Json& e) { return e["name"] == "salon_spa.sqlite3"; }));
   database["sha256"] = std::string(64, '0');
-  bad_data["files"][0]["dataBase64"] = "@@@";
+  bad_data["files"][0]["dataBase64"] = "QUJDR";  // five characters: no Base64
   bad_data["files"][0]["name"] = "salon_spa.sqlite3";
   bad_image["files"] = Json::array({Json{{"name", "extra_store.json"}, {"kind", "json"},
                                          {"dataBase64", Base64Encode("{}")}},
@@ -448,7 +449,7 @@ TEST_F(BackupRoutesTest, RestoreRefusesBadInputAndChangesNothing) {
   } cases[] = {
       {"no password anywhere", {{"dataBase64", upload}}, 422,
        "Enter your backup password to unlock and restore this backup."},
-      {"undecodable upload", {{"passphrase", "pass1234"}, {"dataBase64", "@@@@"}}, 422,
+      {"undecodable upload", {{"passphrase", "pass1234"}, {"dataBase64", "QUJDR"}}, 422,
        "Uploaded backup file could not be decoded."},
       {"neither upload nor path", {{"passphrase", "pass1234"}}, 422,
        "Select a saved backup from the list or choose a backup file to restore."},
@@ -481,6 +482,7 @@ TEST_F(BackupRoutesTest, RestoreRefusesBadInputAndChangesNothing) {
        "Could not restore your records (salon_spa.sqlite3): Backup copy appears incomplete."},
   };
   std::string store_before = *ReadFileBytes(shop_.Path("data/extra_store.json"));
+  shop_.Folder().WriteFile("data/tavora_backup_config.json", "{}");  // no saved password
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     TAnswer answer = shop_.Post(kRestore, c.body);

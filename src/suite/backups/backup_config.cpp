@@ -1,5 +1,6 @@
 #include "suite/backups/backup_config.h"
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -51,13 +52,9 @@ bool PasswordUsable(const Json& config) {
 }
 
 std::string FileTimeText(const fs::path& path) {
-  std::error_code ec;
-  auto written = fs::last_write_time(path, ec);
-  if (ec) return {};
-  auto system = std::chrono::clock_cast<std::chrono::system_clock>(written);
-  return LocalTimestampOf(std::chrono::duration_cast<std::chrono::seconds>(
-                              system.time_since_epoch())
-                              .count());
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  return LocalTimestampOf(static_cast<long long>(info.st_mtime));
 }
 
 Json ConfigView(const TTavoraManager& manager, const Json& config, const Json& integrations) {

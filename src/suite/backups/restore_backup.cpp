@@ -80,14 +80,17 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(const Json& 
     std::string digest = LowerAscii(Trim(JsonTextOr(entry, "sha256", "")));
     if (!digest.empty() && digest != Sha256Hex(*bytes))
       return Unprocessable("Backup file appears damaged or incomplete (" + name + ").");
-    bool is_database = IsDatabaseEntry(entry, name);
-    if (is_database) {
-      if (std::string error = CheckDatabaseImage(*bytes); !error.empty())
-        return SendError("Could not restore your records (" + name + "): " + error, 500);
-    }
     if (LowerAscii(name) == "tavora_backup_config.json") continue;
+    bool is_database = IsDatabaseEntry(entry, name);
     if (!is_database && !EndsWith(LowerAscii(name), ".json")) continue;
     entries.push_back({name, std::move(*bytes), is_database});
+  }
+  // Images are checked once every digest has passed, so the answers keep their order: a damaged
+  // entry is a 422, an image that cannot be restored the 500 of the apply pass.
+  for (const TRestoreEntry& entry : entries) {
+    if (!entry.is_database) continue;
+    if (std::string error = CheckDatabaseImage(entry.bytes); !error.empty())
+      return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
   }
   return entries;
 }
