@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -115,7 +116,8 @@ bool RunChild(const char* self, const std::string& mode, const std::string& fold
 
 int main(int argc, char** argv) {
   using namespace tavora;
-  if (argc == 3) return RunOne(argv[1], argv[2]);
+  if (argc == 3 && (std::string(argv[1]) == "backup" || std::string(argv[1]) == "restore"))
+    return RunOne(argv[1], argv[2]);
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {10, 100};
