@@ -33,7 +33,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 const char* const kPassword = "bench-pass";
 
-double Seconds(Clock::duration span) { return std::chrono::duration<double>(span).count(); }
+double Seconds(Clock::duration span) {
+  return std::chrono::duration<double>(span).count();
+}
 
 long long StatusKb(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -47,8 +49,10 @@ long long StatusKb(const char* field) {
 void MakeDatabase(const std::string& path, int size_mb) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE sales(id INTEGER PRIMARY KEY, note BLOB);"
-                   "BEGIN;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; CREATE TABLE sales(id INTEGER PRIMARY KEY, note BLOB);"
+               "BEGIN;",
+               nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO sales(note) VALUES (?1)", -1, &insert, nullptr);
   for (int i = 0; i < size_mb * 256; ++i) {
@@ -102,8 +106,8 @@ int RunOne(const std::string& mode, const std::string& folder) {
 }
 
 // Runs this program again for one operation and reads its two figures.
-bool RunChild(const char* self, const std::string& mode, const std::string& folder,
-              double& seconds, long long& growth_kb) {
+bool RunChild(const char* self, const std::string& mode, const std::string& folder, double& seconds,
+              long long& growth_kb) {
   std::string command = std::string(self) + " " + mode + " '" + folder + "'";
   FILE* child = popen(command.c_str(), "r");
   if (!child) return false;

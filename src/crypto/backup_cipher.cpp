@@ -50,9 +50,9 @@ class TReusableSha256 {
   void Block(const unsigned char* prefix, uint64_t index, unsigned char* out) {
     char counter[8];
     for (int i = 7; i >= 0; --i, index >>= 8) counter[i] = static_cast<char>(index & 0xff);
-    Digest({std::string_view(reinterpret_cast<const char*>(prefix), 48),
-            std::string_view(counter, 8)},
-           out);
+    Digest(
+        {std::string_view(reinterpret_cast<const char*>(prefix), 48), std::string_view(counter, 8)},
+        out);
   }
 
  private:
@@ -86,7 +86,9 @@ void AppendBase64(std::string& out, std::string_view bytes) {
   out.resize(head + static_cast<size_t>(n));
 }
 
-std::string SecureRandomBytes(size_t n) { return RandomBytes(n); }
+std::string SecureRandomBytes(size_t n) {
+  return RandomBytes(n);
+}
 
 TBackupKeys DeriveBackupKeys(std::string_view password, std::string_view salt) {
   TReusableSha256 sha;
@@ -110,8 +112,8 @@ void KeystreamXorInPlace(std::string_view key, std::string_view iv, uint64_t off
   std::copy(key.begin(), key.end(), prefix);
   std::copy(iv.begin(), iv.end(), prefix + 32);
   auto* bytes = reinterpret_cast<unsigned char*>(data);
-  size_t workers = std::min<size_t>({size / kBytesPerWorker,
-                                     std::max(1u, std::thread::hardware_concurrency()), 16});
+  size_t workers = std::min<size_t>(
+      {size / kBytesPerWorker, std::max(1u, std::thread::hardware_concurrency()), 16});
   if (workers <= 1) {
     XorRange(prefix, offset, bytes, size);
     return;
@@ -149,9 +151,13 @@ std::string ContainerMac(std::string_view mac_key, std::string_view salt, std::s
   return HexLower(HmacSha256(mac_key, message));
 }
 
-std::string HexEncode(std::string_view bytes) { return HexLower(bytes); }
+std::string HexEncode(std::string_view bytes) {
+  return HexLower(bytes);
+}
 
-std::optional<std::string> HexDecode(std::string_view hex) { return BytesFromHex(hex); }
+std::optional<std::string> HexDecode(std::string_view hex) {
+  return BytesFromHex(hex);
+}
 
 std::optional<std::string> Base64DecodeSkipping(std::string_view text) {
   std::string kept;

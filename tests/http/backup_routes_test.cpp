@@ -16,10 +16,10 @@
 #include "suite/backups/backup_drives.h"
 #include "suite/backups/backup_files.h"
 #include "suite/backups/routes.h"
+#include "suite/tavora_manager.h"
 #include "support/salon_fixture.h"
 #include "support/scoped_env.h"
 #include "support/temp_app_folder.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -97,9 +97,8 @@ class TInstallation {
   }
   long long Count(const std::string& table) {
     long long count = -1;
-    server_->Salon().WithStore([&](TSalonSpaDB& store) {
-      count = store.QueryInt("SELECT COUNT(*) FROM " + table);
-    });
+    server_->Salon().WithStore(
+        [&](TSalonSpaDB& store) { count = store.QueryInt("SELECT COUNT(*) FROM " + table); });
     return count;
   }
   void Exec(const std::string& sql) {
@@ -171,7 +170,10 @@ TEST_F(BackupRoutesTest, ConfigAppliesEachRuleAndAnswersWithTheStatus) {
       {"keep count not a number", {{"keepCount", "ten"}}, "keepCount", 30},
       {"blank local folder", {{"localFolder", "  "}}, "localFolder", shop_.BackupsFolder()},
       {"drive folder trimmed", {{"networkFolder", " /mnt/share "}}, "networkFolder", "/mnt/share"},
-      {"cloud e-mail", {{"cloudEmail", " Owner@Shop.EXAMPLE "}}, "cloudEmail", "owner@shop.example"},
+      {"cloud e-mail",
+       {{"cloudEmail", " Owner@Shop.EXAMPLE "}},
+       "cloudEmail",
+       "owner@shop.example"},
       {"password set", {{"passphrase", " pass1234 "}}, "passphraseConfigured", true},
       {"blank password keeps the saved one", {{"passphrase", ""}}, "passphraseConfigured", true},
       {"notifications off", {{"notificationsEnabled", false}}, "notificationsEnabled", false},
@@ -185,7 +187,8 @@ TEST_F(BackupRoutesTest, ConfigAppliesEachRuleAndAnswersWithTheStatus) {
   EXPECT_EQ(shop_.Store("tavora_integrations.json")["notificationsEnabled"], false);
 
   TAnswer status = shop_.Get(kStatus);
-  EXPECT_EQ(Keys(status.body), (std::vector<std::string>{"ok", "config", "backups", "detectedDrives"}));
+  EXPECT_EQ(Keys(status.body),
+            (std::vector<std::string>{"ok", "config", "backups", "detectedDrives"}));
   EXPECT_EQ(Keys(status.body["config"]),
             (std::vector<std::string>{"enabled", "interval", "localFolder", "networkFolder",
                                       "remoteCloudEnabled", "cloudEmail", "lastCloudBackupAt",
@@ -207,8 +210,8 @@ TEST_F(BackupRoutesTest, EnablingSchedulesOneIntervalAheadAndNeedsAPassword) {
   long long now = std::chrono::duration_cast<std::chrono::seconds>(
                       LocalTimeOf("2026-06-01 10:00:00").time_since_epoch())
                       .count();
-  TAnswer on = shop_.Post(kConfig, {{"enabled", true}, {"passphrase", "pass1234"},
-                                    {"interval", "6HOURS"}});
+  TAnswer on =
+      shop_.Post(kConfig, {{"enabled", true}, {"passphrase", "pass1234"}, {"interval", "6HOURS"}});
   ASSERT_EQ(on.status, 200);
   EXPECT_EQ(shop_.Store("tavora_backup_config.json")["nextBackupEpoch"], now + 21600);
   EXPECT_EQ(on.body["config"]["nextBackupAt"], "2026-06-01 16:00:00");
@@ -229,9 +232,9 @@ TEST_F(BackupRoutesTest, PasswordIsSealedAtRestAndAPlainOneIsStillRead) {
 }
 
 TEST_F(BackupRoutesTest, StatusListsBothFoldersNewestFirstAndTheSameFolderOnce) {
-  for (const char* name : {"tavora-salon-spa_20260101_000000.tvrbkp",
-                           "tavora-salon-spa_20260102_000000.tvrbkp", "other-app_20260103_000000.tvrbkp",
-                           "notes.txt"})
+  for (const char* name :
+       {"tavora-salon-spa_20260101_000000.tvrbkp", "tavora-salon-spa_20260102_000000.tvrbkp",
+        "other-app_20260103_000000.tvrbkp", "notes.txt"})
     shop_.Folder().WriteFile(std::string("backups/") + name, "x");
   shop_.Folder().WriteFile("drive/tavora-salon-spa_20250101_000000.tvrbkp", "xy");
   shop_.Post(kConfig, {{"networkFolder", shop_.Path("drive")}});
@@ -245,7 +248,8 @@ TEST_F(BackupRoutesTest, StatusListsBothFoldersNewestFirstAndTheSameFolderOnce) 
   EXPECT_EQ(backups[3]["sizeBytes"], 2);
   EXPECT_EQ(Keys(backups[0]), (std::vector<std::string>{"fileName", "fullPath", "location",
                                                         "matchesApp", "modifiedAt", "sizeBytes"}));
-  EXPECT_EQ(backups[0]["fullPath"], shop_.BackupsFolder() + "/tavora-salon-spa_20260102_000000.tvrbkp");
+  EXPECT_EQ(backups[0]["fullPath"],
+            shop_.BackupsFolder() + "/tavora-salon-spa_20260102_000000.tvrbkp");
 
   shop_.Post(kConfig, {{"networkFolder", shop_.BackupsFolder() + "/./"}});
   EXPECT_EQ(shop_.Get(kStatus).body["backups"].size(), 3u);
@@ -314,10 +318,10 @@ TEST_F(BackupRoutesTest, ABackupPacksTheDataFolderAndRecordsTheRun) {
   shop_.Folder().WriteFile("data/tavora_notifications.json", "[]");
   Json reply = BackUp("pass1234", {{"downloadBase64", true}});
 
-  EXPECT_EQ(Keys(reply), (std::vector<std::string>{"ok", "fileName", "localPath", "networkPath",
-                                                   "networkSaved", "cloudSaved", "cloudError",
-                                                   "packedFiles", "sizeBytes", "status", "message",
-                                                   "dataBase64"}));
+  EXPECT_EQ(Keys(reply),
+            (std::vector<std::string>{"ok", "fileName", "localPath", "networkPath", "networkSaved",
+                                      "cloudSaved", "cloudError", "packedFiles", "sizeBytes",
+                                      "status", "message", "dataBase64"}));
   std::string name = reply["fileName"];
   EXPECT_TRUE(name.starts_with(std::string(kSlug) + "_") && name.ends_with(".tvrbkp")) << name;
   EXPECT_EQ(name.size(), std::string(kSlug).size() + 23);
@@ -362,26 +366,25 @@ TEST_F(BackupRoutesTest, ABackupPacksTheDataFolderAndRecordsTheRun) {
 TEST_F(BackupRoutesTest, OldBackupsBeyondTheKeepCountArePrunedInBothFolders) {
   for (const char* folder : {"backups", "drive"}) {
     for (int day = 1; day <= 4; ++day)
-      shop_.Folder().WriteFile(std::string(folder) + "/" + kSlug + "_2020010" +
-                                   std::to_string(day) + "_000000.tvrbkp",
-                               "old");
+      shop_.Folder().WriteFile(
+          std::string(folder) + "/" + kSlug + "_2020010" + std::to_string(day) + "_000000.tvrbkp",
+          "old");
     shop_.Folder().WriteFile(std::string(folder) + "/other_20200101_000000.tvrbkp", "other");
   }
   shop_.Post(kConfig, {{"keepCount", 3}, {"networkFolder", shop_.Path("drive")}});
   Json reply = BackUp();
-  EXPECT_EQ(reply["message"],
-            "Backup saved safely to Device & Your Drive folder (" + reply["fileName"].get<std::string>() +
-                ").");
+  EXPECT_EQ(reply["message"], "Backup saved safely to Device & Your Drive folder (" +
+                                  reply["fileName"].get<std::string>() + ").");
   EXPECT_EQ(reply["networkPath"], shop_.Path("drive/") + reply["fileName"].get<std::string>());
   for (const char* folder : {"backups", "drive"}) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(shop_.Path(folder)))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"other_20200101_000000.tvrbkp",
-                                               std::string(kSlug) + "_20200103_000000.tvrbkp",
-                                               std::string(kSlug) + "_20200104_000000.tvrbkp",
-                                               reply["fileName"]}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "other_20200101_000000.tvrbkp", std::string(kSlug) + "_20200103_000000.tvrbkp",
+                  std::string(kSlug) + "_20200104_000000.tvrbkp", reply["fileName"]}));
   }
 }
 
@@ -432,10 +435,11 @@ TEST_F(BackupRoutesTest, RestoreRefusesBadInputAndChangesNothing) {
   database["sha256"] = std::string(64, '0');
   bad_data["files"][0]["dataBase64"] = "QUJDR";  // five characters: no Base64
   bad_data["files"][0]["name"] = "salon_spa.sqlite3";
-  bad_image["files"] = Json::array({Json{{"name", "extra_store.json"}, {"kind", "json"},
-                                         {"dataBase64", Base64Encode("{}")}},
-                                    Json{{"name", "salon_spa.sqlite3"}, {"kind", "sqlite"},
-                                         {"dataBase64", Base64Encode(std::string(99, 'S'))}}});
+  bad_image["files"] = Json::array(
+      {Json{{"name", "extra_store.json"}, {"kind", "json"}, {"dataBase64", Base64Encode("{}")}},
+       Json{{"name", "salon_spa.sqlite3"},
+            {"kind", "sqlite"},
+            {"dataBase64", Base64Encode(std::string(99, 'S'))}}});
   foreign["appSlug"] = "Other-App";
   std::string truncated = container.substr(0, container.size() / 2);
   std::string altered = container;
@@ -447,38 +451,66 @@ TEST_F(BackupRoutesTest, RestoreRefusesBadInputAndChangesNothing) {
     int status;
     std::string error;
   } cases[] = {
-      {"no password anywhere", {{"dataBase64", upload}}, 422,
+      {"no password anywhere",
+       {{"dataBase64", upload}},
+       422,
        "Enter your backup password to unlock and restore this backup."},
-      {"undecodable upload", {{"passphrase", "pass1234"}, {"dataBase64", "QUJDR"}}, 422,
+      {"undecodable upload",
+       {{"passphrase", "pass1234"}, {"dataBase64", "QUJDR"}},
+       422,
        "Uploaded backup file could not be decoded."},
-      {"neither upload nor path", {{"passphrase", "pass1234"}}, 422,
+      {"neither upload nor path",
+       {{"passphrase", "pass1234"}},
+       422,
        "Select a saved backup from the list or choose a backup file to restore."},
-      {"unreadable path", {{"passphrase", "pass1234"}, {"filePath", file + ".gone"}}, 404,
+      {"unreadable path",
+       {{"passphrase", "pass1234"}, {"filePath", file + ".gone"}},
+       404,
        "Selected backup archive file could not be read from folder."},
-      {"wrong password", {{"passphrase", "wrong-pass"}, {"filePath", file}}, 403,
+      {"wrong password",
+       {{"passphrase", "wrong-pass"}, {"filePath", file}},
+       403,
        "Incorrect backup password or damaged backup file."},
       {"truncated file",
-       {{"passphrase", "pass1234"}, {"dataBase64", Base64Encode(truncated)}}, 403,
+       {{"passphrase", "pass1234"}, {"dataBase64", Base64Encode(truncated)}},
+       403,
        "Incorrect backup password or damaged backup file."},
-      {"altered file", {{"passphrase", "pass1234"}, {"dataBase64", Base64Encode(altered)}}, 403,
+      {"altered file",
+       {{"passphrase", "pass1234"}, {"dataBase64", Base64Encode(altered)}},
+       403,
        "Incorrect backup password or damaged backup file."},
-      {"not a container", {{"passphrase", "pass1234"}, {"dataBase64", Base64Encode("PK\x03\x04")}},
-       403, "This file is not a valid Tavora backup copy."},
-      {"not JSON inside", {{"passphrase", "pass1234"}, {"dataBase64", sealed("[1,2]")}}, 422,
+      {"not a container",
+       {{"passphrase", "pass1234"}, {"dataBase64", Base64Encode("PK\x03\x04")}},
+       403,
        "This file is not a valid Tavora backup copy."},
-      {"no magic", {{"passphrase", "pass1234"}, {"dataBase64", sealed(R"({"files":[]})")}}, 422,
+      {"not JSON inside",
+       {{"passphrase", "pass1234"}, {"dataBase64", sealed("[1,2]")}},
+       422,
+       "This file is not a valid Tavora backup copy."},
+      {"no magic",
+       {{"passphrase", "pass1234"}, {"dataBase64", sealed(R"({"files":[]})")}},
+       422,
        "Unsupported backup archive version."},
-      {"foreign archive", {{"passphrase", "pass1234"}, {"dataBase64", sealed(foreign.dump())}},
-       422, "This backup belongs to 'other-app' and cannot be restored into 'tavora-salon-spa'."},
+      {"foreign archive",
+       {{"passphrase", "pass1234"}, {"dataBase64", sealed(foreign.dump())}},
+       422,
+       "This backup belongs to 'other-app' and cannot be restored into 'tavora-salon-spa'."},
       {"files not an array",
        {{"passphrase", "pass1234"},
         {"dataBase64", sealed(R"({"magic":"TAVORA_BACKUP_ARCHIVE_V1","files":{}})")}},
-       422, "Backup archive contains no restorable files."},
-      {"undecodable entry", {{"passphrase", "pass1234"}, {"dataBase64", sealed(bad_data.dump())}},
-       422, "This backup file appears damaged (salon_spa.sqlite3)."},
-      {"bad digest", {{"passphrase", "pass1234"}, {"dataBase64", sealed(bad_digest.dump())}}, 422,
+       422,
+       "Backup archive contains no restorable files."},
+      {"undecodable entry",
+       {{"passphrase", "pass1234"}, {"dataBase64", sealed(bad_data.dump())}},
+       422,
+       "This backup file appears damaged (salon_spa.sqlite3)."},
+      {"bad digest",
+       {{"passphrase", "pass1234"}, {"dataBase64", sealed(bad_digest.dump())}},
+       422,
        "Backup file appears damaged or incomplete (salon_spa.sqlite3)."},
-      {"bad image", {{"passphrase", "pass1234"}, {"dataBase64", sealed(bad_image.dump())}}, 500,
+      {"bad image",
+       {{"passphrase", "pass1234"}, {"dataBase64", sealed(bad_image.dump())}},
+       500,
        "Could not restore your records (salon_spa.sqlite3): Backup copy appears incomplete."},
   };
   std::string store_before = *ReadFileBytes(shop_.Path("data/extra_store.json"));
@@ -504,14 +536,16 @@ TEST_F(BackupRoutesTest, RestoreBringsRecordsBackAndASaleAfterItIsKeptAcrossARes
   shop_.Post(kConfig, {{"keepCount", 20}, {"passphrase", "newpass1"}});
   ASSERT_EQ(shop_.Count("sales"), 2);
 
-  TAnswer restored = shop_.Post(kRestore, {{"passphrase", "pass1234"}, {"filePath", reply["localPath"]}});
+  TAnswer restored =
+      shop_.Post(kRestore, {{"passphrase", "pass1234"}, {"filePath", reply["localPath"]}});
   ASSERT_EQ(restored.status, 200) << restored.body.dump();
   EXPECT_EQ(Keys(restored.body), (std::vector<std::string>{"ok", "restoredFiles", "backupCreatedAt",
                                                            "backupVersion", "message"}));
   EXPECT_EQ(restored.body["restoredFiles"], 2);
   EXPECT_EQ(restored.body["backupVersion"], "1.2.0");
-  EXPECT_EQ(restored.body["message"],
-            "Backup (" + restored.body["backupCreatedAt"].get<std::string>() + ") restored safely!");
+  EXPECT_EQ(
+      restored.body["message"],
+      "Backup (" + restored.body["backupCreatedAt"].get<std::string>() + ") restored safely!");
   EXPECT_EQ(shop_.Count("sales"), 1);
   EXPECT_EQ(shop_.Store("extra_store.json")["state"], "backed up");
   EXPECT_EQ(shop_.Store("tavora_backup_config.json")["keepCount"], 20);  // this PC's settings stay
@@ -555,8 +589,7 @@ TEST_F(BackupRoutesTest, SecretsTravelOpenedInsideTheBackupAndAreSealedAgainOnTh
   std::string container = *Base64Decode(
       BackUp("pass1234", {{"downloadBase64", true}})["dataBase64"].get<std::string>());
   Json packed = *Entry(OpenArchive(container, "pass1234"), "tavora_integrations.json");
-  Json packed_store =
-      ParseJsonOrDiscarded(*Base64Decode(packed["dataBase64"].get<std::string>()));
+  Json packed_store = ParseJsonOrDiscarded(*Base64Decode(packed["dataBase64"].get<std::string>()));
   EXPECT_EQ(packed_store["paystackSecretKey"], "sk_live_123");
 
   TInstallation other;  // another PC: its own folder and its own secret key
@@ -592,7 +625,8 @@ TEST_F(BackupRoutesTest, TheTickRunsADueBackupOnceAndMovesTheNextRunFirst) {
   config = shop_.Store("tavora_backup_config.json");
   EXPECT_EQ(config["lastBackupStatus"], "ok");
   EXPECT_GE(config["nextBackupEpoch"].get<long long>(), before + 3600);
-  EXPECT_EQ(shop_.NotificationTitles().front(), "Tavora Salon: Barber & Spa Scheduled Backup Saved");
+  EXPECT_EQ(shop_.NotificationTitles().front(),
+            "Tavora Salon: Barber & Spa Scheduled Backup Saved");
   BackupTick(manager);  // the next run is an hour away
   EXPECT_EQ(std::distance(fs::directory_iterator(shop_.BackupsFolder()), fs::directory_iterator()),
             1);

@@ -36,8 +36,8 @@ std::optional<std::string> StoreBytes(const std::string& path, const std::string
 void AppendEntry(std::string& archive, bool first, const std::string& name, const char* kind,
                  const std::string& bytes) {
   if (!first) archive += ',';
-  archive += "{\"name\":" + JsonString(name) + ",\"kind\":\"" + kind + "\",\"size\":" +
-             std::to_string(bytes.size()) + ",\"sha256\":\"" + Sha256Hex(bytes) +
+  archive += "{\"name\":" + JsonString(name) + ",\"kind\":\"" + kind +
+             "\",\"size\":" + std::to_string(bytes.size()) + ",\"sha256\":\"" + Sha256Hex(bytes) +
              "\",\"dataBase64\":\"";
   AppendBase64(archive, bytes);
   archive += "\"}";
@@ -83,8 +83,10 @@ TPackedArchive PackBackupArchive(const TTavoraManager& manager, const std::strin
     std::string path = entry.path().string();
     TPackKind kind = PackKindOf(name);
     std::optional<std::string> bytes;
-    if (kind == TPackKind::Sqlite) bytes = SnapshotDatabase(path, scratch);
-    else if (kind == TPackKind::Json) bytes = StoreBytes(path, name);
+    if (kind == TPackKind::Sqlite)
+      bytes = SnapshotDatabase(path, scratch);
+    else if (kind == TPackKind::Json)
+      bytes = StoreBytes(path, name);
     if (!bytes) continue;
     AppendEntry(archive, packed.packed_files == 0, name,
                 kind == TPackKind::Sqlite ? "sqlite" : "json", *bytes);

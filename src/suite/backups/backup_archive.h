@@ -22,7 +22,7 @@ TPackKind PackKindOf(const std::string& file_name);
 std::string BackupFileName(const std::string& slug, TClockTime when);
 
 struct TPackedArchive {
-  std::string text;          // the archive's JSON text
+  std::string text;  // the archive's JSON text
   long long packed_files = 0;
 };
 

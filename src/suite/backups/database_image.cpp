@@ -83,15 +83,17 @@ bool CopyTables(sqlite3* db) {
   while (sqlite3_step(list) == SQLITE_ROW) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
     std::string name = text ? text : "";
-    if (name == "sqlite_sequence") has_sequence = true;
-    else if (!StartsWith(LowerAscii(name), "sqlite_")) tables.push_back(name);
+    if (name == "sqlite_sequence")
+      has_sequence = true;
+    else if (!StartsWith(LowerAscii(name), "sqlite_"))
+      tables.push_back(name);
   }
   sqlite3_finalize(list);
   std::string script = "PRAGMA foreign_keys=OFF; BEGIN IMMEDIATE;";
   for (const std::string& table : tables) {
     std::string q = Quoted(table);
-    script += " DELETE FROM main." + q + "; INSERT INTO main." + q + " SELECT * FROM bkp_src." +
-              q + ";";
+    script +=
+        " DELETE FROM main." + q + "; INSERT INTO main." + q + " SELECT * FROM bkp_src." + q + ";";
   }
   if (has_sequence)
     script +=
@@ -133,8 +135,10 @@ std::map<const TTavoraManager*, TDatabaseFileSwap>& Swaps() {
 
 void SetDatabaseFileSwap(const TTavoraManager& manager, TDatabaseFileSwap swap) {
   std::lock_guard<std::mutex> guard(swaps_lock);
-  if (swap) Swaps()[&manager] = std::move(swap);
-  else Swaps().erase(&manager);
+  if (swap)
+    Swaps()[&manager] = std::move(swap);
+  else
+    Swaps().erase(&manager);
 }
 
 TDatabaseFileSwap DatabaseFileSwapOf(const TTavoraManager& manager) {
@@ -157,7 +161,8 @@ std::optional<std::string> SnapshotDatabase(const std::string& database_path,
 
 std::string CheckDatabaseImage(std::string_view image) {
   if (image.size() < kMinimumImageBytes) return "Backup copy appears incomplete.";
-  if (image.substr(0, kImageHeader.size()) != kImageHeader) return "Backup copy could not be opened.";
+  if (image.substr(0, kImageHeader.size()) != kImageHeader)
+    return "Backup copy could not be opened.";
   return {};
 }
 

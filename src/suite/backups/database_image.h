@@ -15,8 +15,8 @@ class TTavoraManager;
 // Replaces the database file at path while nobody has it open: the owner of the open records
 // store closes it, calls replace (which returns an error text, empty on success) and opens it
 // again. Without an owner (no store open on that path) replace is simply called.
-using TDatabaseFileSwap =
-    std::function<std::string(const std::string& path, const std::function<std::string()>& replace)>;
+using TDatabaseFileSwap = std::function<std::string(const std::string& path,
+                                                    const std::function<std::string()>& replace)>;
 
 // The swap that owns the records database of a manager's installation: set by the composition
 // root before requests are served (and cleared before the manager is freed); empty when none.

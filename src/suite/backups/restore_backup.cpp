@@ -50,8 +50,7 @@ std::variant<std::string, TApiReply> ContainerOf(const Json& request) {
   }
   std::string path = Trim(JsonTextOr(request, "filePath", ""));
   if (path.empty())
-    return Unprocessable(
-        "Select a saved backup from the list or choose a backup file to restore.");
+    return Unprocessable("Select a saved backup from the list or choose a backup file to restore.");
   std::optional<std::string> text = ReadFileBytes(path);
   if (!text)
     return RefusalAnswer(
@@ -107,9 +106,9 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
   long long restored = 0;
   for (const TRestoreEntry& entry : entries) {
     if (!entry.is_database) continue;
-    std::string error = RestoreDatabase(data_folder + "/" + entry.name,
-                                        manager.BaseDir() + "updates", entry.bytes,
-                                        DatabaseFileSwapOf(manager));
+    std::string error =
+        RestoreDatabase(data_folder + "/" + entry.name, manager.BaseDir() + "updates", entry.bytes,
+                        DatabaseFileSwapOf(manager));
     if (!error.empty())
       return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
     ++restored;
@@ -158,13 +157,13 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request) {
              "Restored " + std::to_string(restored) + " record file(s) from backup taken " +
                  (created_at.empty() ? "earlier" : created_at) + ".",
              false, "restore");
-  return SendJsonValue(Json{{"ok", true},
-                            {"restoredFiles", restored},
-                            {"backupCreatedAt", created_at},
-                            {"backupVersion", JsonTextOr(archive, "version", "")},
-                            {"message", "Backup (" + (created_at.empty() ? std::string("saved")
-                                                                         : created_at) +
-                                            ") restored safely!"}});
+  return SendJsonValue(
+      Json{{"ok", true},
+           {"restoredFiles", restored},
+           {"backupCreatedAt", created_at},
+           {"backupVersion", JsonTextOr(archive, "version", "")},
+           {"message", "Backup (" + (created_at.empty() ? std::string("saved") : created_at) +
+                           ") restored safely!"}});
 }
 
 }  // namespace tavora

@@ -48,16 +48,16 @@ TEST(BackupFilesTest, PruneKeepsTheNewestOfTheSlugAndTouchesNothingElse) {
   std::string dir = folder.Path() + "b/";
   for (const char* name :
        {"shop_20260101_000000.tvrbkp", "shop_20260102_000000.tvrbkp", "SHOP_20260103_000000.tvrbkp",
-        "shop_20260104_000000.tvrbkp", "shop_20260105_000000.tvrbkp", "other_20200101_000000.tvrbkp",
-        "shop_notes.txt", "myshop_20200101_000000.tvrbkp"})
+        "shop_20260104_000000.tvrbkp", "shop_20260105_000000.tvrbkp",
+        "other_20200101_000000.tvrbkp", "shop_notes.txt", "myshop_20200101_000000.tvrbkp"})
     folder.WriteFile(std::string("b/") + name, "x");
   fs::create_directories(dir + "shop_20000101_000000.tvrbkp");  // a folder is never a backup
   PruneBackups(dir, "shop", 3);
-  EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{
-                              "SHOP_20260103_000000.tvrbkp", "myshop_20200101_000000.tvrbkp",
-                              "other_20200101_000000.tvrbkp", "shop_20000101_000000.tvrbkp",
-                              "shop_20260104_000000.tvrbkp", "shop_20260105_000000.tvrbkp",
-                              "shop_notes.txt"}));
+  EXPECT_EQ(NamesIn(dir),
+            (std::vector<std::string>{
+                "SHOP_20260103_000000.tvrbkp", "myshop_20200101_000000.tvrbkp",
+                "other_20200101_000000.tvrbkp", "shop_20000101_000000.tvrbkp",
+                "shop_20260104_000000.tvrbkp", "shop_20260105_000000.tvrbkp", "shop_notes.txt"}));
   PruneBackups(dir, "shop", 1);  // a keep count of 1 or less keeps everything
   EXPECT_EQ(NamesIn(dir).size(), 7u);
 }
@@ -67,13 +67,18 @@ TEST(BackupFilesTest, PackingTableDecidesByTheLowerCasedName) {
     const char* name;
     TPackKind kind;
   } cases[] = {
-      {"salon_spa.sqlite3", TPackKind::Sqlite},   {"Old.DB", TPackKind::Sqlite},
-      {"salon_spa.sqlite3-wal", TPackKind::Skip}, {"salon_spa.sqlite3-shm", TPackKind::Skip},
-      {"x.db-journal", TPackKind::Skip},          {"salon_spa.sqlite3.pre_restore.bak", TPackKind::Skip},
+      {"salon_spa.sqlite3", TPackKind::Sqlite},
+      {"Old.DB", TPackKind::Sqlite},
+      {"salon_spa.sqlite3-wal", TPackKind::Skip},
+      {"salon_spa.sqlite3-shm", TPackKind::Skip},
+      {"x.db-journal", TPackKind::Skip},
+      {"salon_spa.sqlite3.pre_restore.bak", TPackKind::Skip},
       {"tavora_backup_config.json", TPackKind::Skip},
       {"Tavora_Notifications.JSON", TPackKind::Skip},
-      {"tavora_integrations.json", TPackKind::Json}, {"extra.json", TPackKind::Json},
-      {"notes.txt", TPackKind::Skip},             {"..", TPackKind::Skip},
+      {"tavora_integrations.json", TPackKind::Json},
+      {"extra.json", TPackKind::Json},
+      {"notes.txt", TPackKind::Skip},
+      {"..", TPackKind::Skip},
   };
   for (const TCase& c : cases) EXPECT_EQ(PackKindOf(c.name), c.kind) << c.name;
 }

@@ -73,12 +73,13 @@ TEST_F(DatabaseImageTest, RestoreCopiesEveryTableIntoTheLiveFileInOneTransaction
       "CREATE TABLE live_only(v TEXT);"
       "INSERT INTO stylists(name) VALUES ('Now');"
       "INSERT INTO live_only VALUES ('kept');");
-  std::string image = ImageOf(folder_.Path() + "img.sqlite3",
-                              "CREATE TABLE stylists(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
-                              "CREATE TABLE \"we\"\"ird\"(v TEXT);"
-                              "INSERT INTO stylists(name) VALUES ('A'), ('B'), ('C');"
-                              "DELETE FROM stylists WHERE id = 3;"
-                              "INSERT INTO \"we\"\"ird\" VALUES ('quoted');");
+  std::string image =
+      ImageOf(folder_.Path() + "img.sqlite3",
+              "CREATE TABLE stylists(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
+              "CREATE TABLE \"we\"\"ird\"(v TEXT);"
+              "INSERT INTO stylists(name) VALUES ('A'), ('B'), ('C');"
+              "DELETE FROM stylists WHERE id = 3;"
+              "INSERT INTO \"we\"\"ird\" VALUES ('quoted');");
   bool swapped = false;
   TDatabaseFileSwap swap = [&](const std::string&, const std::function<std::string()>& replace) {
     swapped = true;
@@ -109,7 +110,8 @@ TEST_F(DatabaseImageTest, AnImageTheCopyCannotTakeReplacesTheFileThroughTheSwap)
                               "INSERT INTO stylists(name) VALUES ('A');");
   folder_.WriteFile("data/live.sqlite3-wal", "stale log of the old file");
   std::string swapped_path;
-  TDatabaseFileSwap swap = [&](const std::string& path, const std::function<std::string()>& replace) {
+  TDatabaseFileSwap swap = [&](const std::string& path,
+                               const std::function<std::string()>& replace) {
     swapped_path = path;
     return replace();
   };
