@@ -1,7 +1,11 @@
 #include "app/salon_server.h"
 
+#include <filesystem>
+
 #include "app/request_pipeline.h"
 #include "platform/network_address.h"
+#include "store/salon_db.h"
+#include "suite/backups/database_image.h"
 
 namespace tavora {
 
@@ -13,10 +17,25 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
       pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
-              TBodyLimits{DeclaredBodyLimit, LargestBodyLimit()}) {}
+              TBodyLimits{DeclaredBodyLimit, LargestBodyLimit()}) {
+  // A backup restore that must replace the records file closes the store first (salon lock).
+  SetDatabaseFileSwap(manager_, [this, &store](const std::string& path,
+                                             const std::function<std::string()>& replace) {
+    std::error_code ec;
+    auto same = [&ec](const std::string& a, const std::string& b) {
+      return std::filesystem::weakly_canonical(std::filesystem::absolute(a), ec) ==
+             std::filesystem::weakly_canonical(std::filesystem::absolute(b), ec);
+    };
+    if (!same(path, store.DatabasePath())) return replace();
+    std::string error;
+    salon_.WithStore([&](TSalonSpaDB& open) { error = open.ReplaceFileWhileClosed(replace); });
+    return error;
+  });
+}
 
 TSalonServer::~TSalonServer() {
   Stop();
+  SetDatabaseFileSwap(manager_, nullptr);
 }
 
 void TSalonServer::Start() {

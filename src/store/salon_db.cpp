@@ -87,6 +87,38 @@ void TSalonSpaDB::Close() noexcept {
   db_.reset();
 }
 
+std::string TSalonSpaDB::ReplaceFileWhileClosed(const std::function<std::string()>& replace) {
+  // Every read connection back in the pool, and none handed out until the new file is open.
+  std::unique_lock<std::mutex> lock(readers_lock_);
+  reader_returned_.wait(lock, [this] { return idle_readers_.size() == readers_.size(); });
+  const size_t read_connections = readers_.size();
+  struct TWakeReaders {
+    std::condition_variable& signal;
+    ~TWakeReaders() { signal.notify_all(); }
+  } wake_readers{reader_returned_};
+  Close();
+  std::string kept = path_ + ".replaced";
+  std::error_code ec;
+  std::filesystem::rename(path_, kept, ec);
+  bool had_file = !ec;
+  std::string error = replace();
+  if (error.empty()) {
+    try {
+      Open(read_connections);
+      std::filesystem::remove(kept, ec);
+      return {};
+    } catch (const std::exception& e) {
+      Close();
+      error = std::string("The restored database could not be opened: ") + e.what();
+    }
+  }
+  for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(path_ + companion, ec);
+  if (had_file) std::filesystem::rename(kept, path_, ec);
+  else std::filesystem::remove(path_, ec);
+  Open(read_connections);
+  return error;
+}
+
 long long TSalonSpaDB::QueryInt(const std::string& sql) {
   SQLite::Statement query(*db_, sql);
   return query.executeStep() ? query.getColumn(0).getInt64() : 0;
@@ -121,7 +153,8 @@ void TSalonSpaDB::ReturnReader(TSalonSpaDB& reader) {
     std::lock_guard<std::mutex> lock(readers_lock_);
     idle_readers_.push_back(&reader);
   }
-  reader_returned_.notify_one();
+  // All waiters: a file replacement waits for every connection, a reader for any one.
+  reader_returned_.notify_all();
 }
 
 TSalesFigures TSalonSpaDB::SalesFigures() {

@@ -58,6 +58,13 @@ class TSalonSpaDB {
   // lock; waits while every read connection is in use. Call only on the write store.
   void WithReader(const std::function<void(TSalonSpaDB& reader)>& work);
 
+  // Replaces the database file while no connection of the store has it open: waits for the
+  // readers, closes every connection (checkpointing the log), runs replace (which returns an
+  // error text, empty on success) and opens the new file. When replace fails or the new file
+  // cannot be opened as the records database, the old file is put back and opened again, and
+  // the error is returned. Call on the write store, holding the salon lock.
+  std::string ReplaceFileWhileClosed(const std::function<std::string()>& replace);
+
   // The running sales totals as this connection's read transaction sees them (taken when it
   // began); outside a read transaction, as of now. Never call inside a write transaction.
   TSalesFigures SalesFigures();

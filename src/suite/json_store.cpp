@@ -42,7 +42,7 @@ const TStoreSpec& StoreSpec(TStore store) {
                                         {"smsProviderConfig", true},
                                         {"emailProviderConfig", true},
                                         {"waProviderConfig", true}}};
-  static const TStoreSpec backup_config{"tavora_backup_config.json", false, {}};
+  static const TStoreSpec backup_config{"tavora_backup_config.json", false, {{"passphrase", false}}};
   static const TStoreSpec notifications{"tavora_notifications.json", true, {}};
   static const TStoreSpec sms_log{"tavora_sms_log.json", true, {}};
   static const TStoreSpec tickets{"tavora_tickets.json", true, {}};

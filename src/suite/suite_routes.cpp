@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "suite/access/routes.h"
+#include "suite/backups/routes.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
@@ -26,6 +27,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddHardwareRoutes(table);
   AddSyncRoutes(table);
   AddMessagingRoutes(table);
+  AddBackupRoutes(table);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "platform/network_address.h"
 #include "suite/access/rbac_config.h"
+#include "suite/backups/routes.h"
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
 #include "suite/sync/cloud_sync.h"
@@ -140,9 +141,7 @@ void TTavoraManager::SchedulerLoop() {
   }
 }
 
-void TTavoraManager::BackupTick() {
-  // The backup schedule runs here once scheduled backups exist.
-}
+void TTavoraManager::BackupTick() { tavora::BackupTick(*this); }
 
 void TTavoraManager::StartBackgroundCheck() {
   std::lock_guard<std::mutex> guard(thread_mutex_);

@@ -11,9 +11,10 @@ import commissions from './screens/commissions.js';
 import reports from './screens/reports.js';
 import settings from './screens/settings.js';
 import hardware from './screens/hardware.js';
+import backups from './screens/backups.js';
 import suite from './screens/suite.js';
 import teamSync from './screens/team_sync.js';
 import messaging from './screens/messaging.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, messaging, suite, teamSync];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, messaging, backups, suite, teamSync];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);

@@ -1,0 +1,239 @@
+#include "crypto/backup_cipher.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "crypto/base64.h"
+#include "crypto/hex.h"
+#include "crypto/hmac.h"
+#include "crypto/random.h"
+
+namespace tavora {
+namespace {
+
+constexpr int kDerivationRounds = 4096;
+constexpr size_t kBlockBytes = 32;
+// Below this a buffer is enciphered on the calling thread; above it, worker threads share it.
+constexpr size_t kBytesPerWorker = 1 << 20;
+
+// One reusable SHA-256 context with the algorithm fetched once: the key derivation and the
+// keystream hash millions of short messages, where a fresh context per hash costs more than
+// the hash itself.
+class TReusableSha256 {
+ public:
+  TReusableSha256() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {
+    if (!md_ || !ctx_) throw std::runtime_error("SHA-256 is not available.");
+  }
+  ~TReusableSha256() {
+    EVP_MD_CTX_free(ctx_);
+    EVP_MD_free(md_);
+  }
+  TReusableSha256(const TReusableSha256&) = delete;
+  TReusableSha256& operator=(const TReusableSha256&) = delete;
+
+  // out receives the 32-byte digest of the pieces joined.
+  void Digest(std::initializer_list<std::string_view> pieces, unsigned char* out) {
+    unsigned int length = 0;
+    bool ok = EVP_DigestInit_ex2(ctx_, md_, nullptr) == 1;
+    for (std::string_view piece : pieces)
+      ok = ok && EVP_DigestUpdate(ctx_, piece.data(), piece.size()) == 1;
+    if (!ok || EVP_DigestFinal_ex(ctx_, out, &length) != 1)
+      throw std::runtime_error("SHA-256 failed.");
+  }
+
+  // Keystream block index of the 48-byte key and IV prefix.
+  void Block(const unsigned char* prefix, uint64_t index, unsigned char* out) {
+    char counter[8];
+    for (int i = 7; i >= 0; --i, index >>= 8) counter[i] = static_cast<char>(index & 0xff);
+    Digest(
+        {std::string_view(reinterpret_cast<const char*>(prefix), 48), std::string_view(counter, 8)},
+        out);
+  }
+
+ private:
+  EVP_MD* md_;
+  EVP_MD_CTX* ctx_;
+};
+
+// The keystream of bytes [offset, offset + size) XOR-ed into data, on this thread.
+void XorRange(const unsigned char* prefix, uint64_t offset, unsigned char* data, size_t size) {
+  TReusableSha256 hasher;
+  unsigned char block[kBlockBytes];
+  size_t done = 0;
+  while (done < size) {
+    uint64_t position = offset + done;
+    size_t skip = static_cast<size_t>(position % kBlockBytes);
+    hasher.Block(prefix, position / kBlockBytes, block);
+    size_t take = std::min(kBlockBytes - skip, size - done);
+    for (size_t i = 0; i < take; ++i) data[done + i] ^= block[skip + i];
+    done += take;
+  }
+}
+
+}  // namespace
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+  size_t head = out.size();
+  out.resize(head + 4 * ((bytes.size() + 2) / 3) + 1);
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + head),
+                          reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
+  out.resize(head + static_cast<size_t>(n));
+}
+
+std::string SecureRandomBytes(size_t n) {
+  return RandomBytes(n);
+}
+
+TBackupKeys DeriveBackupKeys(std::string_view password, std::string_view salt) {
+  TReusableSha256 sha;
+  unsigned char h[32];
+  sha.Digest({kBackupEncLabel, password, salt}, h);
+  std::string_view chained(reinterpret_cast<const char*>(h), sizeof h);
+  for (int i = 0; i < kDerivationRounds; ++i) sha.Digest({chained, password, salt}, h);
+  TBackupKeys keys;
+  keys.enc_key.assign(chained);
+  unsigned char mac[32];
+  sha.Digest({kBackupMacLabel, keys.enc_key, salt}, mac);
+  keys.mac_key.assign(reinterpret_cast<const char*>(mac), sizeof mac);
+  return keys;
+}
+
+void KeystreamXorInPlace(std::string_view key, std::string_view iv, uint64_t offset, char* data,
+                         size_t size) {
+  if (key.size() != 32 || iv.size() != kBackupIvBytes)
+    throw std::invalid_argument("The keystream needs a 32-byte key and a 16-byte IV.");
+  unsigned char prefix[48];
+  std::copy(key.begin(), key.end(), prefix);
+  std::copy(iv.begin(), iv.end(), prefix + 32);
+  auto* bytes = reinterpret_cast<unsigned char*>(data);
+  size_t workers = std::min<size_t>(
+      {size / kBytesPerWorker, std::max(1u, std::thread::hardware_concurrency()), 16});
+  if (workers <= 1) {
+    XorRange(prefix, offset, bytes, size);
+    return;
+  }
+  // Whole blocks per worker, so no two workers hash the same block.
+  size_t share = (size / workers + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+  std::vector<std::thread> threads;
+  std::vector<std::exception_ptr> errors(workers);
+  for (size_t w = 0; w < workers; ++w) {
+    size_t start = std::min(size, w * share), end = std::min(size, start + share);
+    threads.emplace_back([&, w, start, end] {
+      try {
+        XorRange(prefix, offset + start, bytes + start, end - start);
+      } catch (...) {
+        errors[w] = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+std::string KeystreamXor(std::string_view key, std::string_view iv, std::string_view data) {
+  std::string out(data);
+  KeystreamXorInPlace(key, iv, 0, out.data(), out.size());
+  return out;
+}
+
+std::string ContainerMac(std::string_view mac_key, std::string_view salt, std::string_view iv,
+                         std::string_view ciphertext) {
+  std::string message;
+  message.reserve(kContainerTag.size() + salt.size() + iv.size() + ciphertext.size());
+  message.append(kContainerTag).append(salt).append(iv).append(ciphertext);
+  return HexLower(HmacSha256(mac_key, message));
+}
+
+std::string HexEncode(std::string_view bytes) {
+  return HexLower(bytes);
+}
+
+std::optional<std::string> HexDecode(std::string_view hex) {
+  return BytesFromHex(hex);
+}
+
+std::optional<std::string> Base64DecodeSkipping(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (letter || c == '+' || c == '/' || c == '=') kept += c;
+  }
+  if (kept.empty()) return std::string();
+  // A '=' may only close the text.
+  size_t first_pad = kept.find('=');
+  if (first_pad != std::string::npos && kept.size() - first_pad > 2) return std::nullopt;
+  if (first_pad != std::string::npos && kept.find_first_not_of('=', first_pad) != std::string::npos)
+    return std::nullopt;
+  return Base64Decode(kept);
+}
+
+bool HexEqualConstantTime(std::string_view a, std::string_view b) {
+  auto trimmed = [](std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.remove_suffix(1);
+    return text;
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  if (a.size() != kContainerMacHexChars || b.size() != kContainerMacHexChars) return false;
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  unsigned char diff = 0;
+  for (size_t i = 0; i < kContainerMacHexChars; ++i)
+    diff |= static_cast<unsigned char>(lower(a[i]) ^ lower(b[i]));
+  return diff == 0;
+}
+
+std::string SealBackupWith(std::string archive_text, std::string_view password,
+                           std::string_view salt, std::string_view iv) {
+  TBackupKeys keys = DeriveBackupKeys(password, salt);
+  std::string ct = std::move(archive_text);
+  KeystreamXorInPlace(keys.enc_key, iv, 0, ct.data(), ct.size());
+  std::string mac = ContainerMac(keys.mac_key, salt, iv, ct);
+  std::string out;
+  out.reserve(8 + 32 + 1 + 32 + 1 + 64 + 1 + 4 * ((ct.size() + 2) / 3));
+  out.append(kContainerTag).append(HexEncode(salt)).append("|").append(HexEncode(iv));
+  out.append("|").append(mac).append("|");
+  AppendBase64(out, ct);
+  return out;
+}
+
+std::string SealBackup(std::string archive_text, std::string_view password) {
+  std::string salt = SecureRandomBytes(kBackupSaltBytes);
+  std::string iv = SecureRandomBytes(kBackupIvBytes);
+  return SealBackupWith(std::move(archive_text), password, salt, iv);
+}
+
+TOpenedBackup OpenBackup(std::string_view text, std::string_view password) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.remove_suffix(1);
+  if (text.substr(0, kContainerTag.size()) != kContainerTag) return {false, {}, kNotABackupMessage};
+  size_t bar1 = text.find('|', kContainerTag.size());
+  size_t bar2 = bar1 == std::string_view::npos ? bar1 : text.find('|', bar1 + 1);
+  size_t bar3 = bar2 == std::string_view::npos ? bar2 : text.find('|', bar2 + 1);
+  if (bar3 == std::string_view::npos) return {false, {}, kIncompleteMessage};
+  std::string_view salt_hex = text.substr(kContainerTag.size(), bar1 - kContainerTag.size());
+  std::string_view iv_hex = text.substr(bar1 + 1, bar2 - bar1 - 1);
+  std::string_view mac_hex = text.substr(bar2 + 1, bar3 - bar2 - 1);
+  if (salt_hex.size() != 2 * kBackupSaltBytes || iv_hex.size() != 2 * kBackupIvBytes ||
+      mac_hex.size() != kContainerMacHexChars)
+    return {false, {}, kDamagedMessage};
+  std::optional<std::string> salt = HexDecode(salt_hex), iv = HexDecode(iv_hex);
+  if (!salt || !iv) return {false, {}, kDamagedMessage};
+  std::optional<std::string> ct = Base64DecodeSkipping(text.substr(bar3 + 1));
+  if (!ct) return {false, {}, kDamagedMessage};
+  TBackupKeys keys = DeriveBackupKeys(password, *salt);
+  if (!HexEqualConstantTime(ContainerMac(keys.mac_key, *salt, *iv, *ct), mac_hex))
+    return {false, {}, kWrongPasswordMessage};
+  KeystreamXorInPlace(keys.enc_key, *iv, 0, ct->data(), ct->size());
+  return {true, std::move(*ct), {}};
+}
+
+}  // namespace tavora

@@ -1,0 +1,48 @@
+// Whole-database images for backups: a consistent copy of a live SQLite file taken through the
+// online backup interface, and the restore of an image into a live file table by table.
+// Both open connections of their own; the records store keeps its connections throughout.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavora {
+
+class TTavoraManager;
+
+// Replaces the database file at path while nobody has it open: the owner of the open records
+// store closes it, calls replace (which returns an error text, empty on success) and opens it
+// again. Without an owner (no store open on that path) replace is simply called.
+using TDatabaseFileSwap = std::function<std::string(const std::string& path,
+                                                    const std::function<std::string()>& replace)>;
+
+// The swap that owns the records database of a manager's installation: set by the composition
+// root before requests are served (and cleared before the manager is freed); empty when none.
+void SetDatabaseFileSwap(const TTavoraManager& manager, TDatabaseFileSwap swap);
+TDatabaseFileSwap DatabaseFileSwapOf(const TTavoraManager& manager);
+
+// The bytes of a consistent image of the database (rows still in the write-ahead log
+// included), taken through a snapshot file in scratch_folder that is deleted again. When the
+// online copy fails, the file's own bytes; nullopt when the file is missing or unreadable.
+std::optional<std::string> SnapshotDatabase(const std::string& database_path,
+                                            const std::string& scratch_folder);
+
+// The checks an image must pass before anything is written: the error text, empty when the
+// image has at least 100 bytes and begins with "SQLite format 3".
+std::string CheckDatabaseImage(std::string_view image);
+
+// Replaces the rows of every table of the image in the live database, in one transaction on a
+// connection of its own, after keeping the database as it was in path + ".pre_restore.bak".
+// When the copy cannot be made (missing file, other schema), the file and its -wal/-shm
+// companions are replaced through swap instead. Returns the error text, empty on success.
+std::string RestoreDatabase(const std::string& database_path, const std::string& scratch_folder,
+                            std::string_view image, const TDatabaseFileSwap& swap);
+
+// Replaces the database file with the image: the stale -wal and -shm companions are removed
+// first, then the image is renamed over the file in one step. Call only while the file is
+// closed. Returns the error text, empty on success.
+std::string ReplaceDatabaseFile(const std::string& database_path, std::string_view image);
+
+}  // namespace tavora

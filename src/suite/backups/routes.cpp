@@ -1,0 +1,95 @@
+#include "suite/backups/routes.h"
+
+#include <mutex>
+
+#include "common/text.h"
+#include "suite/backups/backup_config.h"
+#include "suite/backups/backup_drives.h"
+#include "suite/backups/restore_backup.h"
+#include "suite/backups/run_backup.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+namespace {
+
+// Restores carry a whole backup as Base64 text.
+constexpr size_t kRestoreBodyLimit = 512u * 1024 * 1024;
+
+TApiReply PickFolderReply(const Json& body) {
+  std::string chosen = PickFolder(JsonTextOr(body, "initialPath", ""));
+  if (chosen.empty()) return SendJsonValue(Json{{"ok", false}, {"cancelled", true}});
+  return SendJsonValue(Json{{"ok", true}, {"path", chosen}});
+}
+
+// True when a scheduled run is due now; the next run is moved on before it starts.
+bool TakeDueRun(TTavoraManager& manager, long long now) {
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json config = LoadBackupConfig(manager);
+  if (!JsonBoolOr(config, "enabled", false)) return false;
+  if (Utf8Length(Trim(JsonTextOr(config, "passphrase", ""))) < 4) return false;
+  long long next = JsonIntegerOr(config, "nextBackupEpoch", 0);
+  if (next >= 1 && next > now) return false;
+  config["nextBackupEpoch"] = now + IntervalSeconds(JsonTextOr(config, "interval", ""));
+  manager.SaveJsonStore(TStore::BackupConfig, config);
+  return true;
+}
+
+}  // namespace
+
+void BackupTick(TTavoraManager& manager) {
+  if (!TakeDueRun(manager, NowUnixSeconds())) return;
+  TRunBackupInputs inputs;
+  inputs.scheduled = true;
+  RunBackup(manager, inputs);
+}
+
+// Backups carry every record of the shop: reading the list needs a session, and running,
+// changing or restoring them needs the settings permission, as before the route table.
+void AddBackupRoutes(TSuiteRouteTable& table) {
+  table.push_back({{"GET"},
+                   "/api/tavora/backup/status",
+                   false,
+                   {TAccessNeed::ReadPrivate},
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return SendJsonValue(BackupStatus(manager));
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/config",
+                   true,
+                   {TAccessNeed::Settings},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return ChangeBackupConfig(manager, request.body);
+                   }});
+  table.push_back({{"GET"},
+                   "/api/tavora/backup/download",
+                   false,
+                   {TAccessNeed::Export},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return DownloadBackup(manager, request);
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/run-now",
+                   true,
+                   {TAccessNeed::Settings},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return RunBackup(manager, RunNowInputs(request.body));
+                   }});
+  TRouteDecl restore_need{TAccessNeed::Settings};
+  restore_need.max_body_bytes = kRestoreBodyLimit;
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/restore",
+                   true,
+                   restore_need,
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return RestoreBackup(manager, request.body);
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/pick-folder",
+                   true,
+                   {TAccessNeed::Create},
+                   [](TTavoraManager&, const TSuiteRequest& request) {
+                     return PickFolderReply(request.body);
+                   }});
+}
+
+}  // namespace tavora
