@@ -4,11 +4,13 @@
 
 #include "common/text.h"
 #include "suite/access/routes.h"
+#include "suite/customers/routes.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
+#include "suite/payments/routes.h"
 #include "suite/suite_helpers.h"
 
 namespace tavora {
@@ -22,6 +24,8 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddNotificationRoutes(table);
   AddAccessRoutes(table);
   AddHardwareRoutes(table);
+  AddPaymentRoutes(table);
+  AddCustomerRoutes(table);
   return table;
 }
 
