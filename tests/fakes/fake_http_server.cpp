@@ -69,6 +69,7 @@ void TFakeHttpServer::Handle(const httplib::Request& req, httplib::Response& res
   TRecordedRequest recorded;
   recorded.method = req.method;
   recorded.path = req.path;
+  recorded.target = req.target;
   size_t q = req.target.find('?');
   if (q != std::string::npos) recorded.query = req.target.substr(q + 1);
   for (const auto& [name, value] : req.headers) recorded.headers.emplace(name, value);

@@ -36,6 +36,7 @@ struct TRecordedRequest {
   std::string method;
   std::string path;   // without the query string
   std::string query;  // raw, without '?'
+  std::string target;  // the request target exactly as sent (path still percent-encoded)
   std::multimap<std::string, std::string> headers;
   std::string body;
 

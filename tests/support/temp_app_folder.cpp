@@ -44,7 +44,10 @@ int FreePort() {
   return ntohs(addr.sin_port);
 }
 
-TRunningServer::TRunningServer() {
+TRunningServer::TRunningServer() : TRunningServer([](const TTempAppFolder&) {}) {}
+
+TRunningServer::TRunningServer(const std::function<void(const TTempAppFolder&)>& prepare) {
+  prepare(folder_);
   store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
   TDesktopActions desktop{[](const std::string&) { return true; },
                           [](const std::string&, const std::string&) { return true; }};

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ int FreePort();
 class TRunningServer {
  public:
   TRunningServer();
+  // prepare runs on the folder before the store and the server start (deployment.json ...).
+  explicit TRunningServer(const std::function<void(const TTempAppFolder&)>& prepare);
   ~TRunningServer();
   TTempAppFolder& Folder() { return folder_; }
   TSalonSpaDB& Store() { return *store_; }

@@ -12,6 +12,10 @@ import reports from './screens/reports.js';
 import settings from './screens/settings.js';
 import hardware from './screens/hardware.js';
 import suite from './screens/suite.js';
+import payments from './screens/payments.js';
+import customers from './screens/customers.js';
+import business from './screens/business.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite,
+  payments, customers, business];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);
