@@ -30,14 +30,16 @@ async function answersWithMarker(port, marker) {
 /* Copies the built ui/ folder beside the program (bundle, style sheet, page, cut font) into a fresh application
  * folder, starts the program headless there and finds its port: the address it prints, or else the
  * port range 19022..19037, recognising our own instance by a marker written into its page.
- * `env` adds variables to the program's environment; one set to undefined is removed. */
-export async function startServer({ env: extraEnv = {} } = {}) {
+ * `env` adds variables to the program's environment; one set to undefined is removed. `files`
+ * writes files into the application folder first ({"deployment.json": text}). */
+export async function startServer({ env: extraEnv = {}, files = {} } = {}) {
   if (process.env.TAVORA_TEST_URL) return { url: process.env.TAVORA_TEST_URL.replace(/\/?$/, '/'), appDir: null, stop: async () => {} };
   const appDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavora-ui-test-'));
   const uiDir = path.join(appDir, 'ui');
   fs.cpSync(path.join(path.dirname(programPath()), 'ui'), uiDir, { recursive: true });
   const marker = 'tavora-test-' + randomBytes(6).toString('hex');
   fs.appendFileSync(path.join(uiDir, 'index.html'), `<!-- ${marker} -->\n`);
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(appDir, name), text);
 
   const env = { ...process.env, TAVORA_APP_DIR: appDir, ASAN_OPTIONS: 'detect_leaks=0', ...extraEnv };
   for (const [name, value] of Object.entries(env)) if (value === undefined) delete env[name];

@@ -201,7 +201,7 @@ TEST_F(PaypalRoutesTest, OpenBrowserOpensOnlyAcceptableLinksAndRepliesTheSame) {
                  TFakeReply(201, OrderAnswer(Json::array({Json{{"rel", "approve"}, {"href", "javascript:alert(1)"}}})).dump()));
   auto answer = Send("POST", kCreate, R"({"amountUsd":5,"openBrowser":true})");
   EXPECT_EQ(answer.status, 200);
-  EXPECT_NE(answer.body.find(R"("approve_url":"javascript:alert(1)")"), std::string::npos);
+  EXPECT_NE(answer.body.find(R"x("approve_url":"javascript:alert(1)")x"), std::string::npos);
   EXPECT_EQ(app_.OpenedUrls().size(), 1u);
 }
 
