@@ -244,7 +244,9 @@ TEST_F(CustomerRoutesTest, StaffRightsDecideWhoMaySaveDeleteAndTakePayments) {
       {"usr-cashier", "POST", "/api/tavora/customer-paystack/charge", {{"amount", 5}}, 422, ""},
       {"usr-cashier", "POST", "/api/tavora/customer-paypal/create", {{"amountUsd", 5}}, 422, ""},
       {"usr-viewer", "GET", "/api/tavora/customer-paystack/verify?reference=M", {}, 422, ""},
-      {"usr-manager", "POST", kCustomers, {{"action", "delete"}, {"id", "C1"}}, 200, ""},
+      {"usr-manager", "POST", kCustomers, {{"action", "delete"}, {"id", "C1"}}, 403, restricted},
+      {"usr-custom", "POST", kCustomers, {{"action", "delete"}, {"id", "C1"}}, 403, read_only},
+      {"usr-admin", "POST", kCustomers, {{"action", "delete"}, {"id", "C1"}}, 200, ""},
       {"usr-admin", "DELETE", std::string(kCustomers) + "?id=C2", {}, 200, ""},
   };
   for (const auto& c : cases) {
@@ -254,7 +256,8 @@ TEST_F(CustomerRoutesTest, StaffRightsDecideWhoMaySaveDeleteAndTakePayments) {
     if (!c.text.empty()) EXPECT_EQ(answer.text, c.text);
   }
   std::vector<std::string> left;
-  for (const Json& customer : as("usr-admin", "GET", kCustomers).body["customers"])
+  const Json kept = as("usr-admin", "GET", kCustomers).body["customers"];
+  for (const Json& customer : kept)
     left.push_back(customer["name"]);
   EXPECT_EQ(left, (std::vector<std::string>{"New", "C"}));
   // Signed out, nothing private is read.

@@ -231,8 +231,8 @@ TEST_F(PaypalRoutesTest, VerifyCapturesApprovedOrdersAndPaysOnlyOnCompleted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order.body);
-    paypal_.Script("GET", "/live/v2/checkout/orders/5O1/X", c.order);
-    paypal_.Script("POST", "/live/v2/checkout/orders/5O1/X/capture",
+    paypal_.Script("GET", "/live/v2/checkout/orders/5O1%2FX", c.order);
+    paypal_.Script("POST", "/live/v2/checkout/orders/5O1%2FX/capture",
                    c.capture.value_or(TFakeReply(500, "")));
     // Query values are taken as sent: "%2F" is part of the order id and encoded again.
     auto answer = Send("GET", std::string(kVerify) + "?orderId=5O1%2FX");
