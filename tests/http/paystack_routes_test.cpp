@@ -2,7 +2,11 @@
 // that records every request.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <regex>
+#include <thread>
 
 #include "common/json_read.h"
 #include "fakes/fake_http_server.h"
@@ -351,6 +355,27 @@ TEST(PaystackUnreachableTest, ChargeAnswers502AndVerifyPending) {
   auto verify = app.Get(std::string(kVerify) + "?reference=MERCH_1");
   EXPECT_EQ(verify.status, 200);
   EXPECT_EQ(verify.body, kPending);
+}
+
+// The manager lock is held only while the settings are read: while Paystack keeps a charge
+// waiting, other routes (the customers, which take the same lock) still answer.
+TEST(PaystackSlowProviderTest, AWaitingChargeDelaysNoOtherRoute) {
+  auto paystack = std::make_unique<TFakeHttpServer>();
+  paystack->Script("POST", "/charge", TFakeReply(200, R"({"status":true})", "application/json", 30000));
+  TPaymentServer app(paystack->BaseUrl());
+  app.WriteIntegrations({{"paystackSecretKey", kSecretKey}});
+  std::atomic<bool> charge_answered{false};
+  std::thread charge([&] {
+    app.Post(kCharge, R"({"amount":20,"phone":"0712345678"})");
+    charge_answered = true;
+  });
+  while (paystack->Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(app.Post("/api/tavora/customers", R"({"name":"Waiting Room"})").status, 200);
+  EXPECT_EQ(app.Get("/api/tavora/customers").status, 200);
+  EXPECT_FALSE(charge_answered);  // still held by the stand-in
+  paystack.reset();  // stopping the stand-in ends the wait
+  charge.join();
+  EXPECT_TRUE(charge_answered);
 }
 
 }  // namespace
