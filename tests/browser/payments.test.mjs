@@ -181,9 +181,8 @@ test('a customer is added, found, edited and deleted; texts stay text', { skip }
   // The payment screen finds the saved customer by NFC tag and fills the phone.
   await open('payments');
   const find = view('payments').locator('[data-r="find"]');
-  await view('payments').locator('[data-r="matches"]').waitFor({ state: 'attached' });
-  await page.waitForFunction(() => true);
   await find.fill('04:AB:CD');
+  await view('payments').locator('[data-pick]').first().waitFor(); // the list loads when the screen opens
   await find.press('Enter');
   assert.equal(await view('payments').locator('[name="phone"]').inputValue(), '0722 333 444');
 

@@ -48,12 +48,16 @@ export default {
   },
   shown() { this.load(); },
   async load() {
+    // A save or delete answered while this read was out carries the newer list: keep that one.
+    const asked = this.changes = (this.changes || 0) + 1;
     let r = null;
     try { r = await get(PATH); } catch (e) { showMsg($('[data-r="list-msg"]', this.el), e.message, 'error'); }
+    if (asked !== this.changes) return;
     if (r && !r.ok) showMsg($('[data-r="list-msg"]', this.el), r.data.error || `HTTP ${r.status}`, 'error');
     this.setList(r && r.ok ? r.data.customers : this.customers);
   },
   setList(list) {
+    this.changes = (this.changes || 0) + 1;
     this.customers = (Array.isArray(list) ? list : []).filter((c) => c && typeof c === 'object');
     this.renderList();
   },
