@@ -5,12 +5,14 @@
 #include "common/text.h"
 #include "suite/access/routes.h"
 #include "suite/backups/routes.h"
+#include "suite/customers/routes.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
 #include "suite/messaging/notifications.h"
 #include "suite/messaging/routes.h"
 #include "suite/open_url.h"
+#include "suite/payments/routes.h"
 #include "suite/suite_helpers.h"
 #include "suite/sync/routes.h"
 
@@ -28,6 +30,8 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddSyncRoutes(table);
   AddMessagingRoutes(table);
   AddBackupRoutes(table);
+  AddPaymentRoutes(table);
+  AddCustomerRoutes(table);
   return table;
 }
 

@@ -37,6 +37,7 @@ struct TRecordedRequest {
   std::string path;   // without the query string, percent-decoded
   std::string target; // path and query exactly as sent
   std::string query;  // raw, without '?'
+  std::string target;  // the request target exactly as sent (path still percent-encoded)
   std::multimap<std::string, std::string> headers;
   std::string body;
 

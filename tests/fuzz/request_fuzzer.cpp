@@ -12,8 +12,8 @@
 //
 // Kept away from the outside world: the hardware routes (print scheduler, serial ports) are not
 // served; desktop actions (open an address, show a notification) do nothing; the vendor and
-// send-text addresses, the print scheduler and the server's own port (team sync's loopback
-// calls) point at a closed port on 127.0.0.1.
+// send-text addresses, the payment providers, the print scheduler and the server's own port
+// (team sync's loopback calls) point at a closed port on 127.0.0.1.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -143,6 +143,11 @@ void WriteFile(const fs::path& path, std::string_view content) {
 
 void BuildShopTemplate(const fs::path& shop) {
   for (const auto& [name, content] : kUiFiles) WriteFile(shop / name, content);
+  // The payment providers are reached through deployment.json: keep them on the closed port.
+  WriteFile(shop / "deployment.json",
+            std::string(R"({"paystackApiBase":")") + kClosedLocalAddress +
+                R"(","paypalLiveBase":")" + kClosedLocalAddress + R"(","paypalSandboxBase":")" +
+                kClosedLocalAddress + R"("})");
   TShop built(shop);
   for (const char* text : kTemplateRequests) {
     TApiReply reply = built.Serve(ReadRequest(text));

@@ -43,7 +43,8 @@ TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
       // read that no route serves passes (and finds no route).
       {"GET", "/api/state", "", kSignIn, 401},
       {"GET", "/api/report-preview", "", kSignIn, 401},
-      {"GET", "/api/tavora/customers", "", kPasses, 0},
+      {"GET", "/api/nothing", "", kPasses, 0},
+      {"GET", "/api/tavora/customers", "", kSignIn, 401},  // a row serves it: customers' phones
       {"GET", "/api/tavora/backup/status", "", kSignIn, 401},
       {"GET", "/api/tavora/sync/export", "", kSignIn, 401},
       {"POST", "/api/sale", "", kSignIn, 401},

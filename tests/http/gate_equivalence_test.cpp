@@ -103,6 +103,15 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"POST", "/api/tavora/hardware/cash-drawer", "S...WWW"},
       {"POST", "/api/tavora/messaging/send", "S...WWW"},
       {"POST", "/api/tavora/sms/send", "S...WWW"},
+      {"POST", "/api/tavora/customer-paystack/charge", "S...WWW"},
+      {"GET", "/api/tavora/customer-paystack/verify", "S......"},
+      {"POST", "/api/tavora/customer-paypal/create", "S...WWW"},
+      {"GET", "/api/tavora/customer-paypal/verify", "S......"},
+      {"GET", "/api/tavora/business-profile", "S......"},  // changed: was "......."
+      {"POST", "/api/tavora/business-profile", "S.RRRRR"},
+      {"GET", "/api/tavora/customers", "S......"},  // changed: was "......."
+      {"POST", "/api/tavora/customers", "S...WWW"},
+      {"DELETE", "/api/tavora/customers", "S.RRRR."},
       // Paths and methods that no route serves keep the answer of the path's text.
       {"GET", "/api/nothing", "......."},
       {"POST", "/api/nothing", "S...WWW"},
@@ -117,8 +126,6 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"POST", "/api/tavora/backup/run-now", "S.RRRRR"},
       {"POST", "/api/tavora/backup/cloud/status", "S......"},
       {"GET", "/api/tavora/sync/export", "S..E.EE"},
-      {"GET", "/api/tavora/business-profile", "......."},
-      {"POST", "/api/tavora/business-profile", "S.RRRRR"},
       {"POST", "/api/tavora/error-report", "......."},
       {"GET", "/nothing", "......."},
       {"POST", "/", "......."},

@@ -15,6 +15,10 @@ import backups from './screens/backups.js';
 import suite from './screens/suite.js';
 import teamSync from './screens/team_sync.js';
 import messaging from './screens/messaging.js';
+import payments from './screens/payments.js';
+import customers from './screens/customers.js';
+import business from './screens/business.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, messaging, backups, suite, teamSync];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware,
+  messaging, backups, suite, payments, customers, business, teamSync];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);

@@ -1,0 +1,20 @@
+// The business profile ("tavora_business.json"): one object of text members whose names the
+// user interface chooses (name, address, tax PIN ...).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/json_read.h"
+
+namespace tavora {
+
+// Sets each body member, in the body's order, on the profile as its trimmed text (a member that
+// is not a text sets ""). The session-token member "_tvrToken" is never stored; members the body
+// does not name stay as they were.
+void ApplyProfileBody(Json& profile, const Json& body);
+
+// The refusal for the first body text above the note length; nullopt when all fit.
+std::optional<std::string> OverlongProfileText(const Json& body);
+
+}  // namespace tavora

@@ -1,0 +1,132 @@
+#include "suite/customers/routes.h"
+
+#include <mutex>
+
+#include "common/clock.h"
+#include "common/text.h"
+#include "http/refusal.h"
+#include "suite/customers/business_profile.h"
+#include "suite/customers/customer_list.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+namespace {
+
+const char* const kCustomersPath = "/api/tavora/customers";
+
+TApiReply CustomersAnswer(const Json& list) {
+  return SendJsonValue(Json{{"ok", true}, {"customers", list}});
+}
+
+// The body's "action" names a delete (ASCII case ignored).
+bool AsksToDelete(const Json& body) {
+  return LowerAscii(JsonTextOr(body, "action", "")) == "delete";
+}
+
+// A POST that deletes is a delete for the staff-access gate: the route row only asks for the
+// right to create or edit, which would let any cashier remove customers.
+std::optional<TApiReply> RefuseDeleteWithoutRight(TTavoraManager& manager,
+                                                  const TSuiteRequest& request) {
+  TGateResult gate = manager.CheckRequestAccess("DELETE", kCustomersPath, request.raw.query,
+                                                request.raw.body, TAccessNeed::Delete);
+  if (!gate.blocked) return std::nullopt;
+  return SendJson(gate.body, gate.status);
+}
+
+TApiReply SaveCustomer(TTavoraManager& manager, const Json& body) {
+  if (Trim(JsonTextOr(body, "name", "")).empty())
+    return RefusalAnswer({TRefusalKind::Unprocessable, "Enter customer name."});
+  if (auto overlong = OverlongCustomerText(body))
+    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json stored = manager.LoadJsonStore(TStore::Customers);
+  std::string id = Trim(JsonTextOr(body, "id", ""));
+  if (id.empty()) id = NewCustomerId(ClockNow(), stored);
+  Json record = CustomerRecord(body, id, NowTimestamp());
+  Json list = ListWithCustomer(stored, record);
+  manager.SaveJsonStore(TStore::Customers, list);
+  return SendJsonValue(Json{{"ok", true},
+                            {"customer", std::move(record)},
+                            {"customers", std::move(list)},
+                            {"message", "Customer saved for instant recall!"}});
+}
+
+}  // namespace
+
+TApiReply ReadBusinessProfile(TTavoraManager& manager) {
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  return SendJsonValue(Json{{"ok", true}, {"profile", manager.LoadJsonStore(TStore::Business)}});
+}
+
+TApiReply SaveBusinessProfile(TTavoraManager& manager, const Json& body) {
+  if (auto overlong = OverlongProfileText(body))
+    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json profile = manager.LoadJsonStore(TStore::Business);
+  ApplyProfileBody(profile, body);
+  manager.SaveJsonStore(TStore::Business, profile);
+  return SendJsonValue(Json{{"ok", true},
+                            {"profile", std::move(profile)},
+                            {"message", "Business details & Tax PIN saved."}});
+}
+
+TApiReply ListCustomers(TTavoraManager& manager) {
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  return CustomersAnswer(manager.LoadJsonStore(TStore::Customers));
+}
+
+TApiReply PostCustomer(TTavoraManager& manager, const TSuiteRequest& request) {
+  if (!AsksToDelete(request.body)) return SaveCustomer(manager, request.body);
+  if (auto refused = RefuseDeleteWithoutRight(manager, request)) return *refused;
+  return DeleteCustomer(manager, request);
+}
+
+TApiReply DeleteCustomer(TTavoraManager& manager, const TSuiteRequest& request) {
+  std::string id = Trim(request.Query("id"));
+  if (id.empty()) id = Trim(JsonTextOr(request.body, "id", ""));
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json list = ListWithout(manager.LoadJsonStore(TStore::Customers), id);
+  manager.SaveJsonStore(TStore::Customers, list);
+  return CustomersAnswer(list);
+}
+
+void AddCustomerRoutes(TSuiteRouteTable& table) {
+  table.push_back({{"GET"},
+                   "/api/tavora/business-profile",
+                   false,
+                   {TAccessNeed::Read},
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return ReadBusinessProfile(manager);
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/business-profile",
+                   true,
+                   {TAccessNeed::Settings},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return SaveBusinessProfile(manager, request.body);
+                   }});
+  table.push_back({{"GET"},
+                   kCustomersPath,
+                   false,
+                   {TAccessNeed::Read},
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return ListCustomers(manager);
+                   }});
+  table.push_back({{"POST"},
+                   kCustomersPath,
+                   true,
+                   {TAccessNeed::Create},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return PostCustomer(manager, request);
+                   }});
+  // The body of a DELETE is never read: its id comes from the query.
+  table.push_back({{"DELETE"},
+                   kCustomersPath,
+                   false,
+                   {TAccessNeed::Delete},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return DeleteCustomer(manager, request);
+                   }});
+}
+
+}  // namespace tavora
