@@ -10,6 +10,8 @@
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
 #include "suite/suite_helpers.h"
+#include "suite/support/routes.h"
+#include "suite/updates/routes.h"
 
 namespace tavora {
 namespace {
@@ -22,6 +24,8 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddNotificationRoutes(table);
   AddAccessRoutes(table);
   AddHardwareRoutes(table);
+  AddSupportRoutes(table);
+  AddUpdateRoutes(table);
   return table;
 }
 

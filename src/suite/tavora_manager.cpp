@@ -8,6 +8,8 @@
 #include "suite/access/rbac_config.h"
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
+#include "suite/support/support_tickets.h"
+#include "suite/updates/update_check.h"
 
 namespace tavora {
 namespace {
@@ -170,7 +172,16 @@ void TTavoraManager::BackgroundCycle() {
     }
   } clear_running{*this};
   // Delivery of queued support tickets, the team-sync push and the update check run here, in
-  // that order, once those features exist. Each runs outside the lock.
+  // that order, once those features exist. Each runs outside the lock; a failed step does not
+  // keep the later ones from running.
+  try {
+    SyncPendingTickets(*this);
+  } catch (...) {
+  }
+  try {
+    UpdateCheck(*this);
+  } catch (...) {
+  }
 }
 
 }  // namespace tavora
