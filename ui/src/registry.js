@@ -12,6 +12,8 @@ import reports from './screens/reports.js';
 import settings from './screens/settings.js';
 import hardware from './screens/hardware.js';
 import suite from './screens/suite.js';
+import updates from './screens/updates.js';
+import support from './screens/support.js';
 
-export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite];
+export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware, suite, updates, support];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/json_read.h"
+#include "common/text.h"
 #include "suite/info.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
