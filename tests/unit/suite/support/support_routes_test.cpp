@@ -222,7 +222,7 @@ TEST_F(SupportRoutesTest, AProviderRequestBecomesATicket) {
       {{{"providerName", " Celcom "}},
        "Tavora Salon: Barber & Spa User", "providers@vendor.example", "",
        "[PROVIDER REQUEST] SMS: Celcom",
-       "Channel: SMS | Provider: Celcom | Region:  | Contact:  | Notes: "},
+       "Channel: SMS | Provider: Celcom | Region:  | Contact:  | Notes:"},  // trimmed as a ticket
       {{{"providerName", "Zoho"}, {"channel", "Email"}, {"country", "Uganda"},
         {"contact", "owner@shop.example"}, {"notes", "soon"}, {"businessName", "Kim's"}},
        "Kim's", "owner@shop.example", "owner@shop.example", "[PROVIDER REQUEST] Email: Zoho (Uganda)",
@@ -230,7 +230,7 @@ TEST_F(SupportRoutesTest, AProviderRequestBecomesATicket) {
       {{{"providerName", "Airtel"}, {"contact", "0712345678"}},
        "Tavora Salon: Barber & Spa User", "providers@vendor.example", "0712345678",
        "[PROVIDER REQUEST] SMS: Airtel",
-       "Channel: SMS | Provider: Airtel | Region:  | Contact: 0712345678 | Notes: "},
+       "Channel: SMS | Provider: Airtel | Region:  | Contact: 0712345678 | Notes:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.dump());
