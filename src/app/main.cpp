@@ -14,8 +14,12 @@
 #include "platform/app_folder.h"
 #include "platform/desktop.h"
 #include "platform/environment.h"
+#include "platform/self_stop.h"
 #include "platform/stop_signal.h"
 #include "store/salon_db.h"
+
+// Time for the restart route's answer to reach the window before the program ends.
+constexpr int kRestartAnswerGraceMs = 300;
 
 int main(int argc, char** argv) {
   using namespace tavora;
@@ -41,7 +45,9 @@ int main(int argc, char** argv) {
   try {
     server = std::make_unique<TSalonServer>(
         *store, folder, kPreferredPort,
-        TDesktopActions{OpenInDefaultBrowser, ShowDesktopNotification});
+        TDesktopActions{OpenInDefaultBrowser, ShowDesktopNotification,
+                        [] { RequestStopSoon(kRestartAnswerGraceMs); }});
+    server->Manager().UpdateTarget.program_args.assign(argv + 1, argv + argc);
     server->Start();
     THostSettings settings{folder,
                            kWindowTitle,

@@ -2,6 +2,7 @@
 
 #include "app/salon_server.h"
 #include "store/salon_db.h"
+#include "suite/updates/apply_script.h"
 
 namespace tavora {
 
@@ -10,11 +11,15 @@ TOrderlyEnd::TOrderlyEnd(std::unique_ptr<TSalonServer>& server, std::unique_ptr<
 
 void TOrderlyEnd::Run() {
   std::lock_guard<std::mutex> guard(mutex_);
+  std::string update_script;
   if (server_) {
     server_->Stop();
+    update_script = TakePendingUpdateScript(server_->Manager());
     server_.reset();
   }
   store_.reset();
+  // A prepared update is applied once this program has let go of its files.
+  StartApplyScript(update_script);
 }
 
 }  // namespace tavora

@@ -1,5 +1,6 @@
 // The orderly end of the program: stop the server, wait for its thread, free it and the suite
-// manager, then close the records store (commit, checkpoint, optimize).
+// manager, then close the records store (commit, checkpoint, optimize), and start a prepared
+// update script last.
 #pragma once
 
 #include <memory>

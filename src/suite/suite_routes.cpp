@@ -15,6 +15,8 @@
 #include "suite/payments/routes.h"
 #include "suite/suite_helpers.h"
 #include "suite/sync/routes.h"
+#include "suite/support/routes.h"
+#include "suite/updates/routes.h"
 
 namespace tavora {
 namespace {
@@ -32,6 +34,8 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddBackupRoutes(table);
   AddPaymentRoutes(table);
   AddCustomerRoutes(table);
+  AddSupportRoutes(table);
+  AddUpdateRoutes(table);
   return table;
 }
 

@@ -10,6 +10,8 @@
 #include "suite/integrations.h"
 #include "suite/suite_helpers.h"
 #include "suite/sync/cloud_sync.h"
+#include "suite/support/support_tickets.h"
+#include "suite/updates/update_check.h"
 
 namespace tavora {
 namespace {
@@ -178,9 +180,11 @@ void TTavoraManager::BackgroundCycle() {
       manager.cycle_running_ = false;
     }
   } clear_running{*this};
-  // Delivery of queued support tickets, the team-sync push and the update check run here, in
-  // that order, once those features exist. Each runs outside the lock.
+  // Delivery of queued support tickets, the team-sync push and the update check, in that order,
+  // each outside the lock.
+  RunCycleStep([this] { SyncPendingTickets(*this); });
   RunCycleStep([this] { RunTeamSyncCycleStep(*this); });
+  RunCycleStep([this] { UpdateCheck(*this); });
 }
 
 }  // namespace tavora

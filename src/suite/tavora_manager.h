@@ -30,6 +30,7 @@
 #include "suite/deployment.h"
 #include "suite/json_store.h"
 #include "suite/outbound_client.h"
+#include "suite/updates/update_target.h"
 
 namespace tavora {
 
@@ -38,6 +39,8 @@ namespace tavora {
 struct TDesktopActions {
   std::function<bool(const std::string& url)> open_url;
   std::function<bool(const std::string& title, const std::string& body)> show_notification;
+  // Asks the program to end in order soon (after the current answer has gone out).
+  std::function<void()> end_program;
 };
 
 // Timing of the background threads; tests shorten them.
@@ -123,6 +126,8 @@ class TTavoraManager {
   std::string LatestVersion;                // the vendor's newest version; ours at start
   std::string ReleaseNotes;
   std::string PendingUpdateScript;  // full path of a prepared update script, or empty
+  // The program an update replaces and its start arguments; set before serving requests.
+  TUpdateTarget UpdateTarget;
   std::string HardwareCache = R"({"printers":[],"modems":[]})";
   // A lookup marks its session used, also through a const manager.
   mutable TSessionTable Sessions;

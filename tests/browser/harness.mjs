@@ -30,20 +30,25 @@ async function answersWithMarker(port, marker) {
 /* Copies the built ui/ folder beside the program (bundle, style sheet, page, cut font) into a fresh application
  * folder, starts the program headless there and finds its port: the address it prints, or else the
  * port range 19022..19037, recognising our own instance by a marker written into its page.
- * `env` adds variables to the program's environment; one set to undefined is removed. `files`
- * ({name: text}) are written into the application folder first (deployment.json, for example). */
-export async function startServer({ env: extraEnv = {}, files = {} } = {}) {
+ * `env` adds variables to the program's environment; one set to undefined is removed. */
+/* files: relative path -> content, written into the application folder before the start.
+ * ownProgram: run a copy of the program kept in the application folder (for tests that let the
+ * program replace its own file). */
+export async function startServer({ env: extraEnv = {}, files = {}, ownProgram = false } = {}) {
   if (process.env.TAVORA_TEST_URL) return { url: process.env.TAVORA_TEST_URL.replace(/\/?$/, '/'), appDir: null, stop: async () => {} };
   const appDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavora-ui-test-'));
   const uiDir = path.join(appDir, 'ui');
   fs.cpSync(path.join(path.dirname(programPath()), 'ui'), uiDir, { recursive: true });
+  for (const [name, content] of Object.entries(files)) fs.writeFileSync(path.join(appDir, name), content);
+  const program = ownProgram ? path.join(appDir, 'tavora-salon') : programPath();
+  if (ownProgram) fs.copyFileSync(programPath(), program);
+  if (ownProgram) fs.chmodSync(program, 0o755);
   const marker = 'tavora-test-' + randomBytes(6).toString('hex');
   fs.appendFileSync(path.join(uiDir, 'index.html'), `<!-- ${marker} -->\n`);
-  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(appDir, name), text);
 
   const env = { ...process.env, TAVORA_APP_DIR: appDir, ASAN_OPTIONS: 'detect_leaks=0', ...extraEnv };
   for (const [name, value] of Object.entries(env)) if (value === undefined) delete env[name];
-  const child = spawn(programPath(), ['--headless'], {
+  const child = spawn(program, ['--headless'], {
     env,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -72,7 +77,7 @@ export async function startServer({ env: extraEnv = {}, files = {} } = {}) {
     await stop();
     throw new Error(`The salon program did not start listening. Output:\n${output}`);
   }
-  return { url: `http://127.0.0.1:${port}/`, appDir, stop, child };
+  return { url: `http://127.0.0.1:${port}/`, appDir, stop, child, exited: () => exited };
 }
 
 export function hardwareFixturePath() {

@@ -3,6 +3,7 @@
 import { isOnline, reload, session, showBoot } from './lib/api.js';
 import { accessOn, allowedView, currentUser, guardForms, idle, listeners, loadRbac, openSignIn, wireSignIn } from './lib/access.js';
 import { $, $$, icon } from './lib/dom.js';
+import { startErrorReports } from './lib/error_reports.js';
 import { luminance } from './lib/format.js';
 import { html, setHtml } from './lib/html.js';
 import { app } from './lib/state.js';
@@ -107,6 +108,7 @@ function applyBrand(st) {
 }
 
 async function start() {
+  startErrorReports();
   app.render = renderCurrent;
   app.go = (id) => { if (location.hash !== '#' + id) location.hash = id; else route(); };
   listeners.changed = () => { if (!$('#nav-more')) return; trimNav(); if (app.current && !allowedView(app.current)) route(); else renderCurrent(); };

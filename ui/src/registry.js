@@ -18,7 +18,9 @@ import messaging from './screens/messaging.js';
 import payments from './screens/payments.js';
 import customers from './screens/customers.js';
 import business from './screens/business.js';
+import updates from './screens/updates.js';
+import support from './screens/support.js';
 
 export const SCREENS = [dashboard, checkout, appointments, catalogue, commissions, reports, settings, hardware,
-  messaging, backups, suite, payments, customers, business, teamSync];
+  messaging, backups, suite, payments, customers, business, teamSync, updates, support];
 export const screenById = (id) => SCREENS.find((s) => s.id === id);

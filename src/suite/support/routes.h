@@ -1,0 +1,10 @@
+// The support routes: tickets, display-error reports and provider requests.
+#pragma once
+
+#include "suite/suite_routes.h"
+
+namespace tavora {
+
+void AddSupportRoutes(TSuiteRouteTable& table);
+
+}  // namespace tavora

@@ -1,0 +1,124 @@
+#include "suite/support/support_tickets.h"
+
+#include <mutex>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/text.h"
+#include "suite/support/vendor_identity.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+namespace {
+
+std::string TicketUrl(const TTavoraManager& manager) {
+  return manager.ApiBase() + "/api/suite/support-ticket";
+}
+
+// "TCK-LOCAL-hhnnss" from the local time of submission.
+std::string LocalTicketRef(const std::string& timestamp) {
+  return "TCK-LOCAL-" + timestamp.substr(11, 2) + timestamp.substr(14, 2) + timestamp.substr(17, 2);
+}
+
+struct TDelivery {
+  bool delivered = false;
+  std::string vendor_ref;  // the vendor's "ticket_ref" when it gave one
+};
+
+// Delivered only when the vendor says so: an error page, a refusal or silence means the
+// ticket waits for the next cycle.
+TDelivery SendTicket(TTavoraManager& manager, const Json& ticket) {
+  THttpResult result = manager.Outbound().HttpJson("POST", TicketUrl(manager), ticket.dump());
+  if (!result.ok) return {};
+  Json answer = ParseJsonOrDiscarded(result.body);
+  if (!answer.is_object() || !JsonBoolOr(answer, "ok", false)) return {};
+  return {true, Trim(JsonTextOr(answer, "ticket_ref", ""))};
+}
+
+Json TicketPayload(const TTavoraManager& manager, const Json& body) {
+  Json payload = VendorIdentity(manager);
+  for (const char* member : {"name", "email", "phone", "subject", "message"})
+    payload[member] = Trim(JsonTextOr(body, member, ""));
+  if (payload["subject"].get<std::string>().empty())
+    payload["subject"] = manager.AppName() + " In-App Support Request";
+  return payload;
+}
+
+bool IsBlank(const Json& payload, const char* member) {
+  return payload[member].get<std::string>().empty();
+}
+
+// A delivered ticket as found again later: its place counted from the oldest end (new tickets
+// go in at the front) and the two members that never change.
+struct TTicketMark {
+  size_t from_end;
+  Json ticket_ref;
+  Json created_at;
+};
+
+bool SameTicket(const Json& stored, const TTicketMark& mark) {
+  return stored.is_object() && stored.value("ticketRef", Json()) == mark.ticket_ref &&
+         stored.value("createdAt", Json()) == mark.created_at;
+}
+
+void MarkDelivered(TTavoraManager& manager, const std::vector<TTicketMark>& marks) {
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json fresh = manager.LoadJsonStore(TStore::Tickets);
+  if (!fresh.is_array()) return;
+  bool marked = false;
+  for (const TTicketMark& mark : marks) {
+    if (mark.from_end >= fresh.size()) continue;
+    Json& stored = fresh[fresh.size() - 1 - mark.from_end];
+    if (!SameTicket(stored, mark)) continue;
+    stored["synced"] = true;
+    marked = true;
+  }
+  if (marked) manager.SaveJsonStore(TStore::Tickets, fresh);
+}
+
+}  // namespace
+
+TApiReply SubmitSupportTicket(TTavoraManager& manager, const Json& body) {
+  Json payload = TicketPayload(manager, body);
+  if (IsBlank(payload, "name") || IsBlank(payload, "message"))
+    return SendError(kTicketNameMissing, 200);
+  if (IsBlank(payload, "email") && IsBlank(payload, "phone"))
+    return SendError(kTicketContactMissing, 200);
+
+  std::string now = NowTimestamp();
+  TDelivery delivery = SendTicket(manager, payload);
+  std::string ref = delivery.vendor_ref.empty() ? LocalTicketRef(now) : delivery.vendor_ref;
+
+  Json stored = payload;
+  stored["ticketRef"] = ref;
+  stored["synced"] = delivery.delivered;
+  stored["createdAt"] = now.substr(0, 16);
+  {
+    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    Json tickets = manager.LoadJsonStore(TStore::Tickets);
+    if (!tickets.is_array()) tickets = Json::array();
+    tickets.insert(tickets.begin(), std::move(stored));
+    manager.SaveJsonStore(TStore::Tickets, tickets);
+  }
+  return SendJsonValue(Json{{"ok", true}, {"synced", delivery.delivered}, {"ticketRef", ref}});
+}
+
+void SyncPendingTickets(TTavoraManager& manager) {
+  Json tickets;
+  {
+    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    tickets = manager.LoadJsonStore(TStore::Tickets);
+  }
+  if (!tickets.is_array()) return;
+  std::vector<TTicketMark> delivered;
+  for (size_t i = 0; i < tickets.size(); ++i) {
+    const Json& ticket = tickets[i];
+    if (!ticket.is_object() || JsonBoolOr(ticket, "synced", false)) continue;
+    if (!SendTicket(manager, ticket).delivered) continue;
+    delivered.push_back({tickets.size() - 1 - i, ticket.value("ticketRef", Json()),
+                         ticket.value("createdAt", Json())});
+  }
+  if (!delivered.empty()) MarkDelivered(manager, delivered);
+}
+
+}  // namespace tavora

@@ -1,0 +1,38 @@
+#include "suite/updates/routes.h"
+
+#include "suite/tavora_manager.h"
+#include "suite/updates/apply_script.h"
+
+namespace tavora {
+
+TApiReply RestartForUpdate(TTavoraManager& manager) {
+  StartApplyScript(TakePendingUpdateScript(manager));
+  // The program ends through its orderly end (the server stops after answering, the records
+  // store closes), never in the middle of a sale being written.
+  if (manager.Desktop().end_program) manager.Desktop().end_program();
+  return SendJson(R"({"ok":true,"restarting":true})");
+}
+
+void AddUpdateRoutes(TSuiteRouteTable& table) {
+  table.push_back({{"POST"},
+                   "/api/tavora/check-update",
+                   false,
+                   {TAccessNeed::Read},
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     manager.StartBackgroundCheck();
+                     return SendJsonValue(
+                         Json{{"ok", true},
+                              {"message",
+                               "Checking the vendor service for the latest updates in the "
+                               "background."}});
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/restart-update",
+                   false,
+                   {TAccessNeed::Create},
+                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                     return RestartForUpdate(manager);
+                   }});
+}
+
+}  // namespace tavora
