@@ -35,7 +35,6 @@ struct TFakeReply {
 struct TRecordedRequest {
   std::string method;
   std::string path;   // without the query string, percent-decoded
-  std::string target; // path and query exactly as sent
   std::string query;  // raw, without '?'
   std::string target;  // the request target exactly as sent (path still percent-encoded)
   std::multimap<std::string, std::string> headers;
