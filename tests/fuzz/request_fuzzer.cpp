@@ -26,6 +26,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "api/salon_routes.h"
@@ -217,10 +218,22 @@ void ShowReply(const TApiRequest& request, const TApiReply& reply) {
                request.path.c_str(), reply.body.c_str());
 }
 
+// A fresh copy of the shop for each input. libFuzzer's time-out timer is a signal whose handler
+// does not restart system calls, so a file copy can end with EINTR: start the copy again.
+void CopyShop(const TFuzzFolders& folders) {
+  for (int attempt = 1;; ++attempt) {
+    fs::remove_all(folders.work);
+    std::error_code error;
+    fs::copy(folders.shop, folders.work, fs::copy_options::recursive, error);
+    if (!error) return;
+    if (error != std::errc::interrupted || attempt == 10)
+      throw fs::filesystem_error("cannot copy the shop", folders.shop, folders.work, error);
+  }
+}
+
 void ServeInput(std::string_view input) {
   const TFuzzFolders& folders = Folders();
-  fs::remove_all(folders.work);
-  fs::copy(folders.shop, folders.work, fs::copy_options::recursive);
+  CopyShop(folders);
   TShop shop(folders.work);
   for (const TApiRequest& request : ReadRequests(input)) {
     if (ReachesHardware(request)) continue;

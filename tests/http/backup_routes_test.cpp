@@ -441,7 +441,11 @@ TEST_F(BackupRoutesTest, RestoreRefusesBadInputAndChangesNothing) {
             {"kind", "sqlite"},
             {"dataBase64", Base64Encode(std::string(99, 'S'))}}});
   foreign["appSlug"] = "Other-App";
-  std::string truncated = container.substr(0, container.size() / 2);
+  // Cut halfway through the data, on a whole Base64 quantum: the text still decodes, and only the
+  // MAC can tell (a cut anywhere else may also leave text that is not Base64 at all).
+  const size_t data_start = container.rfind('|') + 1;
+  std::string truncated =
+      container.substr(0, data_start + (container.size() - data_start) / 2 / 4 * 4);
   std::string altered = container;
   altered[container.size() - 10] = altered[container.size() - 10] == 'A' ? 'B' : 'A';
 

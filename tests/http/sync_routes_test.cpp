@@ -66,12 +66,12 @@ class SyncRoutesTest : public ::testing::Test {
   void RelayQueues(const Json& actions) {
     RelayAnswers({200, CompactJson(Json{{"ok", true}, {"queued_actions", actions}})});
   }
+  // The relay is the vendor address, which the background cycle's other steps (tickets, the
+  // update check) also call: only the pushes count here.
   std::vector<Json> PushBodies() {
     std::vector<Json> bodies;
-    for (const TRecordedRequest& request : relay_.Requests()) {
-      EXPECT_EQ(request.path, PushPath());
-      bodies.push_back(Json::parse(request.body));
-    }
+    for (const TRecordedRequest& request : relay_.Requests())
+      if (request.path == PushPath()) bodies.push_back(Json::parse(request.body));
     return bodies;
   }
   Json Settings() { return Manager().LoadJsonStore(TStore::Integrations); }
