@@ -76,3 +76,11 @@ export function keepFocus(root, redraw) {
     if (start != null && 'setSelectionRange' in again) try { again.setSelectionRange(start, start); } catch { /* not a text field */ }
   }
 }
+
+/* Disables a button while its request runs, showing what is happening. */
+export async function busy(button, text, work) {
+  const label = button.lastChild.textContent;
+  button.disabled = true;
+  button.lastChild.textContent = text;
+  try { return await work(); } finally { button.disabled = false; button.lastChild.textContent = label; }
+}

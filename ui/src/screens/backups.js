@@ -2,22 +2,14 @@
  * schedule, the two folders, the saved backups of both folders, and restore from a saved backup or
  * from a file chosen in the browser. Loads everything from the backup status route when opened. */
 import { get, post, reload } from '../lib/api.js';
-import { $, icon, options, showMsg } from '../lib/dom.js';
+import { $, busy, icon, options, showMsg } from '../lib/dom.js';
 import { base64OfDataUrl, bytesFromBase64, INTERVAL_CHOICES, intervalLabel, lastRunText, nextRunText, sizeText, statusBadgeClass } from '../lib/backups.js';
+import { download } from '../lib/documents.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 
 /* Offers bytes received as Base64 as a file to save. */
-function saveFile(base64, fileName) {
-  const url = URL.createObjectURL(new Blob([bytesFromBase64(base64)], { type: 'application/octet-stream' }));
-  const a = document.createElement('a');
-  a.href = url;
-  a.download = fileName;
-  document.body.appendChild(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 30000);
-}
+const saveFile = (base64, fileName) => download(bytesFromBase64(base64), fileName, 'application/octet-stream');
 
 /* Sends one request and shows the server's message or its refusal exactly; the answer when it
  * succeeded, else null. */
@@ -27,13 +19,6 @@ async function send(path, body, msgEl, okText) {
   if (!r.ok) { showMsg(msgEl, r.data.error || `Request failed (HTTP ${r.status}).`, 'error'); return null; }
   if (okText !== undefined) showMsg(msgEl, okText || r.data.message || 'Done.', r.data.status === 'warning' ? 'warn' : 'ok');
   return r.data;
-}
-
-async function busy(button, text, work) {
-  const label = button.lastChild.textContent;
-  button.disabled = true;
-  button.lastChild.textContent = text;
-  try { return await work(); } finally { button.disabled = false; button.lastChild.textContent = label; }
 }
 
 const readAsBase64 = (file) => new Promise((resolve, reject) => {

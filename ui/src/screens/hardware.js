@@ -2,7 +2,7 @@
  * them, test and receipt prints and the cash drawer. Loads the last scan and the saved choices
  * from the info route when opened; a scan can take several seconds. */
 import { get, post } from '../lib/api.js';
-import { $, icon, options, showMsg } from '../lib/dom.js';
+import { $, busy, icon, options, showMsg } from '../lib/dom.js';
 import { printerChoices, scanOf } from '../lib/hardware.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
@@ -17,14 +17,6 @@ async function send(path, body, msgEl) {
   if (!r.ok) { showMsg(msgEl, r.data.error || `Request failed (HTTP ${r.status}).`, 'error'); return null; }
   showMsg(msgEl, r.data.message || 'Done.', 'ok');
   return r.data;
-}
-
-/* Disables a button while its request runs, showing what is happening. */
-async function busy(button, text, work) {
-  const label = button.lastChild.textContent;
-  button.disabled = true;
-  button.lastChild.textContent = text;
-  try { return await work(); } finally { button.disabled = false; button.lastChild.textContent = label; }
 }
 
 const statusBadge = (status) => html`<span class="badge ${status === 'Offline' ? 'CANCELLED' : 'COMPLETED'}">${status}</span>`;

@@ -2,19 +2,11 @@
  * the cloud relay, background sync, Sync now, and the export and import of the state and actions.
  * Loads the saved values and the phone link from the info route when opened. */
 import { get, post, reload } from '../lib/api.js';
-import { $, icon, showMsg } from '../lib/dom.js';
+import { $, busy, icon, showMsg } from '../lib/dom.js';
 import { html, setHtml } from '../lib/html.js';
 import { qrSvg } from '../lib/qr.js';
 import { app } from '../lib/state.js';
 import { exportFileName, importActionsOf, syncOutcome } from '../lib/team_sync.js';
-
-/* Disables a button while its request runs. */
-async function busy(button, text, work) {
-  const label = button.lastChild.textContent;
-  button.disabled = true;
-  button.lastChild.textContent = text;
-  try { return await work(); } finally { button.disabled = false; button.lastChild.textContent = label; }
-}
 
 /* The typed room code and password; a blank field leaves the saved value in use. */
 function typedCredentials(form) {
