@@ -10,8 +10,10 @@
 // 599, and a JSON answer that is valid JSON. A 500 answer is printed once per message, for the
 // run's log (it is a refusal the route did not foresee, not a crash).
 //
-// Kept away from the outside world: the hardware routes (print scheduler, serial ports) are not
-// served; desktop actions (open an address, show a notification) do nothing; the vendor and
+// Kept away from the outside world: routes whose work leaves the shop folder are not served (the
+// hardware routes and message sends reach the print scheduler and serial ports, the backup
+// folders setting names any folder of the machine, the folder picker starts a desktop program,
+// restart-update ends the process); desktop actions (open an address, show a notification) do nothing; the vendor and
 // send-text addresses, the payment providers, the print scheduler and the server's own port
 // (team sync's loopback calls) point at a closed port on 127.0.0.1.
 #include <stdlib.h>
@@ -102,9 +104,13 @@ class TShop {
   TSalonServer server_;
 };
 
-// Routes whose work reaches the machine's print scheduler or serial ports.
-bool ReachesHardware(const TApiRequest& request) {
-  return request.path.find("/hardware/") != std::string::npos;
+// Routes whose work leaves the shop folder: the machine's print scheduler, serial ports (the modem
+// sends text), other folders, desktop programs, or the process itself.
+bool LeavesTheShop(const std::string& path) {
+  static const std::set<std::string> kPaths = {
+      "/api/tavora/messaging/send", "/api/tavora/sms/send",      "/api/tavora/backup/config",
+      "/api/tavora/backup/pick-folder", "/api/tavora/restart-update"};
+  return path.find("/hardware/") != std::string::npos || kPaths.count(path) > 0;
 }
 
 bool IsJsonAnswer(const TApiReply& reply) {
@@ -144,11 +150,12 @@ void WriteFile(const fs::path& path, std::string_view content) {
 
 void BuildShopTemplate(const fs::path& shop) {
   for (const auto& [name, content] : kUiFiles) WriteFile(shop / name, content);
-  // The payment providers are reached through deployment.json: keep them on the closed port.
-  WriteFile(shop / "deployment.json",
-            std::string(R"({"paystackApiBase":")") + kClosedLocalAddress +
-                R"(","paypalLiveBase":")" + kClosedLocalAddress + R"(","paypalSandboxBase":")" +
-                kClosedLocalAddress + R"("})");
+  // The vendor and the payment providers are reached through deployment.json: keep them on the
+  // closed port.
+  Json deployment = Json::object();
+  for (const char* base : {"vendorApiBase", "paystackApiBase", "paypalLiveBase", "paypalSandboxBase"})
+    deployment[base] = kClosedLocalAddress;
+  WriteFile(shop / "deployment.json", deployment.dump());
   TShop built(shop);
   for (const char* text : kTemplateRequests) {
     TApiReply reply = built.Serve(ReadRequest(text));
@@ -172,7 +179,7 @@ std::set<std::pair<std::string, std::string>> SeededRoutes() {
   return seeded;
 }
 
-// Aborts when a route row other than the hardware ones has no seed.
+// Aborts when a route row that is served has no seed.
 void CheckEverySeeded() {
   const auto seeded = SeededRoutes();
   std::vector<std::pair<std::string, std::string>> rows;
@@ -181,7 +188,7 @@ void CheckEverySeeded() {
   for (const TSalonRoute& route : SalonRoutes()) rows.emplace_back(route.method, route.path);
   bool missing = false;
   for (const auto& row : rows) {
-    if (row.second.find("/hardware/") != std::string::npos || seeded.count(row)) continue;
+    if (LeavesTheShop(row.second) || seeded.count(row)) continue;
     std::fprintf(stderr, "no fuzz seed for %s %s\n", row.first.c_str(), row.second.c_str());
     missing = true;
   }
@@ -236,7 +243,7 @@ void ServeInput(std::string_view input) {
   CopyShop(folders);
   TShop shop(folders.work);
   for (const TApiRequest& request : ReadRequests(input)) {
-    if (ReachesHardware(request)) continue;
+    if (LeavesTheShop(request.path)) continue;
     TApiReply reply = shop.Serve(request);
     ShowReply(request, reply);
     CheckReply(request, reply);
