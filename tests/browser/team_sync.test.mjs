@@ -24,6 +24,9 @@ function startRelay() {
     let body = '';
     req.on('data', (d) => { body += d; });
     req.on('end', () => {
+      // The relay is the vendor address, which the background cycle's update check and ticket
+      // delivery also call: only pushes are recorded and answered.
+      if (!req.url.endsWith('/cloud-sync/push')) { res.statusCode = 404; res.end('{}'); return; }
       const push = { path: req.url, headers: req.headers, body: JSON.parse(body || '{}') };
       relay.pushes.push(push);
       res.setHeader('Content-Type', 'application/json');
