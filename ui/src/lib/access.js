@@ -42,12 +42,19 @@ export function openSignIn(reason) {
   const dlg = $('#signin');
   const cfg = session.rbac;
   const users = ((cfg && cfg.users) || []).filter((u) => u.active !== false);
-  $('#signin-user').innerHTML = String(options(users, (u) => u.id, (u) => `${u.name} (${u.username})`, users.length ? users[0].id : ''));
+  // Asked again while open (another request found no session): keep what the person has chosen
+  // and typed, and only say why.
+  const wasOpen = dlg.open;
+  const chosen = $('#signin-user').value;
+  const selected = wasOpen && users.some((u) => u.id === chosen) ? chosen : (users.length ? users[0].id : '');
+  $('#signin-user').innerHTML = String(options(users, (u) => u.id, (u) => `${u.name} (${u.username})`, selected));
   $('#signin-note').textContent = reason || 'Choose your account and enter your PIN.';
-  showMsg($('#signin-error'), '');
-  $('#signin-pin').value = '';
-  if (!dlg.open) dlg.showModal();
-  (users.length > 1 ? $('#signin-user') : $('#signin-pin')).focus();
+  if (!wasOpen) {
+    showMsg($('#signin-error'), '');
+    $('#signin-pin').value = '';
+    dlg.showModal();
+    (users.length > 1 ? $('#signin-user') : $('#signin-pin')).focus();
+  }
   // Once the staff list has come, open again with the latest reason asked for meanwhile.
   if (!users.length) loadRbac().then(() => { if (dlg.open && session.rbac && session.rbac.users && session.rbac.users.length) openSignIn(signInReason); });
 }

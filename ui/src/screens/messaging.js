@@ -94,9 +94,11 @@ export default {
     let r;
     try { r = await post('/api/tavora/integrations', body); } catch (e) { showMsg(msg, e.message, 'error'); return; }
     if (!r.ok) { showMsg(msg, r.data.error || `Saving failed (HTTP ${r.status}).`, 'error'); return; }
-    showMsg(msg, r.data.message || 'Saved.', 'ok');
+    // Redrawn from the saved settings first, so a typed secret is already replaced by its mask
+    // when the form says it was saved.
     delete this.chosen[channel];
     await this.refresh();
+    showMsg(msg, r.data.message || 'Saved.', 'ok');
   },
   async testSend(form) {
     const values = Object.fromEntries(['channel', 'recipient', 'subject', 'message'].map((n) => [n, form.elements[n].value]));
