@@ -253,7 +253,9 @@ TEST_F(CustomerRoutesTest, StaffRightsDecideWhoMaySaveDeleteAndTakePayments) {
     SCOPED_TRACE(std::string(c.user) + " " + c.method + " " + c.path + " " + c.body.dump());
     auto answer = as(c.user, c.method, c.path, c.body.is_null() ? Json::object() : c.body);
     EXPECT_EQ(answer.status, c.status) << answer.text;
-    if (!c.text.empty()) EXPECT_EQ(answer.text, c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(answer.text, c.text);
+    }
   }
   std::vector<std::string> left;
   const Json kept = as("usr-admin", "GET", kCustomers).body["customers"];
