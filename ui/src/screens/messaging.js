@@ -46,8 +46,12 @@ export default {
   },
   shown() { this.chosen = {}; this.refresh(); },
   async refresh() {
+    // Only the newest read may draw: an older one answering late would show settings from before
+    // a save.
+    const asked = (this.asked = (this.asked || 0) + 1);
     let r = null;
     try { r = await get('/api/tavora/info'); } catch { /* shown as not loaded */ }
+    if (asked !== this.asked) return;
     if (r && r.ok) {
       this.saved = r.data.integrations || {};
       this.logs = r.data.smsLogs;

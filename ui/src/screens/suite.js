@@ -52,7 +52,11 @@ export default {
   },
   shown() { this.formFilled = false; this.refresh(); },
   async refresh() {
+    // Only the newest read may draw: an older one answering late would show settings from before
+    // a save.
+    const asked = (this.asked = (this.asked || 0) + 1);
     const [info] = await Promise.all([get('/api/tavora/info').catch(() => null), loadRbac()]);
+    if (asked !== this.asked) return;
     this.info = info && info.ok ? info.data : null;
     if (!info || !info.ok) this.infoError = info ? (info.data.error || `HTTP ${info.status}`) : 'The salon server cannot be reached.';
     this.render(app.S);
