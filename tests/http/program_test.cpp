@@ -41,21 +41,27 @@ bool WalIsEmpty(const TTempAppFolder& folder) {
   return ec || size == 0;
 }
 
-// Another program listening on the preferred port (when nothing else has it): the program has
-// to move up, and must print its own address, not the port where this one answers.
+// Another program listening on the preferred port: the program has to move up, and must print its
+// own address, not the port where this one answers. A test run beside this one may hold the port
+// for a moment (its own program starting there): wait for it to be free, up to ten seconds.
 struct TPreferredPortBlocker {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
+  bool held = false;
   TPreferredPortBlocker() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(kPreferredPort);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) listen(fd, 4);
+    for (int attempt = 0; attempt < 100 && !held; ++attempt) {
+      held = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 4) == 0;
+      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   ~TPreferredPortBlocker() { close(fd); }
 };
 
 TEST(ProgramTest, HeadlessServesAndEndsInOrderOnStopSignals) {
   TPreferredPortBlocker blocker;
+  if (!blocker.held) GTEST_SKIP() << "port 19022 stayed taken by another program";
   for (int signal_number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal_number);
     TTempAppFolder folder;
