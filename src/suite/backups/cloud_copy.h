@@ -13,10 +13,11 @@ struct TCloudCopyOutcome {
   std::string error;  // empty when nothing went wrong
 };
 
-// Uploads the sealed container under file_name to the vault named by cloud_email (or the
-// machine id). Called outside every lock.
+// Uploads the backup file saved at saved_path under file_name to the vault named by
+// cloud_email (or the machine id). Reads the file itself, so no caller holds the container in
+// memory for it. Called outside every lock.
 TCloudCopyOutcome CloudUpload(TTavoraManager& manager, const std::string& file_name,
                               const std::string& cloud_email, const std::string& password,
-                              const std::string& container);
+                              const std::string& saved_path);
 
 }  // namespace tavora

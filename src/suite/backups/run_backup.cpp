@@ -144,7 +144,8 @@ TApiReply RunBackup(TTavoraManager& manager, const TRunBackupInputs& inputs) {
     }
   }
   if (run.cloud_wanted)
-    copies.cloud = CloudUpload(manager, copies.file_name, run.cloud_email, run.password, container);
+    copies.cloud =
+        CloudUpload(manager, copies.file_name, run.cloud_email, run.password, copies.local_path);
 
   std::string status;
   std::string message = OutcomeMessage(run, copies, status);
