@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "crypto/base64.h"
+#include "crypto/container_stream.h"
 #include "crypto/hex.h"
 #include "crypto/hmac.h"
 #include "crypto/random.h"
@@ -160,19 +161,10 @@ std::optional<std::string> HexDecode(std::string_view hex) {
 }
 
 std::optional<std::string> Base64DecodeSkipping(std::string_view text) {
-  std::string kept;
-  kept.reserve(text.size());
-  for (char c : text) {
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (letter || c == '+' || c == '/' || c == '=') kept += c;
-  }
-  if (kept.empty()) return std::string();
-  // A '=' may only close the text.
-  size_t first_pad = kept.find('=');
-  if (first_pad != std::string::npos && kept.size() - first_pad > 2) return std::nullopt;
-  if (first_pad != std::string::npos && kept.find_first_not_of('=', first_pad) != std::string::npos)
-    return std::nullopt;
-  return Base64Decode(kept);
+  TBase64StreamDecoder decoder;
+  std::string bytes;
+  if (!decoder.Add(text, bytes) || !decoder.Finish(bytes)) return std::nullopt;
+  return bytes;
 }
 
 bool HexEqualConstantTime(std::string_view a, std::string_view b) {
@@ -193,15 +185,11 @@ bool HexEqualConstantTime(std::string_view a, std::string_view b) {
 
 std::string SealBackupWith(std::string archive_text, std::string_view password,
                            std::string_view salt, std::string_view iv) {
-  TBackupKeys keys = DeriveBackupKeys(password, salt);
-  std::string ct = std::move(archive_text);
-  KeystreamXorInPlace(keys.enc_key, iv, 0, ct.data(), ct.size());
-  std::string mac = ContainerMac(keys.mac_key, salt, iv, ct);
-  std::string out;
-  out.reserve(8 + 32 + 1 + 32 + 1 + 64 + 1 + 4 * ((ct.size() + 2) / 3));
-  out.append(kContainerTag).append(HexEncode(salt)).append("|").append(HexEncode(iv));
-  out.append("|").append(mac).append("|");
-  AppendBase64(out, ct);
+  TContainerSealer sealer(password, salt, iv);
+  std::string out = sealer.Header();
+  out.reserve(out.size() + 4 * ((archive_text.size() + 2) / 3));
+  sealer.Add(archive_text.data(), archive_text.size(), out);
+  out.replace(kContainerMacOffset, kContainerMacHexChars, sealer.Finish(out));
   return out;
 }
 
@@ -212,28 +200,14 @@ std::string SealBackup(std::string archive_text, std::string_view password) {
 }
 
 TOpenedBackup OpenBackup(std::string_view text, std::string_view password) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.remove_suffix(1);
-  if (text.substr(0, kContainerTag.size()) != kContainerTag) return {false, {}, kNotABackupMessage};
-  size_t bar1 = text.find('|', kContainerTag.size());
-  size_t bar2 = bar1 == std::string_view::npos ? bar1 : text.find('|', bar1 + 1);
-  size_t bar3 = bar2 == std::string_view::npos ? bar2 : text.find('|', bar2 + 1);
-  if (bar3 == std::string_view::npos) return {false, {}, kIncompleteMessage};
-  std::string_view salt_hex = text.substr(kContainerTag.size(), bar1 - kContainerTag.size());
-  std::string_view iv_hex = text.substr(bar1 + 1, bar2 - bar1 - 1);
-  std::string_view mac_hex = text.substr(bar2 + 1, bar3 - bar2 - 1);
-  if (salt_hex.size() != 2 * kBackupSaltBytes || iv_hex.size() != 2 * kBackupIvBytes ||
-      mac_hex.size() != kContainerMacHexChars)
-    return {false, {}, kDamagedMessage};
-  std::optional<std::string> salt = HexDecode(salt_hex), iv = HexDecode(iv_hex);
-  if (!salt || !iv) return {false, {}, kDamagedMessage};
-  std::optional<std::string> ct = Base64DecodeSkipping(text.substr(bar3 + 1));
-  if (!ct) return {false, {}, kDamagedMessage};
-  TBackupKeys keys = DeriveBackupKeys(password, *salt);
-  if (!HexEqualConstantTime(ContainerMac(keys.mac_key, *salt, *iv, *ct), mac_hex))
-    return {false, {}, kWrongPasswordMessage};
-  KeystreamXorInPlace(keys.enc_key, *iv, 0, ct->data(), ct->size());
-  return {true, std::move(*ct), {}};
+  TMemorySource source(text);
+  TOpenedBackup opened;
+  opened.error = OpenContainer(source, password, [&](std::string_view piece) {
+    opened.text.append(piece);
+    return true;
+  });
+  opened.ok = opened.error.empty();
+  return opened;
 }
 
 }  // namespace tavora

@@ -2,6 +2,7 @@
 // stores, each entry with its size, SHA-256 and bytes in Base64.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/clock.h"
@@ -21,15 +22,16 @@ TPackKind PackKindOf(const std::string& file_name);
 // slug + "_" + local "yyyymmdd_hhnnss" + ".tvrbkp".
 std::string BackupFileName(const std::string& slug, TClockTime when);
 
-struct TPackedArchive {
-  std::string text;  // the archive's JSON text
-  long long packed_files = 0;
-};
+// Receives the archive text piece by piece; the piece is the sink's to change (it is enciphered
+// in place). A sink that cannot take a piece throws std::runtime_error, which ends the packing.
+using TArchivePieceSink = std::function<void(std::string& piece)>;
 
-// Packs the data folder. Database images come from the online backup interface (scratch files
-// in the updates folder); stores that keep sealed secrets are packed with them opened (the
-// archive is itself encrypted, and another PC's key could not open them). Unreadable files are
-// left out. Takes no lock.
-TPackedArchive PackBackupArchive(const TTavoraManager& manager, const std::string& created_at);
+// Packs the data folder into the sink and answers the number of file entries. Database images
+// come from the online backup interface through scratch files in the updates folder and are
+// read in pieces (their size and digest in a first pass), so no image is held whole; stores
+// that keep sealed secrets are packed with them opened (the archive is itself encrypted, and
+// another PC's key could not open them). Unreadable files are left out. Takes no lock.
+long long PackBackupArchive(const TTavoraManager& manager, const std::string& created_at,
+                            const TArchivePieceSink& sink);
 
 }  // namespace tavora

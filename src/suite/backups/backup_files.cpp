@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "common/text.h"
@@ -28,27 +30,8 @@ std::string TemporarySibling(const std::string& path) {
          std::to_string(++counter);
 }
 
-// Writes and flushes the bytes to a new file; the error text, empty on success.
-std::string WriteNewFile(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::strerror(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string error = std::strerror(n < 0 ? errno : EIO);
-      close(fd);
-      return error;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0) {
-    std::string error = std::strerror(errno);
-    close(fd);
-    return error;
-  }
-  return close(fd) == 0 ? std::string() : std::string(std::strerror(errno));
+std::string ErrnoText() {
+  return std::strerror(errno);
 }
 
 }  // namespace
@@ -84,19 +67,126 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
-  fs::path parent = fs::path(path).parent_path();
+TAtomicFileWriter::TAtomicFileWriter(std::string target) : target_(std::move(target)) {}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (fd_ >= 0) close(fd_);
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+std::string TAtomicFileWriter::Open() {
+  fs::path parent = fs::path(target_).parent_path();
   std::error_code ec;
   if (!parent.empty() && !fs::is_directory(parent, ec)) {
     fs::create_directories(parent, ec);
     if (!fs::is_directory(parent, ec)) return "Could not create directory: " + parent.string();
   }
-  std::string temporary = TemporarySibling(path);
-  std::string error = WriteNewFile(temporary, bytes);
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-    error = std::strerror(errno);
-  if (!error.empty()) unlink(temporary.c_str());
+  std::string temporary = TemporarySibling(target_);
+  fd_ = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) return ErrnoText();
+  temporary_ = temporary;
+  return {};
+}
+
+std::string TAtomicFileWriter::Write(std::string_view bytes) {
+  std::string error = WriteAt(size_, bytes);
+  if (error.empty()) size_ += bytes.size();
   return error;
+}
+
+std::string TAtomicFileWriter::WriteAt(uint64_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                       static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? ErrnoText() : std::string(std::strerror(EIO));
+    done += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+std::string TAtomicFileWriter::Commit() {
+  if (fsync(fd_) != 0) return ErrnoText();
+  int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0) return ErrnoText();
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return ErrnoText();
+  temporary_.clear();
+  return {};
+}
+
+std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  TAtomicFileWriter writer(path);
+  std::string error = writer.Open();
+  if (error.empty()) error = writer.Write(bytes);
+  if (error.empty()) error = writer.Commit();
+  return error;
+}
+
+std::string CopyFileAtomic(const std::string& from, const std::string& to) {
+  TFileSource source;
+  if (!source.Open(from)) return "Could not read " + from;
+  TAtomicFileWriter writer(to);
+  std::string error = writer.Open();
+  std::vector<char> buffer(1 << 20);
+  try {
+    while (error.empty()) {
+      size_t n = source.Read(buffer.data(), buffer.size());
+      if (n == 0) break;
+      error = writer.Write(std::string_view(buffer.data(), n));
+    }
+  } catch (const std::runtime_error& failure) {
+    error = failure.what();
+  }
+  return error.empty() ? writer.Commit() : error;
+}
+
+std::string UniqueScratchPath(const std::string& scratch_folder, const char* prefix) {
+  static std::atomic<unsigned long long> counter{0};
+  auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+                   .count();
+  std::ostringstream name;
+  name << FolderWithSlash(scratch_folder) << prefix << "_" << std::this_thread::get_id() << "_"
+       << ticks << "_" << ++counter << ".sqlite3";
+  return name.str();
+}
+
+TScratchFile::~TScratchFile() {
+  if (!path_.empty()) unlink(path_.c_str());
+}
+
+TScratchFile& TScratchFile::operator=(TScratchFile&& other) noexcept {
+  if (this != &other) {
+    if (!path_.empty()) unlink(path_.c_str());
+    path_ = std::move(other.path_);
+    other.path_.clear();
+  }
+  return *this;
+}
+
+TFileSource::~TFileSource() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TFileSource::Open(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+void TFileSource::Restart() {
+  if (lseek(fd_, 0, SEEK_SET) != 0) throw std::runtime_error(ErrnoText());
+}
+
+size_t TFileSource::Read(char* to, size_t max) {
+  while (true) {
+    ssize_t n = read(fd_, to, max);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) throw std::runtime_error(ErrnoText());
+  }
 }
 
 void PruneBackups(const std::string& folder, const std::string& slug, long long keep_count) {

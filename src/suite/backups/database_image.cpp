@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,33 +25,12 @@ namespace {
 constexpr size_t kMinimumImageBytes = 100;
 constexpr std::string_view kImageHeader = "SQLite format 3";
 
-// scratch/<prefix>_<thread>_<ticks>_<n>.sqlite3: unique per call, also within one millisecond.
-std::string ScratchPath(const std::string& scratch_folder, const char* prefix) {
-  static std::atomic<unsigned long long> counter{0};
-  auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-                   .count();
-  std::ostringstream name;
-  name << FolderWithSlash(scratch_folder) << prefix << "_" << std::this_thread::get_id() << "_"
-       << ticks << "_" << ++counter << ".sqlite3";
-  return name.str();
-}
-
 // Closes the connection when it leaves scope.
 struct TConnection {
   sqlite3* db = nullptr;
   ~TConnection() { sqlite3_close_v2(db); }
   bool Open(const std::string& path, int flags) {
     return sqlite3_open_v2(path.c_str(), &db, flags, nullptr) == SQLITE_OK;
-  }
-};
-
-// Deletes the file when it leaves scope.
-struct TScratchFile {
-  std::string path;
-  ~TScratchFile() {
-    std::error_code ec;
-    fs::remove(path, ec);
   }
 };
 
@@ -125,6 +106,32 @@ bool CopyImageIntoLiveFile(const std::string& database_path, const std::string& 
   return copied;
 }
 
+// Pages of an old file left in its log must never be read into a new one.
+void RemoveStaleCompanions(const std::string& database_path) {
+  std::error_code ec;
+  fs::remove(database_path + "-wal", ec);
+  fs::remove(database_path + "-shm", ec);
+}
+
+// The database as it was, kept next to it before a restore changes it; failures are ignored
+// (the restore goes on without the copy).
+void KeepPreRestoreCopy(const std::string& database_path, const std::string& scratch_folder) {
+  TScratchFile before = SnapshotDatabaseFile(database_path, scratch_folder);
+  if (before.Path().empty()) return;
+  std::string kept = database_path + ".pre_restore.bak";
+  if (std::rename(before.Path().c_str(), kept.c_str()) != 0) CopyFileAtomic(before.Path(), kept);
+}
+
+std::string CheckDatabaseImageFile(const std::string& image_path) {
+  std::error_code ec;
+  uint64_t size = fs::file_size(image_path, ec);
+  if (ec) return "Backup copy appears incomplete.";
+  char head[16] = {};
+  std::ifstream file(image_path, std::ios::binary);
+  file.read(head, sizeof head);
+  return CheckDatabaseImage(size, std::string_view(head, static_cast<size_t>(file.gcount())));
+}
+
 std::mutex swaps_lock;
 std::map<const TTavoraManager*, TDatabaseFileSwap>& Swaps() {
   static std::map<const TTavoraManager*, TDatabaseFileSwap> swaps;
@@ -147,50 +154,64 @@ TDatabaseFileSwap DatabaseFileSwapOf(const TTavoraManager& manager) {
   return found == Swaps().end() ? TDatabaseFileSwap() : found->second;
 }
 
+TScratchFile SnapshotDatabaseFile(const std::string& database_path,
+                                  const std::string& scratch_folder) {
+  std::error_code ec;
+  if (!fs::is_regular_file(database_path, ec)) return {};
+  fs::create_directories(scratch_folder, ec);
+  TScratchFile snapshot(UniqueScratchPath(scratch_folder, "snap"));
+  if (CopyThroughBackupApi(database_path, snapshot.Path())) return snapshot;
+  if (CopyFileAtomic(database_path, snapshot.Path()).empty()) return snapshot;
+  return {};
+}
+
 std::optional<std::string> SnapshotDatabase(const std::string& database_path,
                                             const std::string& scratch_folder) {
-  std::error_code ec;
-  if (!fs::is_regular_file(database_path, ec)) return std::nullopt;
-  fs::create_directories(scratch_folder, ec);
-  TScratchFile snapshot{ScratchPath(scratch_folder, "snap")};
-  if (CopyThroughBackupApi(database_path, snapshot.path)) {
-    if (std::optional<std::string> bytes = ReadFileBytes(snapshot.path)) return bytes;
-  }
-  return ReadFileBytes(database_path);
+  TScratchFile snapshot = SnapshotDatabaseFile(database_path, scratch_folder);
+  if (snapshot.Path().empty()) return std::nullopt;
+  return ReadFileBytes(snapshot.Path());
 }
 
 std::string CheckDatabaseImage(std::string_view image) {
-  if (image.size() < kMinimumImageBytes) return "Backup copy appears incomplete.";
-  if (image.substr(0, kImageHeader.size()) != kImageHeader)
+  return CheckDatabaseImage(image.size(), image.substr(0, kImageHeader.size()));
+}
+
+std::string CheckDatabaseImage(uint64_t size, std::string_view head) {
+  if (size < kMinimumImageBytes) return "Backup copy appears incomplete.";
+  if (head.substr(0, kImageHeader.size()) != kImageHeader)
     return "Backup copy could not be opened.";
   return {};
 }
 
 std::string ReplaceDatabaseFile(const std::string& database_path, std::string_view image) {
-  std::error_code ec;
-  // Pages of the old file left in its log must never be read into the new one.
-  fs::remove(database_path + "-wal", ec);
-  fs::remove(database_path + "-shm", ec);
+  RemoveStaleCompanions(database_path);
   return WriteFileAtomic(database_path, image);
+}
+
+std::string RestoreDatabaseFile(const std::string& database_path,
+                                const std::string& scratch_folder, const std::string& image_path,
+                                const TDatabaseFileSwap& swap) {
+  if (std::string error = CheckDatabaseImageFile(image_path); !error.empty()) return error;
+  std::error_code ec;
+  if (fs::is_regular_file(database_path, ec)) {
+    KeepPreRestoreCopy(database_path, scratch_folder);
+    if (CopyImageIntoLiveFile(database_path, image_path)) return {};
+  }
+  auto replace = [&] {
+    RemoveStaleCompanions(database_path);
+    return CopyFileAtomic(image_path, database_path);
+  };
+  return swap ? swap(database_path, replace) : replace();
 }
 
 std::string RestoreDatabase(const std::string& database_path, const std::string& scratch_folder,
                             std::string_view image, const TDatabaseFileSwap& swap) {
   if (std::string error = CheckDatabaseImage(image); !error.empty()) return error;
   std::error_code ec;
-  bool live_exists = fs::is_regular_file(database_path, ec);
-  if (live_exists) {
-    if (std::optional<std::string> before = SnapshotDatabase(database_path, scratch_folder))
-      WriteFileAtomic(database_path + ".pre_restore.bak", *before);
-  }
-  if (live_exists) {
-    fs::create_directories(scratch_folder, ec);
-    TScratchFile restore{ScratchPath(scratch_folder, "restore")};
-    if (std::string error = WriteFileAtomic(restore.path, image); !error.empty()) return error;
-    if (CopyImageIntoLiveFile(database_path, restore.path)) return {};
-  }
-  auto replace = [&] { return ReplaceDatabaseFile(database_path, image); };
-  return swap ? swap(database_path, replace) : replace();
+  fs::create_directories(scratch_folder, ec);
+  TScratchFile restore(UniqueScratchPath(scratch_folder, "restore"));
+  if (std::string error = WriteFileAtomic(restore.Path(), image); !error.empty()) return error;
+  return RestoreDatabaseFile(database_path, scratch_folder, restore.Path(), swap);
 }
 
 }  // namespace tavora

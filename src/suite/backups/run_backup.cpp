@@ -4,13 +4,13 @@
 
 #include "common/clock.h"
 #include "common/text.h"
-#include "crypto/backup_cipher.h"
 #include "crypto/base64.h"
 #include "http/refusal.h"
 #include "suite/backups/backup_archive.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_files.h"
 #include "suite/backups/cloud_copy.h"
+#include "suite/backups/container_file.h"
 #include "suite/messaging/notifications.h"
 #include "suite/tavora_manager.h"
 
@@ -123,20 +123,16 @@ TApiReply RunBackup(TTavoraManager& manager, const TRunBackupInputs& inputs) {
   if (Utf8Length(run.password) < 4)
     return RefusalAnswer({TRefusalKind::Unprocessable, kShortPassword});
 
-  TClockTime started = ClockNow();
-  TPackedArchive packed = PackBackupArchive(manager, NowTimestamp());
-  long long packed_files = packed.packed_files;
-  std::string container = SealBackup(std::move(packed.text), run.password);
-
   TCopies copies;
-  copies.file_name = BackupFileName(manager.AppSlug(), started);
+  copies.file_name = BackupFileName(manager.AppSlug(), ClockNow());
   copies.local_path = FolderWithSlash(run.local_folder) + copies.file_name;
-  if (std::string error = WriteFileAtomic(copies.local_path, container); !error.empty())
-    return LocalWriteFailed(manager, run, error);
+  TSavedContainer saved =
+      SaveBackupContainer(manager, copies.local_path, run.password, NowTimestamp());
+  if (!saved.error.empty()) return LocalWriteFailed(manager, run, saved.error);
   PruneBackups(run.local_folder, manager.AppSlug(), run.keep_count);
   if (!run.drive_folder.empty()) {
     std::string drive_path = FolderWithSlash(run.drive_folder) + copies.file_name;
-    copies.drive_error = WriteFileAtomic(drive_path, container);
+    copies.drive_error = CopyFileAtomic(copies.local_path, drive_path);
     copies.drive_saved = copies.drive_error.empty();
     if (copies.drive_saved) {
       copies.drive_path = drive_path;
@@ -161,11 +157,13 @@ TApiReply RunBackup(TTavoraManager& manager, const TRunBackupInputs& inputs) {
              {"networkSaved", copies.drive_saved},
              {"cloudSaved", copies.cloud.saved},
              {"cloudError", copies.cloud.error},
-             {"packedFiles", packed_files},
-             {"sizeBytes", static_cast<long long>(container.size())},
+             {"packedFiles", saved.packed_files},
+             {"sizeBytes", static_cast<long long>(saved.size_bytes)},
              {"status", status},
              {"message", message}};
-  if (inputs.want_container) reply["dataBase64"] = Base64Encode(container);
+  // The browser's download wants the whole file in the reply: read back from the saved copy.
+  if (inputs.want_container)
+    reply["dataBase64"] = Base64Encode(ReadFileBytes(copies.local_path).value_or(""));
   return SendJsonValue(reply);
 }
 
