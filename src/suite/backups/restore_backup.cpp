@@ -1,14 +1,19 @@
 #include "suite/backups/restore_backup.h"
 
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
 #include <mutex>
 #include <variant>
 #include <vector>
 
 #include "common/text.h"
 #include "crypto/backup_cipher.h"
+#include "crypto/container_stream.h"
 #include "crypto/sha256.h"
 #include "http/refusal.h"
+#include "suite/backups/archive_reader.h"
 #include "suite/backups/backup_archive.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_files.h"
@@ -24,10 +29,15 @@ TApiReply Unprocessable(const std::string& message) {
   return RefusalAnswer({TRefusalKind::Unprocessable, message});
 }
 
+TApiReply Unreadable() {
+  return RefusalAnswer(
+      {TRefusalKind::NotFound, "Selected backup archive file could not be read from folder."});
+}
+
 // One checked entry of the archive, ready to be written.
 struct TRestoreEntry {
   std::string name;
-  std::string bytes;
+  const TEntryData* data = nullptr;
   bool is_database = false;
 };
 
@@ -40,22 +50,42 @@ std::string RestorePassword(TTavoraManager& manager, const Json& request) {
   return Utf8Length(password) >= 4 ? password : std::string();
 }
 
-// The container text of the request, or the refusal that ends the restore.
-std::variant<std::string, TApiReply> ContainerOf(const Json& request) {
-  std::string data = Trim(JsonTextOr(request, "dataBase64", ""));
-  if (!data.empty()) {
-    std::optional<std::string> text = Base64DecodeSkipping(data);
-    if (!text) return Unprocessable("Uploaded backup file could not be decoded.");
-    return std::move(*text);
+// The "dataBase64" of the request, trimmed, without a copy of the text.
+std::string_view UploadedText(const Json& request) {
+  auto found = request.find("dataBase64");
+  if (found == request.end() || !found->is_string()) return {};
+  std::string_view text = found->get_ref<const std::string&>();
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsBase64Text(std::string_view text) {
+  TBase64StreamDecoder decoder;
+  std::string bytes;
+  constexpr size_t kPiece = 1 << 20;
+  for (size_t at = 0; at < text.size(); at += kPiece) {
+    bytes.clear();
+    if (!decoder.Add(text.substr(at, kPiece), bytes)) return false;
+  }
+  return decoder.Finish(bytes);
+}
+
+// The source of the container: the browser's upload, decoded as it is read (the request holds
+// its text whole anyway), or the saved file, read in pieces. Else the refusal.
+std::variant<std::unique_ptr<TByteSource>, TApiReply> ContainerSourceOf(const Json& request) {
+  std::string_view uploaded = UploadedText(request);
+  if (!uploaded.empty()) {
+    if (!IsBase64Text(uploaded)) return Unprocessable("Uploaded backup file could not be decoded.");
+    return std::make_unique<TBase64TextSource>(uploaded);
   }
   std::string path = Trim(JsonTextOr(request, "filePath", ""));
   if (path.empty())
     return Unprocessable("Select a saved backup from the list or choose a backup file to restore.");
-  std::optional<std::string> text = ReadFileBytes(path);
-  if (!text)
-    return RefusalAnswer(
-        {TRefusalKind::NotFound, "Selected backup archive file could not be read from folder."});
-  return std::move(*text);
+  auto file = std::make_unique<TFileSource>();
+  if (!file->Open(path)) return Unreadable();
+  return file;
 }
 
 bool IsDatabaseEntry(const Json& entry, const std::string& name) {
@@ -67,28 +97,29 @@ bool IsDatabaseEntry(const Json& entry, const std::string& name) {
 // Every entry decoded and checked against its digest; database images checked too, so the
 // apply pass cannot stop half-way for a reason known beforehand. Entries with a folder part or
 // no name are left out; the backup settings of this installation are never restored.
-std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(const Json& files) {
+std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
+    const std::vector<TArchiveEntry>& files) {
   std::vector<TRestoreEntry> entries;
-  for (const Json& entry : files) {
-    if (!entry.is_object()) continue;
+  for (const TArchiveEntry& file : files) {
+    if (!file.is_object) continue;
+    const Json& entry = file.members;
     std::string raw_name = JsonTextOr(entry, "name", "");
     std::string name = BareFileName(Trim(raw_name));
     if (name.empty() || raw_name.find("..") != std::string::npos) continue;
-    std::optional<std::string> bytes = Base64DecodeSkipping(JsonTextOr(entry, "dataBase64", ""));
-    if (!bytes) return Unprocessable("This backup file appears damaged (" + name + ").");
+    if (!file.data.decoded) return Unprocessable("This backup file appears damaged (" + name + ").");
     std::string digest = LowerAscii(Trim(JsonTextOr(entry, "sha256", "")));
-    if (!digest.empty() && digest != Sha256Hex(*bytes))
+    if (!digest.empty() && digest != file.data.sha256_hex)
       return Unprocessable("Backup file appears damaged or incomplete (" + name + ").");
     if (LowerAscii(name) == "tavora_backup_config.json") continue;
     bool is_database = IsDatabaseEntry(entry, name);
     if (!is_database && !EndsWith(LowerAscii(name), ".json")) continue;
-    entries.push_back({name, std::move(*bytes), is_database});
+    entries.push_back({name, &file.data, is_database});
   }
   // Images are checked once every digest has passed, so the answers keep their order: a damaged
   // entry is a 422, an image that cannot be restored the 500 of the apply pass.
   for (const TRestoreEntry& entry : entries) {
     if (!entry.is_database) continue;
-    if (std::string error = CheckDatabaseImage(entry.bytes); !error.empty())
+    if (std::string error = CheckDatabaseImage(entry.data->size, entry.data->head); !error.empty())
       return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
   }
   return entries;
@@ -106,16 +137,24 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
   long long restored = 0;
   for (const TRestoreEntry& entry : entries) {
     if (!entry.is_database) continue;
+    std::string target = data_folder + "/" + entry.name;
+    std::string scratch = manager.BaseDir() + "updates";
+    const TEntryData& data = *entry.data;
     std::string error =
-        RestoreDatabase(data_folder + "/" + entry.name, manager.BaseDir() + "updates", entry.bytes,
-                        DatabaseFileSwapOf(manager));
+        data.file.Path().empty()
+            ? RestoreDatabase(target, scratch, data.bytes, DatabaseFileSwapOf(manager))
+            : RestoreDatabaseFile(target, scratch, data.file.Path(), DatabaseFileSwapOf(manager));
     if (!error.empty())
       return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
     ++restored;
   }
   for (const TRestoreEntry& entry : entries) {
     if (entry.is_database) continue;
-    if (WriteFileAtomic(data_folder + "/" + entry.name, entry.bytes).empty()) ++restored;
+    std::string target = data_folder + "/" + entry.name;
+    const TEntryData& data = *entry.data;
+    std::string error = data.file.Path().empty() ? WriteFileAtomic(target, data.bytes)
+                                                 : CopyFileAtomic(data.file.Path(), target);
+    if (error.empty()) ++restored;
   }
   ResealStores(manager);
   return restored;
@@ -127,26 +166,31 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request) {
   std::string password = RestorePassword(manager, request);
   if (password.empty())
     return Unprocessable("Enter your backup password to unlock and restore this backup.");
-  auto container = ContainerOf(request);
-  if (auto* refusal = std::get_if<TApiReply>(&container)) return *refusal;
-  TOpenedBackup opened = OpenBackup(std::get<std::string>(container), password);
-  container = std::string();
-  if (!opened.ok) return RefusalAnswer({TRefusalKind::Forbidden, opened.error});
+  auto source = ContainerSourceOf(request);
+  if (auto* refusal = std::get_if<TApiReply>(&source)) return *refusal;
+  TArchiveReader reader(manager.BaseDir() + "updates");
+  bool is_json = true;
+  std::string refused;
+  try {
+    refused = OpenContainer(*std::get<std::unique_ptr<TByteSource>>(source), password,
+                            [&](std::string_view text) { return is_json = reader.Add(text); });
+  } catch (const std::runtime_error&) {
+    return Unreadable();
+  }
+  if (!refused.empty()) return RefusalAnswer({TRefusalKind::Forbidden, refused});
+  if (!is_json || !reader.Finish()) return Unprocessable(kNotABackupMessage);
 
-  Json archive = ParseJsonOrDiscarded(opened.text);
-  opened.text = std::string();
-  if (!archive.is_object()) return Unprocessable(kNotABackupMessage);
+  TReadArchive& read = reader.Archive();
+  const Json& archive = read.top;
   if (JsonTextOr(archive, "magic", "") != kArchiveMagic)
     return Unprocessable("Unsupported backup archive version.");
   std::string slug = LowerAscii(Trim(JsonTextOr(archive, "appSlug", "")));
   if (!slug.empty() && slug != manager.AppSlug())
     return Unprocessable("This backup belongs to '" + slug + "' and cannot be restored into '" +
                          manager.AppSlug() + "'.");
-  auto files = archive.find("files");
-  if (files == archive.end() || !files->is_array())
-    return Unprocessable("Backup archive contains no restorable files.");
+  if (!read.files_is_array) return Unprocessable("Backup archive contains no restorable files.");
 
-  auto verified = VerifiedEntries(*files);
+  auto verified = VerifiedEntries(read.files);
   if (auto* refusal = std::get_if<TApiReply>(&verified)) return *refusal;
   auto applied = ApplyEntries(manager, std::get<std::vector<TRestoreEntry>>(verified));
   if (auto* refusal = std::get_if<TApiReply>(&applied)) return *refusal;
