@@ -81,6 +81,8 @@ TEST(BackupCipherTest, OpenRefusesInTheOrderOfItsChecks) {
   std::string changed_data = kSealed;
   size_t at = kSealed.rfind('|') + 5;
   changed_data[at] = changed_data[at] == 'A' ? 'B' : 'A';  // stays valid Base64
+  std::string without_third_bar = kSealed;
+  without_third_bar[kSealed.rfind('|')] = 'A';
   struct TCase {
     const char* what;
     std::string text;
@@ -91,7 +93,9 @@ TEST(BackupCipherTest, OpenRefusesInTheOrderOfItsChecks) {
       {"empty text", "", kPassword, kNotABackupMessage},
       {"two bars after the tag", kSealed.substr(0, kSealed.rfind('|')), kPassword,
        kIncompleteMessage},
+      {"third bar gone from a long text", without_third_bar, kPassword, kIncompleteMessage},
       {"31-character salt", "TVRBKP1|" + kSealed.substr(9), kPassword, kDamagedMessage},
+      {"34-character salt", "TVRBKP1|00" + kSealed.substr(8), kPassword, kDamagedMessage},
       {"salt not hex", "TVRBKP1|z" + kSealed.substr(9), kPassword, kDamagedMessage},
       {"data not Base64", kSealed.substr(0, kSealed.rfind('|') + 1) + "A", kPassword,
        kDamagedMessage},
