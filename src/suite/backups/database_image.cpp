@@ -1,5 +1,6 @@
 #include "suite/backups/database_image.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ bool CopyThroughBackupApi(const std::string& database_path, const std::string& s
   if (!source.Open(database_path, SQLITE_OPEN_READONLY)) return false;
   if (!target.Open(snapshot_path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
   sqlite3_busy_timeout(source.db, 4000);
+  // A scratch file: nothing to gain from syncing it to the disk page by page.
+  sqlite3_exec(target.db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;", nullptr, nullptr,
+               nullptr);
   sqlite3_backup* backup = sqlite3_backup_init(target.db, "main", source.db, "main");
   if (!backup) return false;
   int step = sqlite3_backup_step(backup, -1);
@@ -119,7 +123,12 @@ void KeepPreRestoreCopy(const std::string& database_path, const std::string& scr
   TScratchFile before = SnapshotDatabaseFile(database_path, scratch_folder);
   if (before.Path().empty()) return;
   std::string kept = database_path + ".pre_restore.bak";
-  if (std::rename(before.Path().c_str(), kept.c_str()) != 0) CopyFileAtomic(before.Path(), kept);
+  // The snapshot was written without syncing: it reaches the disk before it takes the name.
+  int fd = open(before.Path().c_str(), O_RDONLY | O_CLOEXEC);
+  bool synced = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (!synced || std::rename(before.Path().c_str(), kept.c_str()) != 0)
+    CopyFileAtomic(before.Path(), kept);
 }
 
 std::string CheckDatabaseImageFile(const std::string& image_path) {
