@@ -1,6 +1,10 @@
 #include "crypto/container_stream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +17,8 @@ namespace {
 
 // Large enough that the keystream of one piece is shared by the worker threads.
 constexpr size_t kReadChunk = 4 << 20;
+// The parts a sealed piece is enciphered and authenticated in (whole keystream blocks).
+constexpr size_t kMacPartBytes = 256 << 10;
 
 bool IsBase64Letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
@@ -138,10 +144,54 @@ std::string TContainerSealer::Header() const {
          std::string(kContainerMacHexChars, '0') + "|";
 }
 
+// Enciphers the piece on worker threads, part by part, while this thread feeds the finished
+// parts to the MAC in order: the MAC cannot be split, but it need not wait for the whole piece.
+void TContainerSealer::EncipherAndMac(char* piece, size_t size) {
+  size_t parts = (size + kMacPartBytes - 1) / kMacPartBytes;
+  size_t workers = std::min<size_t>(parts, std::max(1u, std::thread::hardware_concurrency()));
+  if (workers <= 1) {
+    KeystreamXorInPlace(keys_.enc_key, iv_, offset_, piece, size);
+    mac_.Add(std::string_view(piece, size));
+    return;
+  }
+  std::vector<std::atomic<bool>> ready(parts);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex lock;
+  std::condition_variable done;
+  auto part_size = [&](size_t i) { return std::min(kMacPartBytes, size - i * kMacPartBytes); };
+  std::vector<std::thread> threads;
+  std::exception_ptr error;
+  for (size_t w = 0; w < workers; ++w)
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < parts && !failed; i = next++) {
+        try {
+          KeystreamXorInPlace(keys_.enc_key, iv_, offset_ + i * kMacPartBytes,
+                              piece + i * kMacPartBytes, part_size(i));
+        } catch (...) {
+          std::lock_guard<std::mutex> guard(lock);
+          if (!error) error = std::current_exception();
+          failed = true;
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        ready[i] = true;
+        done.notify_all();
+      }
+    });
+  for (size_t i = 0; i < parts && !failed; ++i) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      done.wait(guard, [&] { return ready[i].load() || failed.load(); });
+    }
+    if (!failed) mac_.Add(std::string_view(piece + i * kMacPartBytes, part_size(i)));
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (error) std::rethrow_exception(error);
+}
+
 void TContainerSealer::Add(char* piece, size_t size, std::string& out) {
-  KeystreamXorInPlace(keys_.enc_key, iv_, offset_, piece, size);
+  EncipherAndMac(piece, size);
   offset_ += size;
-  mac_.Add(std::string_view(piece, size));
   std::string_view rest(piece, size);
   // Complete the carried group first, so the bulk below starts on a group boundary.
   while (carry_size_ > 0 && carry_size_ < 3 && !rest.empty()) {

@@ -49,6 +49,8 @@ class TContainerSealer {
   std::string Finish(std::string& out);
 
  private:
+  void EncipherAndMac(char* piece, size_t size);
+
   TBackupKeys keys_;
   std::string salt_;
   std::string iv_;

@@ -63,7 +63,8 @@ std::string UniqueScratchPath(const std::string& scratch_folder, const char* pre
 // Deletes the file when it leaves scope (scratch files on every path).
 class TScratchFile {
  public:
-  explicit TScratchFile(std::string path = {}) : path_(std::move(path)) {}
+  TScratchFile() = default;
+  explicit TScratchFile(std::string path) : path_(std::move(path)) {}
   ~TScratchFile();
   TScratchFile(TScratchFile&& other) noexcept : path_(std::move(other.path_)) {
     other.path_.clear();
