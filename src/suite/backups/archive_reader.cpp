@@ -26,13 +26,22 @@ int HexValue(char c) {
 
 char Unescaped(char c) {
   switch (c) {
-    case '"': case '\\': case '/': return c;
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
+    case '"':
+    case '\\':
+    case '/':
+      return c;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
   }
 }
 
@@ -303,10 +312,14 @@ void TArchiveReader::DataStep(char c) {
   if (byte < 0x20) return Fail();
   if (byte < 0x80) return DataChar(c);
   // The lead byte of a UTF-8 sequence and the range its second byte must fall in.
-  if (byte >= 0xC2 && byte <= 0xDF) utf8_left_ = 1;
-  else if (byte >= 0xE0 && byte <= 0xEF) utf8_left_ = 2;
-  else if (byte >= 0xF0 && byte <= 0xF4) utf8_left_ = 3;
-  else return Fail();
+  if (byte >= 0xC2 && byte <= 0xDF)
+    utf8_left_ = 1;
+  else if (byte >= 0xE0 && byte <= 0xEF)
+    utf8_left_ = 2;
+  else if (byte >= 0xF0 && byte <= 0xF4)
+    utf8_left_ = 3;
+  else
+    return Fail();
   utf8_low_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
   utf8_high_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
 }

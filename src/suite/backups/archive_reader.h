@@ -56,8 +56,21 @@ class TArchiveReader {
 
  private:
   enum class TState {
-    Start, TopKey, TopColon, TopValue, TopNext, FilesValue, FilesNext,
-    EntryKey, EntryColon, EntryValue, EntryNext, Data, Capture, Done, Failed
+    Start,
+    TopKey,
+    TopColon,
+    TopValue,
+    TopNext,
+    FilesValue,
+    FilesNext,
+    EntryKey,
+    EntryColon,
+    EntryValue,
+    EntryNext,
+    Data,
+    Capture,
+    Done,
+    Failed
   };
   enum class TTarget { TopKey, TopMember, FilesElement, EntryKey, EntryMember };
 
@@ -77,9 +90,9 @@ class TArchiveReader {
   std::string scratch_folder_;
   TReadArchive archive_;
   TState state_ = TState::Start;
-  bool at_start_ = true;      // a byte-order mark may only come first
-  bool may_close_ = false;    // an empty object or array may close here
-  std::string key_;           // of the member being read
+  bool at_start_ = true;    // a byte-order mark may only come first
+  bool may_close_ = false;  // an empty object or array may close here
+  std::string key_;         // of the member being read
   // The value being captured as text.
   TTarget target_ = TTarget::TopMember;
   TState after_capture_ = TState::Done;
@@ -92,10 +105,10 @@ class TArchiveReader {
   TBase64StreamDecoder decoder_;
   std::unique_ptr<TSha256> digest_;
   std::unique_ptr<std::ofstream> data_file_;
-  int escape_left_ = -1;      // hex digits of a \u escape still to come; 0 right after '\'
+  int escape_left_ = -1;  // hex digits of a \u escape still to come; 0 right after '\'
   unsigned code_unit_ = 0;
   unsigned high_surrogate_ = 0;
-  int utf8_left_ = 0;         // continuation bytes still due
+  int utf8_left_ = 0;                                 // continuation bytes still due
   unsigned char utf8_low_ = 0x80, utf8_high_ = 0xBF;  // the allowed range of the next one
 };
 

@@ -2,16 +2,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
-#include <mutex>
 #include <variant>
 #include <vector>
 
 #include "common/text.h"
 #include "crypto/backup_cipher.h"
 #include "crypto/container_stream.h"
-#include "crypto/sha256.h"
 #include "http/refusal.h"
 #include "suite/backups/archive_reader.h"
 #include "suite/backups/backup_archive.h"

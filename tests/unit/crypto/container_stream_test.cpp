@@ -55,9 +55,15 @@ TEST(ContainerStreamTest, OpeningInPiecesGivesTheArchiveAroundTheReadSize) {
   struct TCase {
     size_t text_bytes;
     size_t max_read;
-  } cases[] = {{at_read - 1, read_size}, {at_read, read_size}, {at_read + 1, read_size},
-               {at_read + 3, read_size}, {100, 1},           {101, 2},
-               {102, 3},                 {1000, 139},        {1000, 140}};
+  } cases[] = {{at_read - 1, read_size},
+               {at_read, read_size},
+               {at_read + 1, read_size},
+               {at_read + 3, read_size},
+               {100, 1},
+               {101, 2},
+               {102, 3},
+               {1000, 139},
+               {1000, 140}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.text_bytes);
     std::string text = RandomBytes(c.text_bytes);
@@ -81,7 +87,7 @@ TEST(ContainerStreamTest, Base64DecodedInPiecesFollowsTheWholeTextRules) {
     const char* bytes;
   } cases[] = {
       {"aGVs\r\nbG8=", true, "hello"}, {"aGVsbG8", false, ""}, {"aG=s", false, ""},
-      {"aGVsbA===", false, ""},        {"", true, ""},          {" \n", true, ""},
+      {"aGVsbA===", false, ""},        {"", true, ""},         {" \n", true, ""},
   };
   for (const TCase& c : cases) {
     std::string_view text = c.text;

@@ -25,9 +25,12 @@ bool ReadInPieces(TArchiveReader& reader, std::string_view text, size_t piece_si
 std::string OtherWritersBase64(std::string_view bytes) {
   std::string plain = Base64Encode(bytes), out;
   for (size_t i = 0; i < plain.size(); ++i) {
-    if (i == 0 && plain[i] == 'A') out += "\\u0041";
-    else if (plain[i] == '/') out += "\\/";
-    else out += plain[i];
+    if (i == 0 && plain[i] == 'A')
+      out += "\\u0041";
+    else if (plain[i] == '/')
+      out += "\\/";
+    else
+      out += plain[i];
     if (i % 76 == 75) out += "\\r\\n";
   }
   return out;
@@ -38,19 +41,20 @@ TEST(ArchiveReaderTest, TakesAnotherLayoutAndKeepsLargeDataInAScratchFile) {
   std::string scratch = folder.Path() + "updates";
   std::string image = "A" + RandomBytes(3 << 20);  // beyond what stays in memory
   std::string store = R"({"name":"Amina é"})";
-  std::string text = "\xEF\xBB\xBF {\n  \"files\" : [ 7,\n    { \"dataBase64\" : \"" +
-                     OtherWritersBase64(image) + "\", \"sha256\": \"x\", \"kind\": \"sqlite\"," +
-                     " \"name\": \"salon_spa.sqlite3\" },\n    {\"name\":\"clients.json\"," +
-                     "\"dataBase64\":\"" + Base64Encode(store) + "\"} ],\n" +
-                     "  \"magic\" : \"TAVORA_BACKUP_ARCHIVE_V1\" , \"createdAt\":\"2026-01-02\"\n}\n";
+  std::string text =
+      "\xEF\xBB\xBF {\n  \"files\" : [ 7,\n    { \"dataBase64\" : \"" + OtherWritersBase64(image) +
+      "\", \"sha256\": \"x\", \"kind\": \"sqlite\"," +
+      " \"name\": \"salon_spa.sqlite3\" },\n    {\"name\":\"clients.json\"," + "\"dataBase64\":\"" +
+      Base64Encode(store) + "\"} ],\n" +
+      "  \"magic\" : \"TAVORA_BACKUP_ARCHIVE_V1\" , \"createdAt\":\"2026-01-02\"\n}\n";
   for (size_t piece_size : {size_t{7}, size_t{1} << 16, text.size()}) {
     SCOPED_TRACE(piece_size);
     {
       TArchiveReader reader(scratch);
       ASSERT_TRUE(ReadInPieces(reader, text, piece_size));
       TReadArchive& archive = reader.Archive();
-      EXPECT_EQ(archive.top, Json({{"magic", "TAVORA_BACKUP_ARCHIVE_V1"},
-                                   {"createdAt", "2026-01-02"}}));
+      EXPECT_EQ(archive.top,
+                Json({{"magic", "TAVORA_BACKUP_ARCHIVE_V1"}, {"createdAt", "2026-01-02"}}));
       ASSERT_TRUE(archive.files_is_array);
       ASSERT_EQ(archive.files.size(), 3u);
       EXPECT_FALSE(archive.files[0].is_object);
