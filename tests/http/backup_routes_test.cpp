@@ -565,6 +565,27 @@ TEST_F(BackupRoutesTest, RestoreBringsRecordsBackAndASaleAfterItIsKeptAcrossARes
   EXPECT_EQ(shop_.Count("sales WHERE receipt_no = '" + receipt + "'"), 1);
 }
 
+TEST_F(BackupRoutesTest, AContainerInAnotherWritersLayoutRestoresFromItsFile) {
+  shop_.Sell("SRV-A");
+  shop_.Folder().WriteFile("data/extra_store.json", R"({"state":"backed up"})");
+  Json reply = BackUp();
+  shop_.Sell("SRV-B");
+  shop_.Folder().WriteFile("data/extra_store.json", R"({"state":"later"})");
+  // Members sorted (each entry's data before its name and kind), indented, "/" escaped.
+  std::string text = OpenArchive(*ReadFileBytes(reply["localPath"]), "pass1234").dump(2);
+  std::string escaped;
+  for (char c : text) escaped += c == '/' ? std::string("\\/") : std::string(1, c);
+  std::string path = shop_.Path("elsewhere.tvrbkp");
+  ASSERT_EQ(WriteFileAtomic(path, "\r\n" + SealBackup(escaped, "pass1234") + "\r\n"), "");
+
+  TAnswer restored = shop_.Post(kRestore, {{"passphrase", "pass1234"}, {"filePath", path}});
+  ASSERT_EQ(restored.status, 200) << restored.body.dump();
+  EXPECT_EQ(restored.body["restoredFiles"], 2);
+  EXPECT_EQ(shop_.Count("sales"), 1);
+  EXPECT_EQ(shop_.Store("extra_store.json")["state"], "backed up");
+  EXPECT_TRUE(fs::is_empty(shop_.Path("updates")));
+}
+
 TEST_F(BackupRoutesTest, AnImageTheTableCopyCannotTakeReplacesTheLiveFile) {
   shop_.Sell("SRV-A");
   Json reply = BackUp();
