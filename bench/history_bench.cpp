@@ -5,7 +5,7 @@
 //    to sit above when it summed every sale), and at 1,000,000 sales in turns with a second
 //    shop of 10,000.
 // 2. A checkout's latency (p50/p99) on the 1,000,000-sale shop, alone and while two threads
-//    read the state snapshot without pause.
+//    read the state snapshot without pause, in turns.
 //
 // Usage: history_bench [database folder]   (default: a fresh folder under the temp folder)
 #include <sqlite3.h>
@@ -84,30 +84,48 @@ std::vector<double> Checkouts(TSalonSpaDB& store, std::mutex& salon_lock, int co
   return latencies;
 }
 
+// Checkouts alone and under reads, in turns of 100 (ten turns each), so a change in the
+// machine's load falls on both alike. Two threads read snapshots without pause during the
+// loaded turns and stand still (no snapshot in progress) during the idle ones.
 void CheckoutUnderReads(TSalonSpaDB& store) {
   std::mutex salon_lock;
   int code = 0;
   Checkouts(store, salon_lock, 50, code);  // warm-up
-  const std::vector<double> idle = Checkouts(store, salon_lock, 1000, code);
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, reading{false};
+  std::atomic<int> in_snapshot{0};
   std::atomic<long> reads{0};
   std::vector<std::thread> readers;
   for (int t = 0; t < 2; ++t)
     readers.emplace_back([&] {
       while (!stop) {
+        if (!reading) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          continue;
+        }
+        ++in_snapshot;
         store.WithReader([](TSalonSpaDB& reader) { BuildStateJson(reader); });
+        --in_snapshot;
         ++reads;
       }
     });
-  const auto start = std::chrono::steady_clock::now();
-  const std::vector<double> loaded = Checkouts(store, salon_lock, 1000, code);
-  const double seconds = Seconds(start);
+  std::vector<double> idle, loaded;
+  double loaded_seconds = 0;
+  for (int turn = 0; turn < 10; ++turn) {
+    reading = false;
+    while (in_snapshot > 0) std::this_thread::yield();
+    for (double us : Checkouts(store, salon_lock, 100, code)) idle.push_back(us);
+    reading = true;
+    while (in_snapshot == 0) std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    for (double us : Checkouts(store, salon_lock, 100, code)) loaded.push_back(us);
+    loaded_seconds += Seconds(start);
+  }
   stop = true;
   for (auto& reader : readers) reader.join();
   std::printf("checkout idle:             p50 %8.0f us  p99 %8.0f us\n", Percentile(idle, 0.5),
               Percentile(idle, 0.99));
   std::printf("checkout under reads:      p50 %8.0f us  p99 %8.0f us  (%.0f snapshots/s)\n",
-              Percentile(loaded, 0.5), Percentile(loaded, 0.99), reads / seconds);
+              Percentile(loaded, 0.5), Percentile(loaded, 0.99), reads / loaded_seconds);
   std::printf("checkout p99 loaded/idle:  %.2f (goal <= 2)\n",
               Percentile(loaded, 0.99) / Percentile(idle, 0.99));
 }

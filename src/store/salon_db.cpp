@@ -65,6 +65,7 @@ void TSalonSpaDB::Open(size_t read_connections) {
     BringTotalsUpToDate();
   }
   sqlite3_update_hook(db_->getHandle(), &TSalonSpaDB::OnRowChange, this);
+  checkpointer_ = std::make_unique<TWalCheckpointer>(absolute.string(), db_->getHandle());
   for (size_t i = 0; i < read_connections; ++i) {
     readers_.emplace_back(new TSalonSpaDB(path_, TReadOnly{}, *this));
     idle_readers_.push_back(readers_.back().get());
@@ -81,6 +82,7 @@ void TSalonSpaDB::Close() noexcept {
     return;
   }
   sqlite3_update_hook(handle, nullptr, nullptr);
+  checkpointer_.reset();
   if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr);
   sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA optimize;", nullptr, nullptr,
                nullptr);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "store/sales_totals.h"
+#include "store/wal_checkpointer.h"
 
 namespace tavora {
 
@@ -99,6 +100,8 @@ class TSalonSpaDB {
   std::unique_ptr<SQLite::Database> db_;
   TSalonSpaDB* writer_ = this;            // the write store (this one, or the reader's owner)
   std::shared_ptr<TRunningTotals> totals_;
+  // Write store: checkpoints the log off the committing thread.
+  std::unique_ptr<TWalCheckpointer> checkpointer_;
 
   // Write store: the read connections, those not in use, and a signal when one comes back.
   std::vector<std::unique_ptr<TSalonSpaDB>> readers_;
