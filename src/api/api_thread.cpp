@@ -125,6 +125,10 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   };
   server->set_keep_alive_timeout(kKeepAliveSeconds);
   server->set_keep_alive_max_count(kKeepAliveRequests);
+  // An answer goes out as two writes (head, then body). On a kept-alive connection Nagle's rule
+  // holds the body until the head is acknowledged, and the browser delays that acknowledgement
+  // by up to 40 ms: every answer after the first would wait for it.
+  server->set_tcp_nodelay(true);
   // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would let a second
   // program share a port that is already taken instead of moving to the next one. The socket is
   // kept so that Run can widen its listen queue once bound.
