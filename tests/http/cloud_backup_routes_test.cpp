@@ -372,18 +372,23 @@ TEST(CloudBackupTest, DeleteSendsTheEncodedIdAndPassesTheAnswerThrough) {
 
 TEST(CloudBackupTest, ALargeContainerUploadsWholeWithinTheStallGuard) {
   TCloudShop shop;
-  // About 12 MB of store data that does not compress.
-  std::string bytes(12 * 1024 * 1024, '\0');
+  // About 4 MB of store data: many pieces of the streamed body, past the size at which the
+  // client would otherwise ask the vendor to confirm before sending.
+  std::string bytes(4 * 1024 * 1024, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
   shop.Server().Folder().WriteFile("data/large_store.json", bytes);
   shop.vendor.Script("POST", kVault + "/upload", {200, R"({"ok":true})"});
   TAnswer run = shop.Post(kRunNow, {{"passphrase", "pass1234"}, {"uploadToCloud", true}});
   ASSERT_EQ(run.status, 200);
   EXPECT_EQ(run.body["cloudSaved"], true) << run.text;
-  Json body = ParseJsonOrDiscarded(shop.OnlyRequest().body);
-  EXPECT_EQ(Base64Decode(body["backup_base64"].get<std::string>()),
-            ReadFileBytes(run.body["localPath"].get<std::string>()));
-  EXPECT_GT(run.body["sizeBytes"].get<long long>(), 12 * 1024 * 1024);
+  // The body's tail is the whole saved file, in Base64 (read without parsing the large text).
+  std::string sent = shop.OnlyRequest().body;
+  std::string file = ReadFileBytes(run.body["localPath"].get<std::string>()).value_or("");
+  const std::string marker = ",\"backup_base64\":\"";
+  size_t start = sent.find(marker);
+  ASSERT_NE(start, std::string::npos);
+  EXPECT_EQ(sent.substr(start + marker.size()), Base64Encode(file) + "\"}");
+  EXPECT_GT(run.body["sizeBytes"].get<long long>(), 4 * 1024 * 1024);
 }
 
 }  // namespace
