@@ -201,9 +201,9 @@ THttpResult TOutboundClient::HttpTransfer(const std::string& method, const std::
   if (!curl) return {};
   char error_buffer[CURL_ERROR_SIZE];
   SetCommonOptions(curl.get(), url, 0, error_buffer);
+  TStallGuard guard{TransferLimits()};
   curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(transfer_limits_.connect_timeout_ms));
-  TStallGuard guard{transfer_limits_};
+                   static_cast<long>(guard.limits.connect_timeout_ms));
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &CheckStall);
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &guard);
@@ -223,6 +223,16 @@ THttpResult TOutboundClient::HttpTransfer(const std::string& method, const std::
   THttpResult result = Perform(curl.get(), error_buffer, guard.message);
   if (body.Failed()) result.ok = false;
   return result;
+}
+
+void TOutboundClient::SetTransferLimits(const TTransferLimits& limits) {
+  std::lock_guard<std::mutex> guard(limits_mutex_);
+  transfer_limits_ = limits;
+}
+
+TTransferLimits TOutboundClient::TransferLimits() const {
+  std::lock_guard<std::mutex> guard(limits_mutex_);
+  return transfer_limits_;
 }
 
 size_t TTextBody::Read(char* buffer, size_t capacity) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,9 @@ class TOutboundClient {
                            const std::string& content_type, const std::string& accept,
                            const std::vector<std::string>& extra_headers = {}) const;
 
-  // Replaces the transfer limits (tests shorten them). Call before any call is made.
-  void SetTransferLimits(const TTransferLimits& limits) { transfer_limits_ = limits; }
-  const TTransferLimits& TransferLimits() const { return transfer_limits_; }
+  // Replaces the transfer limits (tests shorten them); calls that start later use them.
+  void SetTransferLimits(const TTransferLimits& limits);
+  TTransferLimits TransferLimits() const;
 
   // Fetches url into target_path (an HTTP error status fails). ok = completed and the file
   // exists. A partial file of a failed download is left for the caller.
@@ -101,6 +102,7 @@ class TOutboundClient {
   TDeploymentSettings settings_;
   int request_timeout_ms_;
   int download_timeout_ms_;
+  mutable std::mutex limits_mutex_;  // guards transfer_limits_
   TTransferLimits transfer_limits_;
 };
 
