@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -59,6 +62,86 @@ std::string TransportError(CURLcode code, const char* error_buffer) {
   return "curl: (" + std::to_string(static_cast<int>(code)) + ") " + detail;
 }
 
+void AddHeader(THeaders& headers, const std::string& line) {
+  headers.reset(curl_slist_append(headers.release(), line.c_str()));
+}
+
+// Accept (when given), the User-Agent and every non-blank extra line, in that order.
+THeaders CommonHeaders(const std::string& accept, const std::vector<std::string>& extra_headers) {
+  THeaders headers(nullptr, &curl_slist_free_all);
+  if (!accept.empty()) AddHeader(headers, "Accept: " + accept);
+  AddHeader(headers, "User-Agent: " + OutboundUserAgent());
+  for (const std::string& line : extra_headers)
+    if (!Trim(line).empty()) AddHeader(headers, line);
+  return headers;
+}
+
+// Runs a prepared call and applies the result rules: an HTTP error status is a completed call;
+// a transport failure keeps what arrived, then the error line, like a command-line client.
+THttpResult Perform(CURL* curl, const char* error_buffer, const char* failure_text = nullptr) {
+  std::string received;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+
+  THttpResult result;
+  result.status = static_cast<int>(status);
+  if (code == CURLE_OK) {
+    result.body = Trim(received);
+    result.ok = !result.body.empty() || result.status > 0;
+  } else {
+    std::string error = TransportError(code, error_buffer);
+    if (failure_text && *failure_text) error = failure_text;
+    result.body = Trim(received + "\n" + error);
+  }
+  return result;
+}
+
+// Hands the body source to the client; a source that failed aborts the transfer.
+size_t ReadFromSource(char* buffer, size_t size, size_t count, void* source_ptr) {
+  auto* source = static_cast<TBodySource*>(source_ptr);
+  size_t given = source->Read(buffer, size * count);
+  if (given == 0 && source->Failed()) return CURL_READFUNC_ABORT;
+  return given;
+}
+
+// The stall guard of a long transfer. A checkpoint moves on each time a whole window's quota of
+// bytes (both directions) has moved since it; a window that passes without the quota ends the
+// transfer, so a transfer slower than the limit on average over a window is given up within
+// one window of slowing down, and one that keeps up is never cut.
+struct TStallGuard {
+  using TClock = std::chrono::steady_clock;
+
+  TTransferLimits limits;
+  TClock::time_point checkpoint = TClock::now();
+  curl_off_t checkpoint_bytes = 0;
+  bool stalled = false;
+  char message[160] = {};
+
+  long long Quota() const {
+    return limits.stall_min_bytes_per_second * limits.stall_window_ms / 1000;
+  }
+};
+
+int CheckStall(void* guard_ptr, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  auto* guard = static_cast<TStallGuard*>(guard_ptr);
+  TStallGuard::TClock::time_point now = TStallGuard::TClock::now();
+  curl_off_t moved = downloaded + uploaded;
+  if (moved - guard->checkpoint_bytes >= guard->Quota()) {
+    guard->checkpoint = now;
+    guard->checkpoint_bytes = moved;
+    return 0;
+  }
+  if (now - guard->checkpoint < std::chrono::milliseconds(guard->limits.stall_window_ms)) return 0;
+  guard->stalled = true;
+  std::snprintf(guard->message, sizeof guard->message,
+                "curl: (28) Transfer stalled: under %lld bytes per second for %d ms",
+                guard->limits.stall_min_bytes_per_second, guard->limits.stall_window_ms);
+  return 1;
+}
+
 }  // namespace
 
 std::string OutboundUserAgent() {
@@ -78,22 +161,15 @@ THttpResult TOutboundClient::HttpRequest(const std::string& method, const std::s
                                          const std::string& content_type,
                                          const std::string& accept,
                                          const std::vector<std::string>& extra_headers) const {
-  THttpResult result;
   TCurl curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) return result;
+  if (!curl) return {};
   char error_buffer[CURL_ERROR_SIZE];
   SetCommonOptions(curl.get(), url, request_timeout_ms_, error_buffer);
 
   std::string verb = UpperAscii(method);
   curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, verb.c_str());
-  THeaders headers(nullptr, &curl_slist_free_all);
-  auto add_header = [&headers](const std::string& line) {
-    headers.reset(curl_slist_append(headers.release(), line.c_str()));
-  };
-  if (!accept.empty()) add_header("Accept: " + accept);
-  add_header("User-Agent: " + OutboundUserAgent());
-  for (const std::string& line : extra_headers)
-    if (!Trim(line).empty()) add_header(line);
+  THeaders headers = CommonHeaders(accept, extra_headers);
+  auto add_header = [&headers](const std::string& line) { AddHeader(headers, line); };
   if (verb != "GET" && !body.empty()) {
     if (!content_type.empty()) add_header("Content-Type: " + content_type);
     curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.data());
@@ -107,22 +183,7 @@ THttpResult TOutboundClient::HttpRequest(const std::string& method, const std::s
   }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
 
-  std::string received;
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &AppendToString);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &received);
-  CURLcode code = curl_easy_perform(curl.get());
-  long status = 0;
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-
-  result.status = static_cast<int>(status);
-  if (code == CURLE_OK) {
-    result.body = Trim(received);
-    result.ok = !result.body.empty() || result.status > 0;
-  } else {
-    // Like a command-line client: what arrived, then the error line.
-    result.body = Trim(received + "\n" + TransportError(code, error_buffer));
-  }
-  return result;
+  return Perform(curl.get(), error_buffer);
 }
 
 THttpResult TOutboundClient::HttpJson(const std::string& method, const std::string& url,
@@ -130,6 +191,55 @@ THttpResult TOutboundClient::HttpJson(const std::string& method, const std::stri
   THttpResult result = HttpRequest(method, url, body, "application/json", "application/json");
   result.ok = result.ok && !result.body.empty();
   return result;
+}
+
+THttpResult TOutboundClient::HttpTransfer(const std::string& method, const std::string& url,
+                                          TBodySource& body, const std::string& content_type,
+                                          const std::string& accept,
+                                          const std::vector<std::string>& extra_headers) const {
+  TCurl curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) return {};
+  char error_buffer[CURL_ERROR_SIZE];
+  SetCommonOptions(curl.get(), url, 0, error_buffer);
+  TStallGuard guard{TransferLimits()};
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(guard.limits.connect_timeout_ms));
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &CheckStall);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &guard);
+
+  std::string verb = UpperAscii(method);
+  curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, verb.c_str());
+  THeaders headers = CommonHeaders(accept, extra_headers);
+  if (verb != "GET") {
+    if (!content_type.empty()) AddHeader(headers, "Content-Type: " + content_type);
+    AddHeader(headers, "Expect:");
+    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body.Size()));
+    curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, &ReadFromSource);
+    curl_easy_setopt(curl.get(), CURLOPT_READDATA, &body);
+  }
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+  THttpResult result = Perform(curl.get(), error_buffer, guard.message);
+  if (body.Failed()) result.ok = false;
+  return result;
+}
+
+void TOutboundClient::SetTransferLimits(const TTransferLimits& limits) {
+  std::lock_guard<std::mutex> guard(limits_mutex_);
+  transfer_limits_ = limits;
+}
+
+TTransferLimits TOutboundClient::TransferLimits() const {
+  std::lock_guard<std::mutex> guard(limits_mutex_);
+  return transfer_limits_;
+}
+
+size_t TTextBody::Read(char* buffer, size_t capacity) {
+  size_t count = std::min(capacity, text_.size() - sent_);
+  std::memcpy(buffer, text_.data() + sent_, count);
+  sent_ += count;
+  return count;
 }
 
 bool TOutboundClient::DownloadFile(const std::string& url, const std::string& target_path) const {

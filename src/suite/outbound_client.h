@@ -7,6 +7,8 @@
 // make them outside the manager lock.
 #pragma once
 
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,42 @@ struct THttpResult {
   bool ok = false;
   std::string body;  // trimmed response body (or error text)
   int status = 0;    // HTTP status, 0 when no answer arrived
+};
+
+// A request body handed to the client piece by piece, so a large upload is never held whole.
+// Used by one call on the calling thread.
+class TBodySource {
+ public:
+  virtual ~TBodySource() = default;
+  // The exact number of bytes Read will hand out in all (sent as the Content-Length).
+  virtual uint64_t Size() const = 0;
+  // Fills up to capacity bytes and answers how many; 0 at the end or after a failure.
+  virtual size_t Read(char* buffer, size_t capacity) = 0;
+  // True when the body could not be produced whole (the call is then abandoned).
+  virtual bool Failed() const = 0;
+};
+
+// A body already in memory.
+class TTextBody : public TBodySource {
+ public:
+  explicit TTextBody(std::string text) : text_(std::move(text)) {}
+  uint64_t Size() const override { return text_.size(); }
+  size_t Read(char* buffer, size_t capacity) override;
+  bool Failed() const override { return false; }
+
+ private:
+  std::string text_;
+  size_t sent_ = 0;
+};
+
+// Limits of a long transfer (a backup going to or coming from the vendor): no whole-call
+// limit, which a grown database would outlast, but a limit on making the connection and a
+// stall guard that gives up once fewer than stall_min_bytes_per_second moved, on average,
+// over a whole stall window.
+struct TTransferLimits {
+  int connect_timeout_ms = 16000;
+  long long stall_min_bytes_per_second = 1024;
+  int stall_window_ms = 30000;
 };
 
 class TOutboundClient {
@@ -44,6 +82,18 @@ class TOutboundClient {
   THttpResult HttpJson(const std::string& method, const std::string& url,
                        const std::string& body) const;
 
+  // HttpRequest for a long transfer: the body comes from body (sent whenever the method is not
+  // GET, with its exact length and without "Expect: 100-continue"), and the transfer limits
+  // replace the whole-call limit. Same result rules as HttpRequest; a stalled transfer is a
+  // transport failure.
+  THttpResult HttpTransfer(const std::string& method, const std::string& url, TBodySource& body,
+                           const std::string& content_type, const std::string& accept,
+                           const std::vector<std::string>& extra_headers = {}) const;
+
+  // Replaces the transfer limits (tests shorten them); calls that start later use them.
+  void SetTransferLimits(const TTransferLimits& limits);
+  TTransferLimits TransferLimits() const;
+
   // Fetches url into target_path (an HTTP error status fails). ok = completed and the file
   // exists. A partial file of a failed download is left for the caller.
   bool DownloadFile(const std::string& url, const std::string& target_path) const;
@@ -52,6 +102,8 @@ class TOutboundClient {
   TDeploymentSettings settings_;
   int request_timeout_ms_;
   int download_timeout_ms_;
+  mutable std::mutex limits_mutex_;  // guards transfer_limits_
+  TTransferLimits transfer_limits_;
 };
 
 // The User-Agent of every outbound call: "TavoraSuite/1.2.0 (linux64)".

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "suite/access/routes.h"
+#include "suite/backups/cloud_routes.h"
 #include "suite/backups/routes.h"
 #include "suite/customers/routes.h"
 #include "suite/hardware/routes.h"
@@ -32,6 +33,7 @@ TSuiteRouteTable BuildSuiteRoutes() {
   AddSyncRoutes(table);
   AddMessagingRoutes(table);
   AddBackupRoutes(table);
+  AddCloudBackupRoutes(table);
   AddPaymentRoutes(table);
   AddCustomerRoutes(table);
   AddSupportRoutes(table);

@@ -149,7 +149,8 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
 // Routes that came after the gate read its needs from the rows: their need is their own, and
 // the path-text rules never knew them.
 bool AddedWithItsOwnNeed(const std::string& path) {
-  return path == "/api/export/sales.csv";
+  return path == "/api/export/sales.csv" || path == "/api/tavora/backup/cloud/restore" ||
+         path == "/api/tavora/backup/cloud/delete";
 }
 
 // Every row of both tables, for every caller: the row's declared need gives the answer that the

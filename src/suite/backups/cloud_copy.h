@@ -1,5 +1,4 @@
-// The remote cloud copy of a backup. The remote vault is not part of the program yet: every
-// upload answers "not saved, no error", which backup runs treat as no cloud copy at all.
+// The remote cloud copy of a backup: the saved backup file streamed to the vendor's vault.
 #pragma once
 
 #include <string>
@@ -13,9 +12,14 @@ struct TCloudCopyOutcome {
   std::string error;  // empty when nothing went wrong
 };
 
+// What a backup run reports when the vendor cannot be reached.
+extern const char* const kCloudUploadUnreachable;
+
 // Uploads the backup file saved at saved_path under file_name to the vault named by
-// cloud_email (or the machine id). Reads the file itself, so no caller holds the container in
-// memory for it. Called outside every lock.
+// cloud_email (or the machine id), opened with the proof of password. The body (identity,
+// file name, device, version, then the file's Base64) is streamed from the file, so no caller
+// holds the container in memory for it. Saved only on a 2xx answer whose "ok" is true;
+// otherwise the vendor's "error", or the status, explains. Called outside every lock.
 TCloudCopyOutcome CloudUpload(TTavoraManager& manager, const std::string& file_name,
                               const std::string& cloud_email, const std::string& password,
                               const std::string& saved_path);

@@ -1,10 +1,12 @@
 /* Backups: the last and next run, "Back up now" (with the new file offered for saving), the
- * schedule, the two folders, the saved backups of both folders, and restore from a saved backup or
- * from a file chosen in the browser. Loads everything from the backup status route when opened. */
+ * schedule, the two folders, the saved backups of both folders, restore from a saved backup or
+ * from a file chosen in the browser, and the Remote Cloud panel. Loads everything from the backup
+ * status route when opened; the panel asks the vault for its list at the same time. */
 import { get, post, reload } from '../lib/api.js';
 import { $, busy, icon, options, showMsg } from '../lib/dom.js';
 import { base64OfDataUrl, bytesFromBase64, INTERVAL_CHOICES, intervalLabel, lastRunText, nextRunText, sizeText, statusBadgeClass } from '../lib/backups.js';
 import { download } from '../lib/documents.js';
+import { createCloudPanel } from './backups_cloud.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 
@@ -67,7 +69,9 @@ export default {
           <label>Backup password<input name="passphrase" type="password" autocomplete="off" data-r="restore-password"></label>
         </div>
         <div class="btn-row"><button class="btn primary" type="submit">${icon('fa-rotate-left')}<span>Restore this backup</span></button></div>
-        <p class="msg" data-r="restore-msg" role="alert"></p></form>`);
+        <p class="msg" data-r="restore-msg" role="alert"></p></form>
+      <div data-r="cloud"></div>`);
+    this.cloud = createCloudPanel($('[data-r="cloud"]', el), () => this.refresh());
     const on = (id, handler) => $(id, el).addEventListener('submit', (e) => { e.preventDefault(); busy(e.submitter || $(`${id} [type=submit]`, el), 'Working…', handler); });
     on('#backup-now-form', () => this.backUpNow());
     on('#backup-schedule-form', () => this.saveSchedule());
@@ -85,7 +89,7 @@ export default {
       else { this.target = row; $('[name="file"]', el).value = ''; this.renderTarget(); $('[data-r="restore-password"]', el).focus(); }
     });
   },
-  shown() { this.refresh(); },
+  shown() { this.refresh(); this.cloud.loadList(); },
   async refresh() {
     let r = null;
     try { r = await get('/api/tavora/backup/status'); } catch { /* shown as not loaded */ }
@@ -106,6 +110,7 @@ export default {
     const folders = $('#backup-folders-form', el);
     folders.localFolder.value = c.localFolder;
     folders.networkFolder.value = c.networkFolder;
+    this.cloud.fill(c);
   },
   render() {
     const el = this.el;
@@ -124,6 +129,7 @@ export default {
           <button class="btn small" type="button" data-backup="${i}" data-act="restore" aria-label="${`Restore ${b.fileName}`}">${icon('fa-rotate-left')}<span>Restore</span></button></div></td></tr>`)}</tbody></table>`
       : html`<p class="muted">No backups saved yet.</p>`);
     this.renderTarget();
+    this.cloud.render(c);
   },
   renderTarget() {
     const t = this.target;

@@ -1,0 +1,120 @@
+#include "suite/backups/cloud_routes.h"
+
+#include <utility>
+
+#include "common/text.h"
+#include "suite/backups/cloud_vault.h"
+#include "suite/backups/restore_backup.h"
+#include "suite/suite_helpers.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+namespace {
+
+const char* const kStatusUnreachable =
+    "Could not connect to Remote Cloud right now. Check your internet connection.";
+const char* const kDownloadUnreachable =
+    "Could not download backup from Remote Cloud. Check your internet connection.";
+const char* const kDeleteUnreachable = "Could not connect to Remote Cloud right now.";
+const char* const kNoRestoreChoice = "Select a Remote Cloud backup to restore.";
+const char* const kRestorePassword =
+    "Enter your Backup Password (at least 4 characters) to unlock and restore this cloud backup.";
+const char* const kUnreadableCopy = "Could not read Remote Cloud backup.";
+const char* const kEmptyCopy = "Remote Cloud backup copy was empty.";
+const char* const kNoDeleteChoice = "Missing backup ID.";
+
+bool IsSuccess(int status) { return status >= 200 && status <= 299; }
+
+// The vendor's answer as this route's: its status and body, unchanged.
+TApiReply PassThrough(const THttpResult& answer) { return SendJson(answer.body, answer.status); }
+
+// A short vault call (status, delete): JSON types, no other headers, the whole-call limit.
+THttpResult PostToVault(TTavoraManager& manager, const std::string& tail, const Json& body) {
+  return manager.Outbound().HttpRequest("POST", VaultUrl(manager, tail), CompactJson(body),
+                                        "application/json", "application/json");
+}
+
+// One stored backup's path segment.
+std::string BackupSegment(const std::string& backup_id) { return "/" + UrlEncode(backup_id); }
+
+TApiReply VaultStatus(TTavoraManager& manager, const Json& request) {
+  TVaultAccess access = SettleVaultAccess(manager, request);
+  THttpResult answer =
+      PostToVault(manager, "/cloud-backup/status", VaultIdentity(manager, access));
+  if (!answer.ok) return SendError(kStatusUnreachable, 503);
+  return PassThrough(answer);
+}
+
+// The download is a long transfer: a connect limit and the stall guard, no whole-call limit.
+THttpResult DownloadFromVault(TTavoraManager& manager, const TVaultAccess& access,
+                              const std::string& backup_id) {
+  Json body = VaultIdentity(manager, access);
+  body["as_json"] = true;
+  TTextBody text(CompactJson(body));
+  return manager.Outbound().HttpTransfer(
+      "POST", VaultUrl(manager, "/cloud-backup/download" + BackupSegment(backup_id)), text,
+      "application/json", "application/json");
+}
+
+TApiReply VaultRestore(TTavoraManager& manager, const Json& request) {
+  std::string backup_id = Trim(JsonTextOr(request, "backupId", ""));
+  if (backup_id.empty()) return SendError(kNoRestoreChoice, 422);
+  TVaultAccess access = SettleVaultAccess(manager, request);
+  if (Utf8Length(access.password) < kMinVaultPasswordLength)
+    return SendError(kRestorePassword, 422);
+
+  THttpResult answer = DownloadFromVault(manager, access, backup_id);
+  if (!answer.ok) return SendError(kDownloadUnreachable, 503);
+  if (!IsSuccess(answer.status)) return PassThrough(answer);
+  Json reply = ParseJsonOrDiscarded(answer.body);
+  answer.body = std::string();  // the parsed copy is the one kept
+  if (!reply.is_object()) return SendError(kUnreadableCopy, 502);
+  auto copy = reply.find("backup_base64");
+  std::string container;
+  if (copy != reply.end() && copy->is_string()) container = Trim(copy->get_ref<std::string&>());
+  reply = Json();
+  if (container.empty()) return SendError(kEmptyCopy, 404);
+  return RestoreBackup(manager,
+                       Json{{"passphrase", access.password}, {"dataBase64", std::move(container)}});
+}
+
+TApiReply VaultDelete(TTavoraManager& manager, const Json& request) {
+  std::string backup_id = Trim(JsonTextOr(request, "backupId", ""));
+  if (backup_id.empty()) return SendError(kNoDeleteChoice, 422);
+  TVaultAccess access = SettleVaultAccess(manager, request);
+  THttpResult answer = PostToVault(manager, "/cloud-backup/delete" + BackupSegment(backup_id),
+                                   VaultIdentity(manager, access));
+  if (!answer.ok) return SendError(kDeleteUnreachable, 503);
+  return PassThrough(answer);
+}
+
+}  // namespace
+
+// Reading the vault's list needs a session, like the saved backups; restoring one replaces the
+// shop's records and deleting one removes a copy, so both need the settings permission, like
+// the local restore and backup runs.
+void AddCloudBackupRoutes(TSuiteRouteTable& table) {
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/cloud/status",
+                   true,
+                   {TAccessNeed::ReadPrivate},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return VaultStatus(manager, request.body);
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/cloud/restore",
+                   true,
+                   {TAccessNeed::Settings},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return VaultRestore(manager, request.body);
+                   }});
+  table.push_back({{"POST"},
+                   "/api/tavora/backup/cloud/delete",
+                   true,
+                   {TAccessNeed::Settings},
+                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                     return VaultDelete(manager, request.body);
+                   }});
+}
+
+}  // namespace tavora

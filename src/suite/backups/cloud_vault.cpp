@@ -1,0 +1,65 @@
+#include "suite/backups/cloud_vault.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "common/text.h"
+#include "platform/network_address.h"
+#include "suite/backups/backup_config.h"
+#include "suite/suite_helpers.h"
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+namespace {
+
+std::string EnvironmentText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? Trim(value) : std::string();
+}
+
+}  // namespace
+
+std::string CloudProof(const std::string& app_slug, const std::string& vault_id,
+                       const std::string& password) {
+  return Sha256Hex(std::string(kVaultProofLabel) + app_slug + "|" + LowerAscii(Trim(vault_id)) +
+                   "|" + Trim(password));
+}
+
+std::string VaultId(const std::string& cloud_email, const std::string& machine_id) {
+  std::string email = Trim(cloud_email);
+  return email.empty() ? machine_id : email;
+}
+
+TVaultAccess SettleVaultAccess(TTavoraManager& manager, const Json& request) {
+  TVaultAccess access{LowerAscii(Trim(JsonTextOr(request, "cloudEmail", ""))),
+                      Trim(JsonTextOr(request, "passphrase", ""))};
+  if (!access.email.empty() && !access.password.empty()) return access;
+  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  Json config = LoadBackupConfig(manager);
+  if (access.email.empty()) access.email = LowerAscii(Trim(JsonTextOr(config, "cloudEmail", "")));
+  if (access.password.empty()) access.password = Trim(JsonTextOr(config, "passphrase", ""));
+  return access;
+}
+
+std::string VaultUrl(const TTavoraManager& manager, const std::string& tail) {
+  return TrimTrailingSlash(manager.Deployment().vendorApiBase) + "/api/suite/" +
+         manager.AppSlug() + tail;
+}
+
+Json VaultIdentity(const TTavoraManager& manager, const TVaultAccess& access) {
+  Json identity{{"email", access.email}, {"machine_id", manager.MachineId()}};
+  if (Utf8Length(access.password) >= kMinVaultPasswordLength)
+    identity["vault_proof"] = CloudProof(manager.AppSlug(),
+                                         VaultId(access.email, manager.MachineId()),
+                                         access.password);
+  return identity;
+}
+
+std::string VaultDeviceName() {
+  for (const char* name : {"COMPUTERNAME", "HOSTNAME"})
+    if (std::string value = EnvironmentText(name); !value.empty()) return value;
+  std::string host = Trim(LocalHostName());
+  return host.empty() ? "Linux PC" : host;
+}
+
+}  // namespace tavora
