@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -21,6 +20,7 @@
 
 #include "common/json_read.h"
 #include "crypto/random.h"
+#include "shop_history.h"
 #include "crypto/sha256.h"
 #include "suite/backups/restore_backup.h"
 #include "suite/backups/run_backup.h"
@@ -35,14 +35,6 @@ const char* const kPassword = "bench-pass";
 
 double Seconds(Clock::duration span) {
   return std::chrono::duration<double>(span).count();
-}
-
-long long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  return -1;
 }
 
 // A records database of about size_mb megabytes of incompressible rows.
@@ -84,7 +76,7 @@ int RunOne(const std::string& mode, const std::string& folder) {
   quiet.scheduler_tick_ms = 1 << 30;
   TTavoraManager manager("tavora-salon-spa", "Tavora Salon: Barber & Spa", folder, 19022, {},
                          quiet);
-  long long before = StatusKb("VmRSS:");
+  long long before = ProcStatusKb("VmRSS:");
   auto start = Clock::now();
   TApiReply reply;
   if (mode == "backup") {
@@ -101,7 +93,7 @@ int RunOne(const std::string& mode, const std::string& folder) {
     std::fprintf(stderr, "%s failed: %s\n", mode.c_str(), reply.body.c_str());
     return 1;
   }
-  std::printf("%.3f %lld\n", seconds, StatusKb("VmHWM:") - before);
+  std::printf("%.3f %lld\n", seconds, ProcStatusKb("VmHWM:") - before);
   return 0;
 }
 

@@ -11,13 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "crypto/random.h"
+#include "shop_history.h"
 #include "suite/backups/cloud_copy.h"
 #include "suite/tavora_manager.h"
 
@@ -26,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-long long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  return -1;
-}
 
 // Starts the peak resident size afresh from the current size.
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -92,13 +84,13 @@ int Run(int size_mb) {
   {
     TManagerTiming quiet{3600 * 1000, 3600 * 1000};
     TTavoraManager manager("tavora-salon-spa", "Tavora Salon", folder.string(), 19022, {}, quiet);
-    long long before = StatusKb("VmRSS:");
+    long long before = ProcStatusKb("VmRSS:");
     ResetPeakResident();
     Clock::time_point start = Clock::now();
     TCloudCopyOutcome copy = CloudUpload(manager, fs::path(file).filename().string(),
                                          "owner@shop.example", "bench-pass", file);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    long long growth = StatusKb("VmHWM:") - before;
+    long long growth = ProcStatusKb("VmHWM:") - before;
     std::string saved = copy.saved ? "saved" : "not saved (" + copy.error + ")";
     std::printf("file %d MB, %s, %.2f s, vault received %.1f MB, peak resident growth %lld KB\n",
                 size_mb, saved.c_str(), seconds, vault.Received() / (1024.0 * 1024.0), growth);

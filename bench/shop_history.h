@@ -36,6 +36,8 @@ double ThreadCpuMicros();
 std::vector<TTiming> TimeInTurns(int runs, const std::vector<std::function<void()>>& calls);
 void Report(const char* name, const TTiming& t);
 std::string CpuModel();
+// A kB figure of this process's /proc/self/status ("VmRSS:", "VmHWM:"); -1 when missing.
+long long ProcStatusKb(const char* field);
 // Runs a benchmark in the folder named by argv[1], or in a temporary folder named name that is
 // removed afterwards; returns run's exit code.
 int RunInFolder(int argc, char** argv, const char* name,
