@@ -22,6 +22,9 @@ struct THttpResult {
   int status = 0;    // HTTP status, 0 when no answer arrived
 };
 
+// A 2xx status.
+inline bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
 // A request body handed to the client piece by piece, so a large upload is never held whole.
 // Used by one call on the calling thread.
 class TBodySource {

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "suite/backups/cloud_vault.h"
 #include "suite/base64_file_body.h"
+#include "suite/outbound_client.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
 
@@ -40,7 +41,7 @@ TCloudCopyOutcome CloudUpload(TTavoraManager& manager, const std::string& file_n
 
   Json reply = ParseJsonOrDiscarded(answer.body);
   bool is_object = reply.is_object();
-  if (is_object && answer.status >= 200 && answer.status <= 299 &&
+  if (is_object && IsSuccessStatus(answer.status) &&
       JsonBoolOr(reply, "ok", false))
     return {true, ""};
   std::string error = is_object ? Trim(JsonTextOr(reply, "error", "")) : std::string();

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "suite/backups/cloud_vault.h"
 #include "suite/backups/restore_backup.h"
+#include "suite/outbound_client.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
 
@@ -22,8 +23,6 @@ const char* const kRestorePassword =
 const char* const kUnreadableCopy = "Could not read Remote Cloud backup.";
 const char* const kEmptyCopy = "Remote Cloud backup copy was empty.";
 const char* const kNoDeleteChoice = "Missing backup ID.";
-
-bool IsSuccess(int status) { return status >= 200 && status <= 299; }
 
 // The vendor's answer as this route's: its status and body, unchanged.
 TApiReply PassThrough(const THttpResult& answer) { return SendJson(answer.body, answer.status); }
@@ -65,7 +64,7 @@ TApiReply VaultRestore(TTavoraManager& manager, const Json& request) {
 
   THttpResult answer = DownloadFromVault(manager, access, backup_id);
   if (!answer.ok) return SendError(kDownloadUnreachable, 503);
-  if (!IsSuccess(answer.status)) return PassThrough(answer);
+  if (!IsSuccessStatus(answer.status)) return PassThrough(answer);
   Json reply = ParseJsonOrDiscarded(answer.body);
   answer.body = std::string();  // the parsed copy is the one kept
   if (!reply.is_object()) return SendError(kUnreadableCopy, 502);

@@ -17,8 +17,6 @@ std::string TokenForQuery(const std::string& token) {
   return token;
 }
 
-bool IsSuccessStatus(int status) { return status >= 200 && status <= 299; }
-
 std::optional<std::string> ReadLocalState(TTavoraManager& manager, const std::string& token) {
   std::string query_token = TokenForQuery(token);
   std::string target = "/api/state";

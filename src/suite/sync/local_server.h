@@ -29,6 +29,4 @@ std::optional<std::string> ReadLocalState(TTavoraManager& manager, const std::st
 // The state text as a JSON value: the parsed document, or nullopt when it is not JSON.
 std::optional<Json> ParsedState(const std::string& state_text);
 
-bool IsSuccessStatus(int status);
-
 }  // namespace tavora
