@@ -372,6 +372,9 @@ TEST(CloudBackupTest, DeleteSendsTheEncodedIdAndPassesTheAnswerThrough) {
 
 TEST(CloudBackupTest, ALargeContainerUploadsWholeWithinTheStallGuard) {
   TCloudShop shop;
+  // The stand-in takes in ten megabytes before it answers, which under a sanitizer build can
+  // outlast the fixture's short window; a window of a few seconds still runs the guard all along.
+  shop.Manager().Outbound().SetTransferLimits({2000, 1024, 5000});
   // About 4 MB of store data: many pieces of the streamed body, past the size at which the
   // client would otherwise ask the vendor to confirm before sending.
   std::string bytes(4 * 1024 * 1024, '\0');

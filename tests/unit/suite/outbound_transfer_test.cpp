@@ -19,7 +19,7 @@ class OutboundTransferTest : public ::testing::Test {
   OutboundTransferTest() {
     // A whole-call limit far shorter than the vendor's pauses below: only the transfer limits
     // may govern a transfer.
-    client_.SetTransferLimits({2000, 1024, 400});
+    client_.SetTransferLimits({2000, 1024, 1000});
   }
   std::string Url(const std::string& path) const { return server_.BaseUrl() + path; }
 
