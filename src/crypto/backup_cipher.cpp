@@ -1,8 +1,13 @@
 #include "crypto/backup_cipher.h"
 
+// The keystream runs the SHA-256 block function itself, which OpenSSL 3 still ships but marks
+// as low-level.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <thread>
@@ -22,9 +27,8 @@ constexpr size_t kBlockBytes = 32;
 // Below this a buffer is enciphered on the calling thread; above it, worker threads share it.
 constexpr size_t kBytesPerWorker = 1 << 20;
 
-// One reusable SHA-256 context with the algorithm fetched once: the key derivation and the
-// keystream hash millions of short messages, where a fresh context per hash costs more than
-// the hash itself.
+// One reusable SHA-256 context with the algorithm fetched once: the key derivation hashes
+// thousands of short messages, where a fresh context per hash costs more than the hash itself.
 class TReusableSha256 {
  public:
   TReusableSha256() : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), ctx_(EVP_MD_CTX_new()) {
@@ -47,29 +51,52 @@ class TReusableSha256 {
       throw std::runtime_error("SHA-256 failed.");
   }
 
-  // Keystream block index of the 48-byte key and IV prefix.
-  void Block(const unsigned char* prefix, uint64_t index, unsigned char* out) {
-    char counter[8];
-    for (int i = 7; i >= 0; --i, index >>= 8) counter[i] = static_cast<char>(index & 0xff);
-    Digest(
-        {std::string_view(reinterpret_cast<const char*>(prefix), 48), std::string_view(counter, 8)},
-        out);
-  }
-
  private:
   EVP_MD* md_;
   EVP_MD_CTX* ctx_;
 };
 
+// Keystream blocks: SHA-256 of the 56-byte message key | IV | counter. Such a message pads to
+// exactly two 64-byte blocks, the second one the same for every counter, so each keystream
+// block is two runs of the SHA-256 block function from the initial state. Running it directly
+// spares the general interface's per-message set-up, which adds about two fifths to each block
+// on processors with SHA instructions.
+class TKeystreamBlocks {
+ public:
+  explicit TKeystreamBlocks(const unsigned char* prefix) {
+    std::memcpy(first_, prefix, 48);
+    first_[56] = 0x80;  // the padding's leading one bit; the rest of the block stays zero
+    second_[62] = (56 * 8) >> 8;  // the message length in bits, big-endian, closes the padding
+    second_[63] = (56 * 8) & 0xff;
+    if (SHA256_Init(&initial_) != 1) throw std::runtime_error("SHA-256 is not available.");
+  }
+
+  // Keystream block index into out (32 bytes).
+  void Block(uint64_t index, unsigned char* out) {
+    for (int i = 7; i >= 0; --i, index >>= 8) first_[48 + i] = static_cast<unsigned char>(index);
+    SHA256_CTX state = initial_;
+    SHA256_Transform(&state, first_);
+    SHA256_Transform(&state, second_);
+    for (int word = 0; word < 8; ++word)
+      for (int byte = 0; byte < 4; ++byte)
+        out[4 * word + byte] = static_cast<unsigned char>(state.h[word] >> (24 - 8 * byte));
+  }
+
+ private:
+  unsigned char first_[64] = {};
+  unsigned char second_[64] = {};
+  SHA256_CTX initial_;
+};
+
 // The keystream of bytes [offset, offset + size) XOR-ed into data, on this thread.
 void XorRange(const unsigned char* prefix, uint64_t offset, unsigned char* data, size_t size) {
-  TReusableSha256 hasher;
+  TKeystreamBlocks keystream(prefix);
   unsigned char block[kBlockBytes];
   size_t done = 0;
   while (done < size) {
     uint64_t position = offset + done;
     size_t skip = static_cast<size_t>(position % kBlockBytes);
-    hasher.Block(prefix, position / kBlockBytes, block);
+    keystream.Block(position / kBlockBytes, block);
     size_t take = std::min(kBlockBytes - skip, size - done);
     for (size_t i = 0; i < take; ++i) data[done + i] ^= block[skip + i];
     done += take;

@@ -20,9 +20,20 @@ constexpr size_t kReadChunk = 4 << 20;
 // The parts a sealed piece is enciphered and authenticated in (whole keystream blocks).
 constexpr size_t kMacPartBytes = 256 << 10;
 
+// Which byte values are Base64 letters: a table, since restoring a large backup looks at
+// every character of its text three times.
+struct TBase64Letters {
+  bool is_letter[256] = {};
+  constexpr TBase64Letters() {
+    for (int c = 0; c < 256; ++c)
+      is_letter[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '+' || c == '/';
+  }
+};
+constexpr TBase64Letters kBase64Letters;
+
 bool IsBase64Letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
+  return kBase64Letters.is_letter[static_cast<unsigned char>(c)];
 }
 
 bool IsTrimmed(char c) {
@@ -101,14 +112,17 @@ bool DecodeData(TByteSource& source, const THead& head,
 }  // namespace
 
 bool TBase64StreamDecoder::Add(std::string_view text, std::string& out) {
-  for (char c : text) {
-    if (failed_) return false;
-    if (c == '=') {
-      failed_ = ++pads_ > 2;
-      pending_ += c;
-    } else if (IsBase64Letter(c)) {
+  // Runs of alphabet characters are kept whole; only what breaks a run is looked at alone.
+  for (size_t at = 0; at < text.size() && !failed_;) {
+    size_t run = at;
+    while (run < text.size() && IsBase64Letter(text[run])) ++run;
+    if (run > at) {
       failed_ = pads_ > 0;
-      pending_ += c;
+      pending_.append(text.substr(at, run - at));
+      at = run;
+    } else if (text[at++] == '=') {
+      failed_ = ++pads_ > 2;
+      pending_ += '=';
     }
   }
   if (failed_) return false;

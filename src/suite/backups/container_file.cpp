@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/ordered_worker.h"
 #include "crypto/backup_cipher.h"
 #include "crypto/container_stream.h"
 #include "suite/backups/backup_archive.h"
@@ -25,15 +26,21 @@ TSavedContainer SaveBackupContainer(const TTavoraManager& manager, const std::st
     TContainerSealer sealer(password, SecureRandomBytes(kBackupSaltBytes),
                             SecureRandomBytes(kBackupIvBytes));
     Check(file.Write(sealer.Header()));
-    std::string text;
-    saved.packed_files = PackBackupArchive(manager, created_at, [&](std::string& piece) {
-      text.clear();
+    // Packing, sealing and writing run side by side, each on the pieces the one before it
+    // finished; two pieces wait at most between stages, so memory stays a few pieces.
+    TOrderedWorker<std::string> writing(2, [&](std::string& text) { Check(file.Write(text)); });
+    TOrderedWorker<std::string> sealing(2, [&](std::string& piece) {
+      std::string text;
       sealer.Add(piece.data(), piece.size(), text);
-      Check(file.Write(text));
+      writing.Push(std::move(text));
     });
-    text.clear();
+    saved.packed_files = PackBackupArchive(
+        manager, created_at, [&](std::string& piece) { sealing.Push(std::move(piece)); });
+    sealing.Finish();
+    std::string text;
     std::string mac = sealer.Finish(text);
-    Check(file.Write(text));
+    writing.Push(std::move(text));
+    writing.Finish();
     Check(file.WriteAt(kContainerMacOffset, mac));
     saved.size_bytes = file.Size();
     Check(file.Commit());

@@ -35,6 +35,43 @@ struct TConnection {
   }
 };
 
+// Copies the whole file inside the kernel; false when any step fails.
+bool CopyFileContents(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool copied = in >= 0 && out >= 0;
+  while (copied) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (n == 0) break;
+    copied = n > 0;
+  }
+  if (in >= 0) close(in);
+  if (out >= 0 && close(out) != 0) copied = false;
+  if (!copied) unlink(to.c_str());
+  return copied;
+}
+
+// The quick snapshot: once a checkpoint has emptied the write-ahead log, the database file alone
+// holds every committed row, and it stays so while this connection holds the write lock (no
+// one can add to the log, so no checkpoint can change the file). The file is then copied as it
+// is, many times faster than page by page. False, with nothing held, when the log could not be
+// emptied at once (a reader or writer is busy) or the write lock did not come within a moment:
+// the page-by-page copy, which waits for no one, takes over.
+bool CopyCheckpointedFile(const std::string& database_path, const std::string& snapshot_path) {
+  TConnection source;
+  if (!source.Open(database_path, SQLITE_OPEN_READWRITE)) return false;
+  sqlite3_exec(source.db, "PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(source.db, 250);
+  if (sqlite3_exec(source.db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  std::error_code ec;
+  std::string log = database_path + "-wal";
+  bool log_empty = !fs::exists(log, ec) || fs::file_size(log, ec) == 0;
+  bool copied = log_empty && !ec && CopyFileContents(database_path, snapshot_path);
+  sqlite3_exec(source.db, "ROLLBACK;", nullptr, nullptr, nullptr);
+  return copied;
+}
+
 bool CopyThroughBackupApi(const std::string& database_path, const std::string& snapshot_path) {
   TConnection source, target;
   if (!source.Open(database_path, SQLITE_OPEN_READONLY)) return false;
@@ -169,6 +206,7 @@ TScratchFile SnapshotDatabaseFile(const std::string& database_path,
   if (!fs::is_regular_file(database_path, ec)) return {};
   fs::create_directories(scratch_folder, ec);
   TScratchFile snapshot(UniqueScratchPath(scratch_folder, "snap"));
+  if (CopyCheckpointedFile(database_path, snapshot.Path())) return snapshot;
   if (CopyThroughBackupApi(database_path, snapshot.Path())) return snapshot;
   if (CopyFileAtomic(database_path, snapshot.Path()).empty()) return snapshot;
   return {};

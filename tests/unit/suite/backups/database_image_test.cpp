@@ -1,4 +1,5 @@
-// Database images: the snapshot of a live file through the online backup interface, and the
+// Database images: the snapshot of a live file (copied whole once its log is emptied, else
+// page by page through the online backup interface), and the
 // restore into a live file table by table, or by replacing the file.
 #include "suite/backups/database_image.h"
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "suite/backups/backup_files.h"
 #include "support/temp_app_folder.h"
@@ -40,23 +42,46 @@ class DatabaseImageTest : public ::testing::Test {
   TTempAppFolder folder_;
 };
 
-TEST_F(DatabaseImageTest, SnapshotHoldsRowsStillInTheWriteAheadLog) {
-  fs::create_directories(folder_.Path() + "data");
-  SQLite::Database live(Live(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-  live.exec(
-      "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-      "CREATE TABLE sales(id INTEGER PRIMARY KEY, total REAL);"
-      "INSERT INTO sales(total) VALUES (100), (250.5);");
-  std::optional<std::string> image = SnapshotDatabase(Live(), Scratch());
-  ASSERT_TRUE(image);
-  // The file on disk alone does not hold the rows yet; the image does.
-  std::string copy = folder_.Path() + "copy.sqlite3";
-  ASSERT_EQ(WriteFileAtomic(copy, *ReadFileBytes(Live())), "");
-  EXPECT_THROW(SQLite::Database(copy).execAndGet("SELECT COUNT(*) FROM sales"), SQLite::Exception);
-  ASSERT_EQ(WriteFileAtomic(copy, *image), "");
-  SQLite::Database restored(copy);
-  EXPECT_EQ(Count(restored, "SELECT COUNT(*) FROM sales"), 2);
-  EXPECT_TRUE(fs::is_empty(Scratch()));
+TEST_F(DatabaseImageTest, SnapshotHoldsEveryCommittedRowWhateverTheShopIsDoing) {
+  // Idle: the log is emptied into the file and the file copied whole. A report that began
+  // reading before the last sale keeps that sale in the log only; a checkout being written
+  // holds the write lock. Both times the page-by-page copy takes over, every committed row
+  // in, the uncommitted one out.
+  enum class TBusy { Nothing, Reading, Writing };
+  for (TBusy busy : {TBusy::Nothing, TBusy::Reading, TBusy::Writing}) {
+    SCOPED_TRACE(static_cast<int>(busy));
+    fs::remove_all(folder_.Path() + "data");
+    fs::create_directories(folder_.Path() + "data");
+    SQLite::Database live(Live(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    live.exec(
+        "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+        "CREATE TABLE sales(id INTEGER PRIMARY KEY, total REAL);"
+        "INSERT INTO sales(total) VALUES (100);");
+    SQLite::Database other(Live(), SQLite::OPEN_READWRITE);
+    std::optional<SQLite::Statement> reading;
+    if (busy == TBusy::Reading) {
+      reading.emplace(other, "SELECT total FROM sales");
+      ASSERT_TRUE(reading->executeStep());
+    }
+    live.exec("INSERT INTO sales(total) VALUES (250.5);");
+    if (busy == TBusy::Writing) other.exec("BEGIN IMMEDIATE; INSERT INTO sales(total) VALUES (9);");
+    // The file on disk alone does not hold the rows yet.
+    std::string copy = folder_.Path() + "copy.sqlite3";
+    ASSERT_EQ(WriteFileAtomic(copy, *ReadFileBytes(Live())), "");
+    EXPECT_THROW(SQLite::Database(copy).execAndGet("SELECT COUNT(*) FROM sales"),
+                 SQLite::Exception);
+
+    std::optional<std::string> image = SnapshotDatabase(Live(), Scratch());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(WriteFileAtomic(copy, *image), "");
+    SQLite::Database restored(copy);
+    EXPECT_EQ(Count(restored, "SELECT COUNT(*) FROM sales"), 2);
+    EXPECT_TRUE(fs::is_empty(Scratch()));
+    if (busy == TBusy::Nothing) {
+      EXPECT_EQ(fs::file_size(Live() + "-wal"), 0u);  // emptied, so copied whole
+    }
+    if (busy == TBusy::Writing) other.exec("ROLLBACK;");
+  }
 }
 
 TEST_F(DatabaseImageTest, SnapshotOfAMissingFileIsNothing) {
