@@ -57,7 +57,8 @@ class TInstallation {
   void Start() {
     store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
     TDesktopActions desktop{[](const std::string&) { return true; },
-                            [](const std::string&, const std::string&) { return true; }};
+                            [](const std::string&, const std::string&) { return true; },
+                            nullptr};
     server_ = std::make_unique<TSalonServer>(*store_, folder_.Path(),
                                              static_cast<uint16_t>(testing::FreePort()), desktop);
     server_->Start();
