@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -24,9 +25,22 @@ void GlobalInitOnce() {
 using TCurl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using THeaders = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-size_t AppendToString(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+// The answer as it arrives, up to a cap; a larger answer ends the transfer.
+struct TAnswerSink {
+  std::string text;
+  size_t cap = std::numeric_limits<size_t>::max();
+  bool over = false;
+};
+
+size_t AppendWithinCap(char* data, size_t size, size_t count, void* sink_ptr) {
+  auto* sink = static_cast<TAnswerSink*>(sink_ptr);
+  size_t n = size * count;
+  if (n > sink->cap - sink->text.size()) {
+    sink->over = true;
+    return 0;
+  }
+  sink->text.append(data, n);
+  return n;
 }
 
 // Opens the target file on the first byte, like a command-line download with -o.
@@ -77,10 +91,13 @@ THeaders CommonHeaders(const std::string& accept, const std::vector<std::string>
 }
 
 // Runs a prepared call and applies the result rules: an HTTP error status is a completed call;
-// a transport failure keeps what arrived, then the error line, like a command-line client.
-THttpResult Perform(CURL* curl, const char* error_buffer, const char* failure_text = nullptr) {
-  std::string received;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendToString);
+// a transport failure keeps what arrived, then the error line, like a command-line client. An
+// answer over answer_cap is a transport failure that keeps nothing of it.
+THttpResult Perform(CURL* curl, const char* error_buffer, const char* failure_text = nullptr,
+                    size_t answer_cap = std::numeric_limits<size_t>::max()) {
+  TAnswerSink received;
+  received.cap = answer_cap;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendWithinCap);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   CURLcode code = curl_easy_perform(curl);
   long status = 0;
@@ -89,12 +106,14 @@ THttpResult Perform(CURL* curl, const char* error_buffer, const char* failure_te
   THttpResult result;
   result.status = static_cast<int>(status);
   if (code == CURLE_OK) {
-    result.body = Trim(received);
+    result.body = Trim(received.text);
     result.ok = !result.body.empty() || result.status > 0;
+  } else if (received.over) {
+    result.body = "curl: (23) The answer is larger than " + std::to_string(answer_cap) + " bytes";
   } else {
     std::string error = TransportError(code, error_buffer);
     if (failure_text && *failure_text) error = failure_text;
-    result.body = Trim(received + "\n" + error);
+    result.body = Trim(received.text + "\n" + error);
   }
   return result;
 }
@@ -220,7 +239,8 @@ THttpResult TOutboundClient::HttpTransfer(const std::string& method, const std::
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, &body);
   }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  THttpResult result = Perform(curl.get(), error_buffer, guard.message);
+  THttpResult result =
+      Perform(curl.get(), error_buffer, guard.message, guard.limits.max_answer_bytes);
   if (body.Failed()) result.ok = false;
   return result;
 }

@@ -7,6 +7,7 @@
 // make them outside the manager lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -59,6 +60,9 @@ struct TTransferLimits {
   int connect_timeout_ms = 16000;
   long long stall_min_bytes_per_second = 1024;
   int stall_window_ms = 30000;
+  // The largest answer taken in: a downloaded backup copy, as large as the restore route takes
+  // (512 MiB), with room for the members around it.
+  size_t max_answer_bytes = 513u << 20;
 };
 
 class TOutboundClient {
@@ -87,8 +91,8 @@ class TOutboundClient {
 
   // HttpRequest for a long transfer: the body comes from body (sent whenever the method is not
   // GET, with its exact length and without "Expect: 100-continue"), and the transfer limits
-  // replace the whole-call limit. Same result rules as HttpRequest; a stalled transfer is a
-  // transport failure.
+  // replace the whole-call limit. Same result rules as HttpRequest; a stalled transfer and an
+  // answer over max_answer_bytes are transport failures.
   THttpResult HttpTransfer(const std::string& method, const std::string& url, TBodySource& body,
                            const std::string& content_type, const std::string& accept,
                            const std::vector<std::string>& extra_headers = {}) const;

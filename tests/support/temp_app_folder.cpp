@@ -51,7 +51,8 @@ TRunningServer::TRunningServer(TManagerTiming timing, const std::string& deploym
   if (!deployment_json.empty()) folder_.WriteFile("deployment.json", deployment_json);
   store_ = std::make_unique<TSalonSpaDB>(folder_.DatabasePath());
   TDesktopActions desktop{[](const std::string&) { return true; },
-                          [](const std::string&, const std::string&) { return true; }};
+                          [](const std::string&, const std::string&) { return true; },
+                          nullptr};
   server_ = std::make_unique<TSalonServer>(*store_, folder_.Path(),
                                            static_cast<uint16_t>(FreePort()), std::move(desktop),
                                            timing);

@@ -80,5 +80,21 @@ TEST_F(OutboundTransferTest, AClosedPortIsATransportFailure) {
   EXPECT_NE(result.body.find("curl: ("), std::string::npos);
 }
 
+TEST_F(OutboundTransferTest, AnAnswerOverTheCapIsATransportFailureThatKeepsNothing) {
+  std::string answer(300000, 'a');
+  server_.Script("POST", "/large", {200, answer, "text/plain"});
+  for (size_t cap : {answer.size(), answer.size() - 1}) {
+    SCOPED_TRACE(cap);
+    client_.SetTransferLimits({2000, 1024, 1000, cap});
+    TTextBody body("{}");
+    THttpResult result = client_.HttpTransfer("POST", Url("/large"), body, "application/json", "");
+    bool within = cap == answer.size();
+    EXPECT_EQ(result.ok, within);
+    EXPECT_EQ(result.body, within ? answer
+                                  : "curl: (23) The answer is larger than " +
+                                        std::to_string(cap) + " bytes");
+  }
+}
+
 }  // namespace
 }  // namespace tavora
