@@ -136,7 +136,6 @@ struct TStallGuard {
   TTransferLimits limits;
   TClock::time_point checkpoint = TClock::now();
   curl_off_t checkpoint_bytes = 0;
-  bool stalled = false;
   char message[160] = {};
 
   long long Quota() const {
@@ -154,7 +153,6 @@ int CheckStall(void* guard_ptr, curl_off_t, curl_off_t downloaded, curl_off_t, c
     return 0;
   }
   if (now - guard->checkpoint < std::chrono::milliseconds(guard->limits.stall_window_ms)) return 0;
-  guard->stalled = true;
   std::snprintf(guard->message, sizeof guard->message,
                 "curl: (28) Transfer stalled: under %lld bytes per second for %d ms",
                 guard->limits.stall_min_bytes_per_second, guard->limits.stall_window_ms);

@@ -14,12 +14,12 @@ namespace {
 // Fixed label in front of the machine-id text; the same in every installation.
 constexpr const char* kHardwareIdLabel = "TAVORA_HW|";
 
+}  // namespace
+
 std::string EnvText(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
-
-}  // namespace
 
 std::string PlatformName() { return "linux64"; }
 

@@ -15,6 +15,9 @@ inline constexpr const char* kTavoraVersion = "1.2.0";
 // The platform word that selects update binaries: "linux64" on this build.
 std::string PlatformName();
 
+// The environment variable's value as set, empty when unset.
+std::string EnvText(const char* name);
+
 // "********" for 1-8 characters; first 5 + "..." + last 4 beyond; empty for blank text.
 std::string MaskSecret(std::string_view text);
 

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
 const WRONG = 'Incorrect backup password or damaged backup file.';
@@ -21,9 +21,7 @@ before(async () => {
   server = await startServer({ env: { HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), DISPLAY: undefined, WAYLAND_DISPLAY: undefined } });
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP, acceptDownloads: true });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  // Refused restores are answered 403, which the browser logs as a resource error; that is expected.
-  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+  collectPageErrors(page, errors);
   await page.goto(server.url + '#backups');
   await view().waitFor();
 });

@@ -7,7 +7,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
 const VAULT = '/api/suite/tavora-salon-spa/cloud-backup';
@@ -56,9 +56,7 @@ before(async () => {
   assert.equal(saved.status, 200);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  // Refusals (403, 503) are logged by the browser as resource errors; that is expected.
-  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+  collectPageErrors(page, errors);
   await page.goto(server.url + '#backups');
   await view().waitFor();
 });

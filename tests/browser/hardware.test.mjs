@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, startHardwareFixture, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, startHardwareFixture, startServer } from './harness.mjs';
 
 // A server that is already running cannot be pointed at the private scheduler.
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
@@ -28,9 +28,7 @@ before(async () => {
   }
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  // A refused print is answered 422, which the browser logs as a resource error; that is expected.
-  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+  collectPageErrors(page, errors);
   await page.goto(server.url + '#hardware');
   await view().waitFor();
 });

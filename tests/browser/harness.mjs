@@ -120,5 +120,13 @@ export async function launchBrowser() {
   });
 }
 
+/* Collects into errors what a page must never show: uncaught exceptions and console errors. A
+   refusal a test provokes (an error status) is logged by the browser as "Failed to load
+   resource"; that is expected and left out. */
+export function collectPageErrors(page, errors) {
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+}
+
 export const DESKTOP = { width: 1366, height: 800 };
 export const PHONE = { width: 390, height: 844 };

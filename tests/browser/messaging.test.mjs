@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
 const SAVED = 'Saved Paystack, MSpace Bulk SMS & Hardware preferences.';
@@ -35,9 +35,7 @@ before(async () => {
   });
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  // Refused sends are answered 422 or 502, which the browser logs as resource errors.
-  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+  collectPageErrors(page, errors);
   await page.goto(server.url + '#messaging');
   await view().waitFor();
 });

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, PHONE, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 let server, browser, page;
 const errors = [];
@@ -14,9 +14,7 @@ before(async () => {
   server = await startServer();
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  // Refused requests (400, 401, 403) and the stopped server log resource errors; those are expected.
-  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+  collectPageErrors(page, errors);
   await page.goto(server.url);
   await page.locator('#view-dashboard').waitFor();
 });

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
-import { DESKTOP, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 // The relay address is given to the program at start.
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
@@ -46,9 +46,7 @@ before(async () => {
   assert.equal(res.status, 200);
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
-  page.on('pageerror', (e) => errors.push(String(e)));
-  // A refusal is answered with an error status, which the browser logs as a resource error.
-  page.on('console', (m) => { if (m.type() === 'error' && !/^Failed to load resource/.test(m.text())) errors.push(m.text()); });
+  collectPageErrors(page, errors);
   await page.goto(server.url + '#sync');
   await view().waitFor();
 });

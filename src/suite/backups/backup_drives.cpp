@@ -1,6 +1,5 @@
 #include "suite/backups/backup_drives.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -18,21 +17,16 @@ struct TDriveCandidate {
   std::string root;
 };
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 std::vector<TDriveCandidate> DriveCandidates() {
-  std::string home = TrimTrailingSlash(Environment("HOME"));
+  std::string home = TrimTrailingSlash(EnvText("HOME"));
   std::vector<TDriveCandidate> list;
   auto under_home = [&](const char* name, const char* folder) {
     if (!home.empty()) list.push_back({name, home + "/" + folder});
   };
   under_home("Google Drive", "Google Drive");
   under_home("Google Drive", "My Drive");
-  list.push_back({"OneDrive", Environment("OneDrive")});
-  list.push_back({"OneDrive (Work)", Environment("OneDriveCommercial")});
+  list.push_back({"OneDrive", EnvText("OneDrive")});
+  list.push_back({"OneDrive (Work)", EnvText("OneDriveCommercial")});
   under_home("OneDrive", "OneDrive");
   under_home("Dropbox", "Dropbox");
   under_home("iCloud Drive", "iCloudDrive");

@@ -1,6 +1,5 @@
 #include "suite/backups/cloud_vault.h"
 
-#include <cstdlib>
 #include <mutex>
 
 #include "common/text.h"
@@ -10,14 +9,6 @@
 #include "suite/tavora_manager.h"
 
 namespace tavora {
-namespace {
-
-std::string EnvironmentText(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? Trim(value) : std::string();
-}
-
-}  // namespace
 
 std::string CloudProof(const std::string& app_slug, const std::string& vault_id,
                        const std::string& password) {
@@ -57,7 +48,7 @@ Json VaultIdentity(const TTavoraManager& manager, const TVaultAccess& access) {
 
 std::string VaultDeviceName() {
   for (const char* name : {"COMPUTERNAME", "HOSTNAME"})
-    if (std::string value = EnvironmentText(name); !value.empty()) return value;
+    if (std::string value = Trim(EnvText(name)); !value.empty()) return value;
   std::string host = Trim(LocalHostName());
   return host.empty() ? "Linux PC" : host;
 }
