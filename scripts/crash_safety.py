@@ -17,8 +17,15 @@ With --retry-unanswered a client posts a sale that got no answer again until one
 till would; an M-Pesa sale that was recorded just before the kill is then refused as a duplicate
 code naming its receipt, which is the right answer and is reported but does not fail the run.
 
-Short form (scripts/test.sh):  scripts/crash_safety.py --rounds 4
-Long form (by hand):           scripts/crash_safety.py --rounds 60 --min-wait 1 --max-wait 6
+Then, with --backup-rounds, the program is killed in the middle of backups and restores (a
+padding file in the data folder makes each take long enough to be cut): after each kill the
+temporary files left behind are measured, the program is started again, and it must have removed
+every one of them while the shop's backups stay; the database must still pass integrity_check
+and keep its stock sums.
+
+Short form (scripts/test.sh):  scripts/crash_safety.py --rounds 4 --backup-rounds 4
+Long form (by hand):           scripts/crash_safety.py --rounds 60 --min-wait 1 --max-wait 6 \
+                                 --backup-rounds 20
 """
 
 import argparse
@@ -174,6 +181,70 @@ def check_database(path, clients):
     return problems
 
 
+BACKUP_PASSWORD = "crash-pass-1"
+TEMPORARY_NAME = re.compile(r".+\.tmp_\d+_\d+_\d+|.+\.tmp-\d+-\d+|"
+                            r"(snap|restore|upload)_\d+_\d+_\d+\.sqlite3|tavora-shell\.tmp\.js")
+
+
+def temporary_files(app_folder):
+    """{path: size} of the program's temporary files in its data, backups and updates folders."""
+    found = {}
+    for folder in ("data", "backups", "updates"):
+        where = os.path.join(app_folder, folder)
+        for name in os.listdir(where) if os.path.isdir(where) else []:
+            path = os.path.join(where, name)
+            if TEMPORARY_NAME.fullmatch(name) and os.path.isfile(path):
+                found[path] = os.path.getsize(path)
+    return found
+
+
+def saved_backups(app_folder):
+    where = os.path.join(app_folder, "backups")
+    return sorted(n for n in os.listdir(where) if n.endswith(".tvrbkp")) if os.path.isdir(where) else []
+
+
+def backup_rounds(program, app_folder, database, rounds, rng):
+    """Kills the program during backups and restores; the list of problems found."""
+    problems = []
+    # Large enough that a backup and a restore each take a noticeable time to cut into.
+    with open(os.path.join(app_folder, "data", "crash_padding.json"), "w") as padding:
+        json.dump({"padding": "".join(rng.choice("abcdef0123456789") for _ in range(1 << 20)) * 24},
+                  padding)
+    base = program.start()
+    status, answer = post(base, "/api/tavora/backup/run-now", {"passphrase": BACKUP_PASSWORD}, 120)
+    if status != 200:
+        return [f"the first backup failed: {status} {answer}"]
+    first_backup = answer.get("localPath")
+    for round_number in range(1, rounds + 1):
+        restoring = round_number % 2 == 0
+        body = {"passphrase": BACKUP_PASSWORD}
+        if restoring:
+            body["filePath"] = first_backup
+        path = "/api/tavora/backup/restore" if restoring else "/api/tavora/backup/run-now"
+        worker = threading.Thread(target=post, args=(base, path, body, 120), daemon=True)
+        kept = saved_backups(app_folder)
+        worker.start()
+        time.sleep(rng.uniform(0.05, 0.6))
+        program.kill()
+        left = temporary_files(app_folder)
+        base = program.start()
+        after = temporary_files(app_folder)
+        what = "restore" if restoring else "backup"
+        print(f"backup round {round_number}: killed during a {what}, "
+              f"{sum(left.values()) / 1e6:.1f} MB in {len(left)} temporary file(s) left, "
+              f"{sum(after.values()) / 1e6:.1f} MB after the start", flush=True)
+        if after:
+            problems.append(f"backup round {round_number}: left after the start: {sorted(after)}")
+        missing = set(kept) - set(saved_backups(app_folder))
+        if missing:
+            problems.append(f"backup round {round_number}: saved backups gone: {sorted(missing)}")
+        problems += [f"backup round {round_number}: {p}" for p in check_database(database, [])]
+        if problems:
+            break
+    program.kill()
+    return problems
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -187,6 +258,8 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--retry-unanswered", action="store_true",
                         help="post a sale that got no answer again, as a till would")
+    parser.add_argument("--backup-rounds", type=int, default=0,
+                        help="kills during backups and restores, after the sale rounds")
     parser.add_argument("--keep", action="store_true", help="keep the application folder")
     options = parser.parse_args()
     seed = options.seed if options.seed is not None else random.randrange(1 << 30)
@@ -235,6 +308,8 @@ def main():
             print(f"  {count} x {status}: {text}")
             if status == 400 and not (options.retry_unanswered and "DUPLICATE M-PESA" in text):
                 failures.append(f"{count} sale(s) refused with 400: {text}")
+        if options.backup_rounds and not failures:
+            failures += backup_rounds(program, app_folder, database, options.backup_rounds, rng)
         if options.keep:
             print(f"application folder kept: {app_folder}")
         else:

@@ -11,7 +11,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-test --output-on-failure -j2
 # Crash safety, short form: sales posted while the program is killed with SIGKILL and restarted
 # (the long form is run by hand, see README "Crash safety").
-python3 scripts/crash_safety.py --program build-test/dist/tavora-salon --rounds 4
+python3 scripts/crash_safety.py --program build-test/dist/tavora-salon --rounds 4 --backup-rounds 4
 # The front end: lint and the unit tests of its pure helpers (npm packages pinned by the lock file).
 ( cd ui && { [ -d node_modules/eslint ] || npm ci --no-audit --no-fund --loglevel=error; } &&
   npx --no-install eslint src test && node --test test/ )

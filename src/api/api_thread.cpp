@@ -14,8 +14,10 @@
 namespace tavora {
 namespace {
 
-TApiRequest ToApiRequest(const httplib::Request& req, std::string body) {
+TApiRequest ToApiRequest(const httplib::Request& req, std::string body,
+                         std::shared_ptr<TBodySink> sink = nullptr) {
   TApiRequest out;
+  out.body_sink = std::move(sink);
   out.method = req.method;
   out.path = req.path;
   size_t q = req.target.find('?');
@@ -94,8 +96,12 @@ void AnswerBusy(httplib::Response& res) {
       res);
 }
 
-void AnswerTooLarge(httplib::Response& res) {
-  AnswerAndClose(RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage}), res);
+TApiReply TooLarge() { return RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage}); }
+
+void AnswerTooLarge(httplib::Response& res) { AnswerAndClose(TooLarge(), res); }
+
+void AnswerNotJson(httplib::Response& res) {
+  AnswerAndClose(RefusalAnswer({TRefusalKind::BadRequest, kBodyNotJsonMessage}), res);
 }
 
 }  // namespace
@@ -146,8 +152,9 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
   server->set_payload_max_length(body_limits_.largest);
   server->set_expect_100_continue_handler(
       [this](const httplib::Request& req, httplib::Response& res) {
-        if (!BodyTooLarge(req, DeclaredLength(req))) return 100;
-        AnswerTooLarge(res);
+        std::optional<TApiReply> refusal = RefuseBeforeBody(req);
+        if (!refusal) return 100;
+        AnswerAndClose(*refusal, res);
         return res.status;
       });
   // A connection beyond the thread limit is answered busy before its body is read.
@@ -156,10 +163,9 @@ std::unique_ptr<httplib::Server> TSalonSpaApiThread::NewServer() {
       AnswerBusy(res);
       return httplib::Server::HandlerResponse::Handled;
     }
-    const bool refused = BodyTooLarge(req, DeclaredLength(req)) ||
-                         (IsChunked(req) && !ReadsBodyInChunks(req.method));
-    if (!refused) return httplib::Server::HandlerResponse::Unhandled;
-    AnswerTooLarge(res);
+    std::optional<TApiReply> refusal = RefuseBeforeBody(req);
+    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+    AnswerAndClose(*refusal, res);
     return httplib::Server::HandlerResponse::Handled;
   });
   server->set_error_handler(
@@ -234,39 +240,72 @@ bool TSalonSpaApiThread::BodyTooLarge(const httplib::Request& req, size_t body_b
   return body_bytes > body_limits_.For(req.method, req.path);
 }
 
+std::optional<TApiReply> TSalonSpaApiThread::GateBeforeBody(const httplib::Request& req) const {
+  if (!body_limits_.gate_before_body) return std::nullopt;
+  return body_limits_.gate_before_body(ToApiRequest(req, std::string()));
+}
+
+std::optional<TApiReply> TSalonSpaApiThread::RefuseBeforeBody(const httplib::Request& req) const {
+  const size_t declared = DeclaredLength(req);
+  if (BodyTooLarge(req, declared) || (IsChunked(req) && !ReadsBodyInChunks(req.method)))
+    return TooLarge();
+  if (declared > kBodyBytesBeforeGate || body_limits_.SinkFor(req.method, req.path))
+    return GateBeforeBody(req);
+  return std::nullopt;
+}
+
 void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader& reader) const {
   const size_t limit = body_limits_.For(req.method, req.path);
+  const TBodySinkFactory make_sink = body_limits_.SinkFor(req.method, req.path);
+  std::shared_ptr<TBodySink> sink = make_sink ? make_sink(body_limits_.scratch_folder) : nullptr;
   std::string body;
   size_t received = 0;
+  bool sink_refused = false;
+  // A body sent in chunks has no length beforehand: the gate is asked once it grows past what
+  // an unchecked caller may send (declared lengths were checked before reading).
+  bool gate_asked = sink || DeclaredLength(req) > kBodyBytesBeforeGate;
+  std::optional<TApiReply> gate_refusal;
   // Returning false stops the reading: nothing past the limit is taken in.
-  auto keep = [&](const char* data, size_t length) {
+  auto within_limits = [&](size_t length) {
     received += length;
     if (received > limit) return false;
-    body.append(data, length);
-    return true;
+    if (!gate_asked && received > kBodyBytesBeforeGate) {
+      gate_asked = true;
+      gate_refusal = GateBeforeBody(req);
+    }
+    return !gate_refusal;
   };
-  auto count_only = [&](const char*, size_t length) {
-    received += length;
-    return received <= limit;
+  auto keep = [&](const char* data, size_t length) {
+    if (!within_limits(length)) return false;
+    if (!sink) {
+      body.append(data, length);
+      return true;
+    }
+    sink_refused = !sink->Add(std::string_view(data, length));
+    return !sink_refused;
   };
+  auto count_only = [&](const char*, size_t length) { return within_limits(length); };
   // Form uploads are only counted: the routes take JSON, and such a body always reached them
   // empty.
-  const bool read = req.is_multipart_form_data()
+  const bool multipart = req.is_multipart_form_data();
+  const bool read = multipart
                         ? reader([](const httplib::MultipartFormData&) { return true; }, count_only)
                         : reader(keep);
   if (received > limit) return AnswerTooLarge(res);
+  if (gate_refusal) return AnswerAndClose(*gate_refusal, res);
+  if (sink && !multipart && (sink_refused || !read || !sink->Finish())) return AnswerNotJson(res);
   if (!read) {
     res.status = 400;
     res.set_header("Connection", "close");
     return;
   }
-  Handle(req, req.is_multipart_form_data() ? std::string() : std::move(body), res);
+  Handle(req, multipart ? std::string() : std::move(body), res, multipart ? nullptr : sink);
 }
 
 void TSalonSpaApiThread::Handle(const httplib::Request& req, std::string body,
-                                httplib::Response& res) const {
-  TApiReply reply = serve_(ToApiRequest(req, std::move(body)));
+                                httplib::Response& res, std::shared_ptr<TBodySink> sink) const {
+  TApiReply reply = serve_(ToApiRequest(req, std::move(body), std::move(sink)));
   res.status = reply.status;
   if (reply.plain) {
     res.set_content(reply.body, reply.content_type);

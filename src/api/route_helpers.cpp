@@ -14,7 +14,12 @@ TSalonRoute JsonPostRoute(const char* path, TAccessNeed need, const char* invali
           {need},
           [invalid_message, handler = std::move(handler)](TSalonRouteContext& context,
                                                           const TApiRequest& request) {
-            const std::optional<Json> body = ParseJsonObject(request.body);
+            std::optional<Json> body;
+            try {
+              body = ParseJsonObject(request.body);
+            } catch (const Json::exception&) {  // parse errors and number overflow
+              return RefusalAnswer({TRefusalKind::BadRequest, kBodyNotJsonMessage});
+            }
             if (!body) return RefusalAnswer({TRefusalKind::BadRequest, invalid_message});
             return handler(context, *body);
           }};

@@ -1,5 +1,9 @@
 #include "api/routes_checkout.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 #include "api/route_helpers.h"
 #include "common/json_read.h"
 #include "common/text.h"
@@ -18,6 +22,26 @@ const Json* NonEmptyArray(const Json& body, const char* name) {
   auto it = body.find(name);
   if (it == body.end() || !it->is_array() || it->empty()) return nullptr;
   return &*it;
+}
+
+// A line's quantity as sent: a number, or a text that is exactly one. Absent or null keeps the
+// fallback, and 0 keeps its meaning (the store's: one service, no product). Text that is not a
+// number, a fraction or a value below zero reads as not a number, which the store refuses with
+// the line's own message instead of selling one.
+double QuantityMemberOr(const Json& body, const char* name, double fallback) {
+  auto found = body.find(name);
+  if (found == body.end() || found->is_null()) return fallback;
+  constexpr double kInvalid = std::numeric_limits<double>::quiet_NaN();
+  double quantity = kInvalid;
+  if (found->is_number()) {
+    quantity = found->get<double>();
+  } else if (found->is_string()) {
+    const std::string text = Trim(found->get<std::string>());
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), quantity);
+    if (error != std::errc() || end != text.data() + text.size()) return kInvalid;
+  }
+  if (!(quantity >= 0) || quantity != std::floor(quantity)) return kInvalid;
+  return quantity;
 }
 
 std::optional<std::string> OverlongSaleText(const TSaleRequest& request) {
@@ -100,7 +124,7 @@ TSvcInputDynArray ReadServiceInputs(const Json& body) {
       TSaleServiceInput line;
       if (element.is_object()) {
         line.service_id = IntMemberOr(element, {"serviceId", "id"}, 0);
-        line.quantity = NumberMemberOr(element, {"qty"}, 1);
+        line.quantity = QuantityMemberOr(element, "qty", 1);
         line.custom_name = TextMemberOr(element, {"customName"}, "");
         line.price = NumberMemberOr(element, {"customPriceKES", "priceKES"}, 0);
       }
@@ -112,7 +136,7 @@ TSvcInputDynArray ReadServiceInputs(const Json& body) {
   line.service_id = IntMemberOr(body, {"serviceId"}, 0);
   line.custom_name = TextMemberOr(body, {"customServiceName", "serviceName"}, "");
   line.price = NumberMemberOr(body, {"customServicePriceKES", "serviceAmountKES"}, 0);
-  line.quantity = NumberMemberOr(body, {"serviceQty"}, 1);
+  line.quantity = QuantityMemberOr(body, "serviceQty", 1);
   bool names_a_custom_service = !Trim(line.custom_name).empty() && line.price > 0.009;
   if (line.service_id >= 1 || names_a_custom_service) lines.push_back(line);
   return lines;
@@ -125,14 +149,14 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
       TSaleProductInput line;
       if (element.is_object()) {
         line.product_id = IntMemberOr(element, {"productId", "id"}, 0);
-        line.quantity = NumberMemberOr(element, {"qty"}, 1);
+        line.quantity = QuantityMemberOr(element, "qty", 1);
       }
       lines.push_back(line);
     }
     return lines;
   }
   int product_id = IntMemberOr(body, {"productId"}, 0);
-  if (product_id > 0) lines.push_back({product_id, NumberMemberOr(body, {"productQty"}, 1)});
+  if (product_id > 0) lines.push_back({product_id, QuantityMemberOr(body, "productQty", 1)});
   return lines;
 }
 

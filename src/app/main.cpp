@@ -14,6 +14,7 @@
 #include "platform/app_folder.h"
 #include "platform/desktop.h"
 #include "platform/environment.h"
+#include "platform/open_files.h"
 #include "platform/self_stop.h"
 #include "platform/stop_signal.h"
 #include "store/salon_db.h"
@@ -21,9 +22,14 @@
 // Time for the restart route's answer to reach the window before the program ends.
 constexpr int kRestartAnswerGraceMs = 300;
 
+// Descriptors the server may need at once: every connection it serves, queues or tells it is
+// busy, plus the database, logs and the listen queue's sockets, with room to spare.
+constexpr long kOpenFilesWanted = 4096;
+
 int main(int argc, char** argv) {
   using namespace tavora;
   TStopSignal stop;  // first: every thread started later inherits the blocked stop signals
+  RaiseOpenFileLimit(kOpenFilesWanted);
 
   std::string folder = ApplicationFolder();
   std::error_code ec;

@@ -20,6 +20,15 @@ const TRouteDecl* FindDeclaration(const std::string& method, const std::string& 
   return nullptr;
 }
 
+std::optional<TApiReply> AccessGate(TTavoraManager& manager, const TApiRequest& request) {
+  TGateResult gate = manager.CheckRequestAccess(request.method, request.path, request.query,
+                                                request.body,
+                                                DeclaredNeed(request.method, request.path),
+                                                request.Header(kSessionTokenHeader));
+  if (!gate.blocked) return std::nullopt;
+  return SendJson(gate.body, gate.status);
+}
+
 }  // namespace
 
 std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path) {
@@ -30,6 +39,18 @@ std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::st
 size_t DeclaredBodyLimit(const std::string& method, const std::string& path) {
   const TRouteDecl* decl = FindDeclaration(method, path);
   return decl ? decl->BodyLimit() : kDefaultMaxBodyBytes;
+}
+
+TBodySinkFactory DeclaredBodySink(const std::string& method, const std::string& path) {
+  const TRouteDecl* decl = FindDeclaration(method, path);
+  return decl ? decl->body_sink : TBodySinkFactory();
+}
+
+TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, TTavoraManager& manager) {
+  return [machine_name, &manager](const TApiRequest& head) -> std::optional<TApiReply> {
+    if (std::optional<TApiReply> refused = RefuseCrossSite(head, machine_name)) return refused;
+    return AccessGate(manager, head);
+  };
 }
 
 size_t LargestBodyLimit() {
@@ -46,13 +67,8 @@ TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TSt
     return RefuseCrossSite(request, machine_name);
   });
   pipeline.Add("ui files", [&files](const TApiRequest& request) { return files.Serve(request); });
-  pipeline.Add("access gate", [&manager](const TApiRequest& request) -> std::optional<TApiReply> {
-    TGateResult gate =
-        manager.CheckRequestAccess(request.method, request.path, request.query, request.body,
-                                   DeclaredNeed(request.method, request.path));
-    if (!gate.blocked) return std::nullopt;
-    return SendJson(gate.body, gate.status);
-  });
+  pipeline.Add("access gate",
+               [&manager](const TApiRequest& request) { return AccessGate(manager, request); });
   pipeline.Add("suite routes",
                [&manager](const TApiRequest& request) { return manager.HandleRequest(request); });
   pipeline.Add("salon routes", [&salon](const TApiRequest& request) {

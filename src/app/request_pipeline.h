@@ -2,6 +2,7 @@
 // files, staff-access gate, suite routes, salon routes (under the salon lock).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,13 @@ std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::st
 size_t DeclaredBodyLimit(const std::string& method, const std::string& path);
 // The largest body limit any row declares (at least kDefaultMaxBodyBytes).
 size_t LargestBodyLimit();
+// The body sink the row that serves method and path declares; empty when none.
+TBodySinkFactory DeclaredBodySink(const std::string& method, const std::string& path);
+
+// What a request must pass before a large or streamed body is read: the cross-site guard and the
+// staff-access gate, on the request without its body (its token from the query or the header).
+using TGateBeforeBody = std::function<std::optional<TApiReply>(const TApiRequest& head)>;
+TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, TTavoraManager& manager);
 
 // Every argument must outlive the pipeline. machine_name is this machine's host name, for the
 // cross-site guard.

@@ -17,7 +17,9 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
       pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
-              TBodyLimits{DeclaredBodyLimit, LargestBodyLimit()}) {
+              TBodyLimits{DeclaredBodyLimit, LargestBodyLimit(), DeclaredBodySink,
+                          BuildGateBeforeBody(LocalHostName(), manager_),
+                          manager_.BaseDir() + "updates"}) {
   // A backup restore that must replace the records file closes the store first (salon lock).
   SetDatabaseFileSwap(manager_, [this, &store](const std::string& path,
                                              const std::function<std::string()>& replace) {

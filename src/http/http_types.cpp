@@ -6,6 +6,7 @@ namespace tavora {
 
 const char* const kJsonContentType = "application/json; charset=utf-8";
 const char* const kHtmlContentType = "text/html; charset=utf-8";
+const char* const kSessionTokenHeader = "X-Tavora-Token";
 
 std::string TApiRequest::Header(const std::string& name) const {
   std::string wanted = LowerAscii(name);

@@ -3,14 +3,19 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/json_read.h"
+#include "http/body_sink.h"
 
 namespace tavora {
 
 extern const char* const kJsonContentType;  // "application/json; charset=utf-8"
 extern const char* const kHtmlContentType;  // "text/html; charset=utf-8"
+// The header that carries a staff session token, for requests whose body is too large to look
+// into before the gate (the front end sends it with every write).
+extern const char* const kSessionTokenHeader;  // "X-Tavora-Token"
 
 struct TApiRequest {
   std::string method;
@@ -19,6 +24,8 @@ struct TApiRequest {
   std::string body;
   std::multimap<std::string, std::string> headers;  // as received (names case-preserved)
   std::string remote_addr;
+  // The sink that took the body in, for a route that declares one (body then stays empty).
+  std::shared_ptr<TBodySink> body_sink;
 
   // First header with this name, compared without regard to case; empty when absent.
   std::string Header(const std::string& name) const;

@@ -3,6 +3,7 @@
 namespace tavora {
 
 const char* const kRequestTooLargeMessage = "Request is too large.";
+const char* const kBodyNotJsonMessage = "The request body is not valid JSON.";
 
 int StatusOf(TRefusalKind kind) {
   switch (kind) {

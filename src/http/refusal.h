@@ -22,6 +22,8 @@ enum class TRefusalKind {
 
 // The answer to a body above the route's limit.
 extern const char* const kRequestTooLargeMessage;  // "Request is too large."
+// The answer to a body that is not the JSON its route takes.
+extern const char* const kBodyNotJsonMessage;  // "The request body is not valid JSON."
 
 struct TRefusal {
   // flag: a boolean member set to true and written between "ok" and "error" (for example

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "http/body_sink.h"
+
 namespace tavora {
 
 enum class TAccessNeed {
@@ -25,10 +27,22 @@ const char* AccessNeedName(TAccessNeed need);
 // Request bodies above this answer 413 unless the route declares a larger limit.
 inline constexpr size_t kDefaultMaxBodyBytes = 4 * 1024 * 1024;
 
+// A body larger than this is read only once the request's session (its token in the query or
+// the "X-Tavora-Token" header) has passed the access gate: an anonymous caller cannot make the
+// server take in a large body just to be refused.
+inline constexpr size_t kBodyBytesBeforeGate = 1024 * 1024;
+
 struct TRouteDecl {
+  TRouteDecl(TAccessNeed route_need = TAccessNeed::Undeclared, size_t body_bytes = 0)
+      : need(route_need), max_body_bytes(body_bytes) {}
+
   TAccessNeed need = TAccessNeed::Undeclared;
   // Largest request body the route accepts; 0 means kDefaultMaxBodyBytes.
   size_t max_body_bytes = 0;
+  // When set, the body goes piece by piece into a sink instead of being held whole (the
+  // request's body text stays empty); such a request always passes the gate before its body
+  // is read.
+  TBodySinkFactory body_sink;
 
   size_t BodyLimit() const { return max_body_bytes == 0 ? kDefaultMaxBodyBytes : max_body_bytes; }
 };

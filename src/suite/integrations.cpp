@@ -1,6 +1,7 @@
 #include "suite/integrations.h"
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/deployment.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
@@ -118,7 +119,44 @@ Json IntegrationDefaults(const std::string& default_mspace_endpoint) {
               {"notificationsEnabled", true}};
 }
 
+namespace {
+
+// Every text the integration settings keep: keys, names and addresses, and each provider's
+// settings object as a whole.
+std::optional<std::string> OverlongIntegrationText(const Json& body) {
+  return OverlongMember(
+      body, {{"paystackPublicKey", "Paystack public key", kMaxShortText},
+             {"paystackSecretKey", "Paystack secret key", kMaxShortText},
+             {"paystackCurrency", "Paystack currency", kMaxShortText},
+             {"paypalClientId", "PayPal client id", kMaxShortText},
+             {"paypalClientSecret", "PayPal client secret", kMaxShortText},
+             {"paypalMode", "PayPal mode", kMaxShortText},
+             {"mspaceEndpoint", "MSpace endpoint", kMaxShortText},
+             {"mspaceApiKey", "MSpace API key", kMaxShortText},
+             {"mspaceUsername", "MSpace username", kMaxShortText},
+             {"mspaceSenderId", "MSpace sender id", kMaxShortText},
+             {"mspaceMethod", "MSpace method", kMaxShortText},
+             {"smsProvider", "SMS provider", kMaxShortText},
+             {"smsProviderConfig", "SMS provider settings", kMaxNoteText},
+             {"emailProvider", "Email provider", kMaxShortText},
+             {"emailProviderConfig", "Email provider settings", kMaxNoteText},
+             {"waProvider", "WhatsApp provider", kMaxShortText},
+             {"waProviderConfig", "WhatsApp provider settings", kMaxNoteText},
+             {"defaultSmsChannel", "Default SMS channel", kMaxShortText},
+             {"defaultPrinter", "Default printer", kMaxShortText},
+             {"modemPort", "Modem port", kMaxShortText},
+             {"modemModel", "Modem model", kMaxShortText},
+             {"simNetwork", "SIM network", kMaxShortText},
+             {"modemImei", "Modem IMEI", kMaxShortText},
+             {"syncRoomCode", "Sync room code", kMaxShortText},
+             {"syncPasskey", "Sync passkey", kMaxShortText}});
+}
+
+}  // namespace
+
 TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body) {
+  if (auto overlong = OverlongIntegrationText(body))
+    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
   std::string default_endpoint = DefaultMspaceEndpoint(manager.Deployment());
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json doc = manager.LoadJsonStore(TStore::Integrations);

@@ -21,6 +21,8 @@ TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
     return SendJsonValue(
         Json{{"ok", false}, {"opened", false}, {"error", "Invalid or unsupported browser URL."}},
         StatusOf(TRefusalKind::Unprocessable));
+  if (!manager.OpenUrlRate.TryTake())
+    return RefusalAnswer({TRefusalKind::TooMany, "Too many links opened. Try again in a minute."});
   // The opener is started without waiting; "opened" says whether it could be started at all.
   bool started = manager.Desktop().open_url && manager.Desktop().open_url(url);
   return SendJsonValue(Json{{"ok", true}, {"opened", started}});

@@ -23,6 +23,9 @@ void GlobalInitOnce() {
 }
 
 using TCurl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+// Redirects followed on one host before the last answer is taken as it is.
+constexpr int kMaxRedirects = 5;
 using THeaders = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 // The answer as it arrives, up to a cap; a larger answer ends the transfer.
@@ -60,10 +63,13 @@ size_t AppendToFile(char* data, size_t size, size_t count, void* target) {
   return std::fwrite(data, size, count, sink->file) * size;
 }
 
-void SetCommonOptions(CURL* curl, const std::string& url, int timeout_ms, char* error_buffer) {
+// follow_redirects: downloads follow redirects wherever they lead (what they fetch is checked
+// before use); calls that carry a request body follow none by themselves (see Perform).
+void SetCommonOptions(CURL* curl, const std::string& url, int timeout_ms, char* error_buffer,
+                      bool follow_redirects = false) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, follow_redirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_ms));
@@ -90,16 +96,53 @@ THeaders CommonHeaders(const std::string& accept, const std::vector<std::string>
   return headers;
 }
 
+// The scheme, host and port of an address, lower-cased; empty when it cannot be read.
+std::string OriginOf(const char* url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  if (!parsed || !url || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
+  std::string origin;
+  for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* text = nullptr;
+    const unsigned flags = part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0;
+    if (curl_url_get(parsed.get(), part, &text, flags) != CURLUE_OK) return {};
+    origin += LowerAscii(text) + "|";
+    curl_free(text);
+  }
+  return origin;
+}
+
+// The address a redirect answer points to when it stays on the same scheme, host and port;
+// empty otherwise. A redirect to another host would carry the request's body and headers (a
+// provider's secret key) to whoever the answer names.
+std::string SameOriginRedirect(CURL* curl) {
+  char* target = nullptr;
+  char* current = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) != CURLE_OK || !target) return {};
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current) return {};
+  const std::string origin = OriginOf(current);
+  return !origin.empty() && origin == OriginOf(target) ? std::string(target) : std::string();
+}
+
 // Runs a prepared call and applies the result rules: an HTTP error status is a completed call;
 // a transport failure keeps what arrived, then the error line, like a command-line client. An
-// answer over answer_cap is a transport failure that keeps nothing of it.
+// answer over answer_cap is a transport failure that keeps nothing of it. Redirects are
+// followed while they stay on the same scheme, host and port (the request is sent again,
+// body included, when rewind allows it); a redirect elsewhere is answered as it came.
 THttpResult Perform(CURL* curl, const char* error_buffer, const char* failure_text = nullptr,
-                    size_t answer_cap = std::numeric_limits<size_t>::max()) {
+                    size_t answer_cap = std::numeric_limits<size_t>::max(),
+                    bool may_resend = true) {
   TAnswerSink received;
   received.cap = answer_cap;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendWithinCap);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
   CURLcode code = curl_easy_perform(curl);
+  for (int hop = 0; code == CURLE_OK && may_resend && hop < kMaxRedirects; ++hop) {
+    const std::string next = SameOriginRedirect(curl);
+    if (next.empty()) break;
+    received.text.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+    code = curl_easy_perform(curl);
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
 
@@ -200,7 +243,7 @@ THttpResult TOutboundClient::HttpRequest(const std::string& method, const std::s
   }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
 
-  return Perform(curl.get(), error_buffer);
+  return Perform(curl.get(), error_buffer, nullptr, kMaxProviderAnswerBytes);
 }
 
 THttpResult TOutboundClient::HttpJson(const std::string& method, const std::string& url,
@@ -237,8 +280,9 @@ THttpResult TOutboundClient::HttpTransfer(const std::string& method, const std::
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, &body);
   }
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  THttpResult result =
-      Perform(curl.get(), error_buffer, guard.message, guard.limits.max_answer_bytes);
+  // A streamed body cannot be sent a second time: a redirect is answered as it came.
+  THttpResult result = Perform(curl.get(), error_buffer, guard.message,
+                               guard.limits.max_answer_bytes, verb == "GET");
   if (body.Failed()) result.ok = false;
   return result;
 }
@@ -264,7 +308,7 @@ bool TOutboundClient::DownloadFile(const std::string& url, const std::string& ta
   TCurl curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) return false;
   char error_buffer[CURL_ERROR_SIZE];
-  SetCommonOptions(curl.get(), url, download_timeout_ms_, error_buffer);
+  SetCommonOptions(curl.get(), url, download_timeout_ms_, error_buffer, true);
   curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, OutboundUserAgent().c_str());
   TFileSink sink{target_path};

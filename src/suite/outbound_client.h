@@ -69,6 +69,9 @@ class TOutboundClient {
  public:
   static constexpr int kRequestTimeoutMs = 16000;
   static constexpr int kDownloadTimeoutMs = 120000;
+  // The largest answer a provider call takes in; a larger one fails the call like an
+  // unreachable provider.
+  static constexpr size_t kMaxProviderAnswerBytes = 16u << 20;
 
   explicit TOutboundClient(TDeploymentSettings settings, int request_timeout_ms = kRequestTimeoutMs,
                            int download_timeout_ms = kDownloadTimeoutMs);
@@ -76,7 +79,8 @@ class TOutboundClient {
   // The deployment settings the base addresses come from.
   const TDeploymentSettings& Settings() const { return settings_; }
 
-  // Sends method (upper-cased) to url, following redirects. The body and the content type go
+  // Sends method (upper-cased) to url, following redirects that stay on the same scheme, host
+  // and port (a redirect elsewhere is answered as it came). The body and the content type go
   // only with a method other than GET and a non-empty body. accept, when not empty, becomes the
   // Accept header; each non-blank extra header line is sent as given.
   // ok = the transfer completed and (the body is not empty or a status arrived).
@@ -101,7 +105,8 @@ class TOutboundClient {
   void SetTransferLimits(const TTransferLimits& limits);
   TTransferLimits TransferLimits() const;
 
-  // Fetches url into target_path (an HTTP error status fails). ok = completed and the file
+  // Fetches url into target_path, following redirects anywhere (an HTTP error status fails). ok =
+  // completed and the file
   // exists. A partial file of a failed download is left for the caller.
   bool DownloadFile(const std::string& url, const std::string& target_path) const;
 

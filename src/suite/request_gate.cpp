@@ -36,9 +36,12 @@ bool IsOneOf(const std::string& path, std::initializer_list<const char*> paths) 
   return false;
 }
 
-// The query's "_tvr_tok"; else the "_tvrToken" text of a JSON object body.
-std::string SessionToken(const std::string& query, const std::string& body) {
+// The query's "_tvr_tok"; else the header's token; else the "_tvrToken" text of a JSON object
+// body.
+std::string SessionToken(const std::string& query, const std::string& header_token,
+                         const std::string& body) {
   std::string token = Trim(QueryParam(query, "_tvr_tok"));
+  if (token.empty()) token = Trim(header_token);
   if (!token.empty() || Trim(body).empty()) return token;
   const Json parsed = ParseJsonOrDiscarded(body);
   return parsed.is_object() ? Trim(JsonTextOr(parsed, "_tvrToken", "")) : "";
@@ -133,7 +136,8 @@ bool AnonymousMayPass(bool declared, const std::string& method, const std::strin
 
 TGateResult TTavoraManager::CheckRequestAccess(const std::string& method, const std::string& path,
                                                const std::string& query, const std::string& body,
-                                               std::optional<TAccessNeed> declared) {
+                                               std::optional<TAccessNeed> declared,
+                                               const std::string& header_token) {
   std::string upper_method = UpperAscii(Trim(method));
   TAccessNeed need = declared.value_or(NeedFromPathText(upper_method, path));
   if (need == TAccessNeed::Open) return Permit();
@@ -141,7 +145,7 @@ TGateResult TTavoraManager::CheckRequestAccess(const std::string& method, const 
   std::lock_guard<std::recursive_mutex> guard(lock_);
   Json config = LoadRbac(*this);
   if (!JsonBoolOr(config, "enabled", false)) return Permit();
-  const Json* user = SessionUser(*this, config, SessionToken(query, body));
+  const Json* user = SessionUser(*this, config, SessionToken(query, header_token, body));
   if (!user) {
     bool passes = AnonymousMayPass(declared.has_value(), upper_method, path);
     return passes ? Permit() : Block(kSignInRequired);

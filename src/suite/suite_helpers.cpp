@@ -114,4 +114,22 @@ std::string ComputeMachineId(const std::string& base_dir) {
   return "TVM-" + UpperAscii(Sha256Hex(kHardwareIdLabel + names).substr(0, 12));
 }
 
+std::optional<std::string> OverlongMember(const Json& body,
+                                          std::initializer_list<TMemberLimit> limits) {
+  if (!body.is_object()) return std::nullopt;
+  for (const TMemberLimit& limit : limits) {
+    auto found = body.find(limit.member);
+    if (found == body.end()) continue;
+    std::string text;
+    if (found->is_string())
+      text = found->get<std::string>();
+    else if (found->is_object())
+      text = CompactJson(*found);
+    else
+      continue;
+    if (auto overlong = OverlongText({{limit.field, text, limit.max_chars}})) return overlong;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tavora

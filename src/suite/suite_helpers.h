@@ -2,8 +2,13 @@
 // noted; all thread-safe.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/json_read.h"
 
 #include "crypto/sha256.h"  // Sha256Hex, shared by the suite
 
@@ -48,5 +53,18 @@ std::string TrimTrailingSlash(std::string_view text);
 // "TVM-" + 12 upper-case hex digits from the computer and user names and the program folder
 // (reads COMPUTERNAME, HOSTNAME, USER and USERNAME from the environment).
 std::string ComputeMachineId(const std::string& base_dir);
+
+// A text member of a request body that is kept, with the name the user knows it by.
+struct TMemberLimit {
+  const char* member;
+  const char* field;
+  size_t max_chars;
+};
+
+// "<field> is too long (at most <n> characters)." for the first listed member of body whose
+// text (or, for an object, its compact JSON text) is above its limit; nullopt when all fit.
+// Absent members and members of other types pass.
+std::optional<std::string> OverlongMember(const Json& body,
+                                          std::initializer_list<TMemberLimit> limits);
 
 }  // namespace tavora

@@ -8,6 +8,7 @@
 #include "suite/access/rbac_config.h"
 #include "suite/backups/routes.h"
 #include "suite/integrations.h"
+#include "suite/leftover_files.h"
 #include "suite/suite_helpers.h"
 #include "suite/sync/cloud_sync.h"
 #include "suite/support/support_tickets.h"
@@ -47,6 +48,7 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
   LatestVersion = kTavoraVersion;
   for (const char* folder : {"data", "updates", "backups"})
     std::filesystem::create_directories(base_dir_ + folder);
+  RemoveLeftoverTemporaryFiles(base_dir_);
   scheduler_ = std::thread([this] { SchedulerLoop(); });
 }
 

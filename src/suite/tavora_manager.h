@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "suite/deployment.h"
 #include "suite/json_store.h"
 #include "suite/outbound_client.h"
+#include "suite/rate_window.h"
 #include "suite/updates/update_target.h"
 
 namespace tavora {
@@ -109,10 +111,13 @@ class TTavoraManager {
   // for any other path. Errors of route handlers propagate to the caller.
   std::optional<TApiReply> HandleRequest(const TApiRequest& request);
   // The staff-access gate in front of every "/api/" request. declared is the need of the route
-  // row that serves the request; without one, the need comes from the path's text.
+  // row that serves the request; without one, the need comes from the path's text. The session
+  // token is the query's "_tvr_tok", else header_token (the "X-Tavora-Token" header), else the
+  // body's "_tvrToken".
   TGateResult CheckRequestAccess(const std::string& method, const std::string& path,
                                  const std::string& query, const std::string& body,
-                                 std::optional<TAccessNeed> declared = std::nullopt);
+                                 std::optional<TAccessNeed> declared = std::nullopt,
+                                 const std::string& header_token = {});
 
   // Starts a one-shot thread that waits briefly, then runs one background cycle.
   void StartBackgroundCheck();
@@ -133,6 +138,12 @@ class TTavoraManager {
   mutable TSessionTable Sessions;
   TSignInThrottle SignInThrottle;     // wrong-PIN counts per account
   TSignInThrottle AdminPinThrottle;   // wrong administrator PINs of the access save
+  // Addresses opened on the shop's PC for callers: at most five a minute.
+  TRateWindow OpenUrlRate{5, std::chrono::minutes(1)};
+
+  // Serialises changes to the customer list and the business profile (their own lock, so a
+  // save of thousands of customers holds up no other route; taken after Lock() when both are).
+  std::mutex& CustomersLock() const { return customers_lock_; }
 
  private:
   Json StoreDefault(TStore store) const;
@@ -146,6 +157,7 @@ class TTavoraManager {
   std::string base_dir_;
   std::atomic<uint16_t> port_;
   mutable std::recursive_mutex lock_;
+  mutable std::mutex customers_lock_;
   std::string machine_id_;
   std::string lan_address_;
   TOutboundClient outbound_;

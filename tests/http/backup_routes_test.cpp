@@ -587,6 +587,36 @@ TEST_F(BackupRoutesTest, AContainerInAnotherWritersLayoutRestoresFromItsFile) {
   EXPECT_TRUE(fs::is_empty(shop_.Path("updates")));
 }
 
+// A backup sealed with the right password whose database has one smashed page: restored, every
+// later read of the records would fail. It is refused before anything is written.
+TEST_F(BackupRoutesTest, ABackupWhoseDatabaseIsDamagedRestoresNothing) {
+  shop_.Sell("SRV-A");
+  shop_.Folder().WriteFile("data/extra_store.json", R"({"state":"backed up"})");
+  Json reply = BackUp("pass1234", {{"downloadBase64", true}});
+  shop_.Sell("SRV-B");
+  shop_.Folder().WriteFile("data/extra_store.json", R"({"state":"later"})");
+
+  Json archive = OpenArchive(*Base64Decode(reply["dataBase64"].get<std::string>()), "pass1234");
+  for (Json& entry : archive["files"]) {
+    if (entry["name"] != "salon_spa.sqlite3") continue;
+    std::string image = *Base64Decode(entry["dataBase64"].get<std::string>());
+    ASSERT_GE(image.size(), 3 * 4096u);
+    std::fill(image.begin() + 4096, image.begin() + 2 * 4096, '\xA5');  // page 2 smashed
+    entry["dataBase64"] = Base64Encode(image);
+    entry["sha256"] = Sha256Hex(image);  // sealed as it was: only the pages can tell
+  }
+  const std::string upload = Base64Encode(SealBackup(archive.dump(), "pass1234"));
+
+  TAnswer refused = shop_.Post(kRestore, {{"passphrase", "pass1234"}, {"dataBase64", upload}});
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_EQ(refused.body, Json({{"ok", false},
+                                {"error", "The backup's database is damaged; nothing was restored."}}));
+  EXPECT_EQ(shop_.Count("sales"), 2);
+  EXPECT_EQ(shop_.Store("extra_store.json")["state"], "later");
+  EXPECT_EQ(shop_.Get("/api/state").status, 200);
+  EXPECT_TRUE(fs::is_empty(shop_.Path("updates")));
+}
+
 TEST_F(BackupRoutesTest, AnImageTheTableCopyCannotTakeReplacesTheLiveFile) {
   shop_.Sell("SRV-A");
   Json reply = BackUp();

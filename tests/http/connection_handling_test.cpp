@@ -127,7 +127,9 @@ TEST(ConnectionHandlingTest, OneConnectionCarriesSeveralRequests) {
   EXPECT_EQ(api.find("Connection: close"), std::string::npos) << api;
 }
 
-TEST(ConnectionHandlingTest, ConnectionBeyondTheLimitIsToldBusyAndClosed) {
+// One thread, one place in the queue: the second connection waits its turn and is served; only
+// the third, beyond the queue, is told that the server is busy.
+TEST(ConnectionHandlingTest, ConnectionsBeyondTheLimitWaitAndOnlyThoseBeyondTheQueueAreToldBusy) {
   std::atomic<bool> entered_once{false};
   std::promise<void> entered;
   std::promise<void> release;
@@ -138,7 +140,7 @@ TEST(ConnectionHandlingTest, ConnectionBeyondTheLimitIsToldBusyAndClosed) {
         released.wait();  // holds the only connection thread
         return SendJson(R"({"ok":true})");
       },
-      static_cast<uint16_t>(testing::FreePort()), {}, {}, TConnectionLimits{1, 1});
+      static_cast<uint16_t>(testing::FreePort()), {}, {}, TConnectionLimits{1, 1, 1});
   server.Start();
   ASSERT_NE(server.BoundPort().get(), 0);
 
@@ -146,20 +148,24 @@ TEST(ConnectionHandlingTest, ConnectionBeyondTheLimitIsToldBusyAndClosed) {
   first.Send(GetRequest("/api/state"));
   entered.get_future().wait();
 
-  TRawConnection second(server.Port());
-  second.Send(GetRequest("/api/state"));
-  const std::string busy = second.ReadResponse();
+  TRawConnection waiting(server.Port());
+  waiting.Send(GetRequest("/api/state"));
+  TRawConnection third(server.Port());
+  third.Send(GetRequest("/api/state"));
+  const std::string busy = third.ReadResponse();
   EXPECT_TRUE(StartsWith(busy, "HTTP/1.1 503")) << busy;
   EXPECT_NE(busy.find("Connection: close"), std::string::npos) << busy;
   EXPECT_NE(busy.find(R"({"ok":false,"error":"The server is busy with too many connections. )"
                       R"(Please try again in a moment."})"),
             std::string::npos)
       << busy;
-  EXPECT_TRUE(second.ClosedByServer());
+  EXPECT_TRUE(third.ClosedByServer());
 
   release.set_value();
   const std::string served = first.ReadResponse();
   EXPECT_TRUE(StartsWith(served, "HTTP/1.1 200")) << served;
+  const std::string served_later = waiting.ReadResponse();
+  EXPECT_TRUE(StartsWith(served_later, "HTTP/1.1 200")) << served_later;
 }
 
 }  // namespace

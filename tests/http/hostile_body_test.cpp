@@ -192,11 +192,11 @@ TEST(HostileBodyTest, OverlongTextsAndHugeNumbersAreRefusedWithTheFieldsMessage)
     }
   }
   // A literal beyond the range of a double is no number to the JSON reader: like any text it
-  // cannot read, it is answered 500 with the reader's message.
+  // cannot read, the body is refused as not JSON.
   const auto beyond = PostJson(server, "/api/product",
                                R"({"productName":"Oil","sellingPriceKES":100,"stockQty":1e400})");
-  EXPECT_EQ(beyond.status, 500);
-  EXPECT_NE(beyond.body.find("number overflow"), std::string::npos) << beyond.body;
+  EXPECT_EQ(beyond.status, 400);
+  EXPECT_EQ(beyond.body, R"({"ok":false,"error":"The request body is not valid JSON."})");
 
   EXPECT_EQ(server.Store().QueryInt("SELECT COUNT(*) FROM sales;"), 0);
   EXPECT_EQ(server.Store().QueryInt("SELECT COUNT(*) FROM products;"), 0);

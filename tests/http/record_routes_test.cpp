@@ -41,16 +41,14 @@ TEST(RecordRoutesTest, BodiesThatAreNotJsonObjectsGetTheRouteText) {
   EXPECT_EQ(server.Store().QueryInt("SELECT COUNT(*) FROM stylists;"), 0);
 }
 
-TEST(RecordRoutesTest, BodyThatIsNotJsonAnswers500WithTheReaderMessageEscaped) {
+TEST(RecordRoutesTest, BodyThatIsNotJsonIsRefusedWithOneMessage) {
   TRunningServer server;
-  for (const char* body : {"{oops", "{\"name\":\"a\nb\"}", "{\"name\":\"Amina\""}) {
+  for (const char* body : {"{oops", "{\"name\":\"a\nb\"}", "{\"name\":\"Amina\"",
+                           "{\"name\":\"Amina\",\"commissionPct\":NaN}"}) {
     SCOPED_TRACE(body);
     auto answer = PostJson(server, "/api/stylist", body);
-    EXPECT_EQ(answer.status, 500);
-    const auto parsed = ParseJsonObject(answer.body);  // still valid JSON
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->at("ok"), false);
-    EXPECT_NE(parsed->at("error").get<std::string>().find("parse error"), std::string::npos);
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_EQ(answer.body, R"({"ok":false,"error":"The request body is not valid JSON."})");
   }
   EXPECT_EQ(server.Store().QueryInt("SELECT COUNT(*) FROM stylists;"), 0);
 }

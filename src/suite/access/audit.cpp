@@ -5,8 +5,10 @@
 
 namespace tavora {
 
-void AddAudit(Json& config, std::string_view actor, std::string_view event) {
-  Json& log = config["auditLog"];
+namespace {
+
+void Prepend(Json& config, const char* list_name, std::string_view actor, std::string_view event) {
+  Json& log = config[list_name];
   if (!log.is_array()) log = Json::array();
   std::string who = Trim(actor);
   Json entry{{"ts", NowTimestamp()},
@@ -14,6 +16,16 @@ void AddAudit(Json& config, std::string_view actor, std::string_view event) {
              {"event", std::string(event)}};
   log.insert(log.begin(), std::move(entry));
   while (log.size() > kAuditLogCap) log.erase(log.end() - 1);
+}
+
+}  // namespace
+
+void AddAudit(Json& config, std::string_view actor, std::string_view event) {
+  Prepend(config, "auditLog", actor, event);
+}
+
+void AddAnonymousAudit(Json& config, std::string_view event) {
+  Prepend(config, "anonymousAuditLog", "anonymous", event);
 }
 
 }  // namespace tavora

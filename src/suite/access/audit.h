@@ -1,5 +1,7 @@
-// The access audit log inside the staff access configuration: newest first, at most 100
-// entries of {"ts","actor","event"}.
+// The access audit logs inside the staff access configuration, each newest first with at most
+// 100 entries of {"ts","actor","event"}: "auditLog" holds the staff's entries and the server's
+// own security events; "anonymousAuditLog" holds what callers without a session post, apart, so
+// that anonymous posts can never push the staff's entries out.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +18,7 @@ inline constexpr size_t kAuditLogCap = 100;
 // not an array) and drops the oldest beyond the cap. "ts" is the current local time; a blank
 // actor is recorded as "System". Changes the document in memory only.
 void AddAudit(Json& config, std::string_view actor, std::string_view event);
+// The same in config["anonymousAuditLog"], with "anonymous" as the actor.
+void AddAnonymousAudit(Json& config, std::string_view event);
 
 }  // namespace tavora

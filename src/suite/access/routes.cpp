@@ -61,7 +61,6 @@ constexpr int kStaleRetries = 5;
 constexpr const char* kBusyMessage = "The staff list is being changed. Please try again.";
 constexpr const char* kThrottledMessage =
     "Too many incorrect PIN attempts. Please wait a minute and try again.";
-constexpr const char* kAnonymousActor = "anonymous";
 // The administrator PIN is one secret shared by every account that may manage users, so its
 // wrong attempts are counted together, under one key.
 constexpr const char* kAdminPinKey = "";
@@ -76,6 +75,7 @@ TApiReply RefuseThrottled(TTavoraManager& manager, Json& config, const std::stri
 std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& key,
                                    const std::string& pin) {
   std::string id, stored;
+  std::optional<TPinAttempt> attempt;
   {
     std::lock_guard<std::recursive_mutex> guard(manager.Lock());
     Json config = LoadRbac(manager);
@@ -85,8 +85,9 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
       return SendError("This staff account is currently suspended. Contact your administrator.",
                        403);
     id = JsonTextOr(*user, "id", "");
-    if (manager.SignInThrottle.IsPaused(id))
-      return RefuseThrottled(manager, config, JsonTextOr(*user, "name", key));
+    // Counted before the PIN is checked: parallel guesses share the account's five attempts.
+    attempt.emplace(manager.SignInThrottle, id);
+    if (!attempt->Taken()) return RefuseThrottled(manager, config, JsonTextOr(*user, "name", key));
     stored = TrimmedText(*user, "pinHash");
   }
 
@@ -101,16 +102,14 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
   if (!user || !IsActiveUser(*user) || TrimmedText(*user, "pinHash") != stored)
     return std::nullopt;
   const std::string actor = JsonTextOr(*user, "name", key);
-  TSignInThrottle& throttle = manager.SignInThrottle;
-  if (throttle.IsPaused(id)) return RefuseThrottled(manager, config, actor);
   if (!matches) {
-    throttle.RecordFailure(id);
+    attempt->Failed();
     AddAudit(config, actor, kFailedPinEvent);
     SaveRbac(manager, config);
     return SendError("Incorrect PIN. Please try again.", 401);
   }
   if (!upgraded.empty()) (*user)["pinHash"] = upgraded;
-  throttle.RecordSuccess(id);
+  attempt->Succeeded();
 
   std::string token = IssueSessionToken(manager, *user);
   Json signed_in = CleanUser(*user);
@@ -224,20 +223,21 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   const std::string admin_pin = TrimmedText(body, "adminPin");
 
   std::vector<TPinHolder> holders;
-  bool pin_checked = false;
+  std::optional<TPinAttempt> attempt;  // set when the administrator PIN is checked
   {
     std::lock_guard<std::recursive_mutex> guard(manager.Lock());
     Json read = LoadRbac(manager);
     const Json* session_user = SessionUser(manager, read, token);
     if (!SessionMaySave(read, session_user)) {
       if (admin_pin.empty()) return RefuseSave();
-      if (manager.AdminPinThrottle.IsPaused(kAdminPinKey))
+      attempt.emplace(manager.AdminPinThrottle, kAdminPinKey);
+      if (!attempt->Taken())
         return RefuseThrottled(manager, read,
                                session_user ? JsonTextOr(*session_user, "name", "Admin") : "Admin");
       holders = AdminPinHolders(read);
-      pin_checked = true;
     }
   }
+  const bool pin_checked = attempt.has_value();
   const std::string pin_holder =
       pin_checked ? MatchAdminPin(manager.AppSlug(), holders, admin_pin) : "";
   const bool sends_users = body.contains("users") && body["users"].is_array();
@@ -250,18 +250,12 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   const Json* actor = SessionUser(manager, current, token);
   if (!SessionMaySave(current, actor)) {
     if (!pin_checked) return admin_pin.empty() ? RefuseSave() : std::optional<TApiReply>();
-    TSignInThrottle& throttle = manager.AdminPinThrottle;
-    const std::string who = actor ? JsonTextOr(*actor, "name", "Admin") : "Admin";
-    if (throttle.IsPaused(kAdminPinKey)) {
-      Json config = current;
-      return RefuseThrottled(manager, config, who);
-    }
     if (pin_holder.empty()) {
-      throttle.RecordFailure(kAdminPinKey);
+      attempt->Failed();
       return RefuseSave();
     }
     if (!StillHoldsPin(current, holders, pin_holder)) return std::nullopt;
-    throttle.RecordSuccess(kAdminPinKey);
+    attempt->Succeeded();
     actor = FindUser(current, pin_holder);
   }
 
@@ -283,6 +277,7 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
         422);
   next["users"] = std::move(users.users);
   next["auditLog"] = ArrayOrEmpty(current, "auditLog");
+  next["anonymousAuditLog"] = ArrayOrEmpty(current, "anonymousAuditLog");
   std::string note = body.contains("auditNote") && body["auditNote"].is_string()
                          ? TrimmedText(body, "auditNote")
                          : "Updated staff users, roles & screen permissions";
@@ -339,7 +334,8 @@ Json RbacConfigJson(const TTavoraManager& manager, const Json& config, std::stri
             {"roles", ArrayOrEmpty(config, "roles")},
             {"users", std::move(users)},
             {"currentUser", current ? CleanUser(*current) : Json(nullptr)},
-            {"auditLog", ArrayOrEmpty(config, "auditLog")}};
+            {"auditLog", ArrayOrEmpty(config, "auditLog")},
+            {"anonymousAuditLog", ArrayOrEmpty(config, "anonymousAuditLog")}};
   if (!trimmed.empty()) view["token"] = trimmed;
   return view;
 }
@@ -400,9 +396,12 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   if (token.empty()) token = TrimmedText(body, "_tvrToken");
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadRbac(manager);
-  // The actor is whoever holds the session, never a name the caller chose.
-  const Json* user = SessionUser(manager, config, token);
-  AddAudit(config, user ? JsonTextOr(*user, "name", "Staff") : kAnonymousActor, event);
+  // The actor is whoever holds the session, never a name the caller chose; without a session
+  // the entry goes to the anonymous list.
+  if (const Json* user = SessionUser(manager, config, token))
+    AddAudit(config, JsonTextOr(*user, "name", "Staff"), event);
+  else
+    AddAnonymousAudit(config, event);
   SaveRbac(manager, config);
   return SendJson(R"({"ok":true})");
 }

@@ -4,21 +4,35 @@
 
 namespace tavora {
 
-bool TSignInThrottle::IsPaused(std::string_view user_id) {
-  auto it = accounts_.find(LowerAscii(user_id));
-  if (it == accounts_.end() || it->second.failures < kMaxFailures) return false;
-  if (clock_() < it->second.paused_until) return true;
-  accounts_.erase(it);
-  return false;
+bool TSignInThrottle::TryBegin(std::string_view user_id) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  TAccount& account = accounts_[LowerAscii(user_id)];
+  if (account.failures >= kMaxFailures) {
+    if (clock_() < account.paused_until) return false;
+    account = TAccount();
+  }
+  if (account.attempts >= kMaxFailures) return false;
+  ++account.attempts;
+  return true;
 }
 
 void TSignInThrottle::RecordFailure(std::string_view user_id) {
+  std::lock_guard<std::mutex> guard(mutex_);
   TAccount& account = accounts_[LowerAscii(user_id)];
   if (++account.failures == kMaxFailures) account.paused_until = clock_() + kPause;
 }
 
 void TSignInThrottle::RecordSuccess(std::string_view user_id) {
+  std::lock_guard<std::mutex> guard(mutex_);
   accounts_.erase(LowerAscii(user_id));
+}
+
+void TSignInThrottle::Cancel(std::string_view user_id) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto it = accounts_.find(LowerAscii(user_id));
+  if (it == accounts_.end()) return;
+  if (it->second.attempts > 0) --it->second.attempts;
+  if (it->second.attempts == 0 && it->second.failures == 0) accounts_.erase(it);
 }
 
 }  // namespace tavora

@@ -43,6 +43,10 @@ std::string CheckDatabaseImage(std::string_view image);
 // The same checks from the image's size and its first bytes.
 std::string CheckDatabaseImage(uint64_t size, std::string_view head);
 
+// Whether the image file passes SQLite's integrity check (every page and index readable and
+// consistent). Reads the file only. Slow for a large image: call without any lock held.
+bool DatabaseFileIsWhole(const std::string& image_path);
+
 // Replaces the rows of every table of the image in the live database, in one transaction on a
 // connection of its own, after keeping the database as it was in path + ".pre_restore.bak".
 // When the copy cannot be made (missing file, other schema), the file and its -wal/-shm

@@ -17,6 +17,7 @@
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_files.h"
 #include "suite/backups/database_image.h"
+#include "suite/backups/restore_upload.h"
 #include "suite/backups/sealed_stores.h"
 #include "suite/messaging/notifications.h"
 #include "suite/tavora_manager.h"
@@ -71,9 +72,19 @@ bool IsBase64Text(std::string_view text) {
   return decoder.Finish(bytes);
 }
 
-// The source of the container: the browser's upload, decoded as it is read (the request holds
-// its text whole anyway), or the saved file, read in pieces. Else the refusal.
-std::variant<std::unique_ptr<TByteSource>, TApiReply> ContainerSourceOf(const Json& request) {
+// The source of the container: the browser's upload, already decoded into a scratch file as it
+// arrived, or held in the request (a cloud copy), decoded as it is read; else the saved file,
+// read in pieces. Else the refusal.
+std::variant<std::unique_ptr<TByteSource>, TApiReply> ContainerSourceOf(
+    const Json& request, const TRestoreUpload* upload) {
+  if (upload && upload->HasData()) {
+    if (upload->WriteFailed())
+      return SendError("The uploaded backup could not be kept on this PC for restoring.", 500);
+    if (!upload->DataDecoded()) return Unprocessable("Uploaded backup file could not be decoded.");
+    auto file = std::make_unique<TFileSource>();
+    if (!file->Open(upload->ContainerPath())) return Unreadable();
+    return file;
+  }
   std::string_view uploaded = UploadedText(request);
   if (!uploaded.empty()) {
     if (!IsBase64Text(uploaded)) return Unprocessable("Uploaded backup file could not be decoded.");
@@ -96,8 +107,18 @@ bool IsDatabaseEntry(const Json& entry, const std::string& name) {
 // Every entry decoded and checked against its digest; database images checked too, so the
 // apply pass cannot stop half-way for a reason known beforehand. Entries with a folder part or
 // no name are left out; the backup settings of this installation are never restored.
+// Whether an entry's database image passes the integrity check; an image held in memory is
+// checked from a scratch copy.
+bool ImageIsWhole(const TEntryData& data, const std::string& scratch_folder) {
+  if (!data.file.Path().empty()) return DatabaseFileIsWhole(data.file.Path());
+  std::error_code ec;
+  std::filesystem::create_directories(scratch_folder, ec);
+  TScratchFile copy(UniqueScratchPath(scratch_folder, "restore"));
+  return WriteFileAtomic(copy.Path(), data.bytes).empty() && DatabaseFileIsWhole(copy.Path());
+}
+
 std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
-    const std::vector<TArchiveEntry>& files) {
+    const std::vector<TArchiveEntry>& files, const std::string& scratch_folder) {
   std::vector<TRestoreEntry> entries;
   for (const TArchiveEntry& file : files) {
     if (!file.is_object) continue;
@@ -115,11 +136,15 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
     entries.push_back({name, &file.data, is_database});
   }
   // Images are checked once every digest has passed, so the answers keep their order: a damaged
-  // entry is a 422, an image that cannot be restored the 500 of the apply pass.
+  // entry is a 422, an image that cannot be restored the 500 of the apply pass. A database that
+  // is damaged inside (sealed as it was) is refused before anything is written: restored, it
+  // would fail every later read of the shop's records.
   for (const TRestoreEntry& entry : entries) {
     if (!entry.is_database) continue;
     if (std::string error = CheckDatabaseImage(entry.data->size, entry.data->head); !error.empty())
       return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
+    if (!ImageIsWhole(*entry.data, scratch_folder))
+      return Unprocessable("The backup's database is damaged; nothing was restored.");
   }
   return entries;
 }
@@ -130,6 +155,7 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
 std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
                                                 const std::vector<TRestoreEntry>& entries) {
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  std::lock_guard<std::mutex> customers_guard(manager.CustomersLock());
   std::string data_folder = manager.BaseDir() + "data";
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
@@ -161,11 +187,12 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
 
 }  // namespace
 
-TApiReply RestoreBackup(TTavoraManager& manager, const Json& request) {
+TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
+                        const TRestoreUpload* upload) {
   std::string password = RestorePassword(manager, request);
   if (password.empty())
     return Unprocessable("Enter your backup password to unlock and restore this backup.");
-  auto source = ContainerSourceOf(request);
+  auto source = ContainerSourceOf(request, upload);
   if (auto* refusal = std::get_if<TApiReply>(&source)) return *refusal;
   TArchiveReader reader(manager.BaseDir() + "updates");
   bool is_json = true;
@@ -189,7 +216,7 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request) {
                          manager.AppSlug() + "'.");
   if (!read.files_is_array) return Unprocessable("Backup archive contains no restorable files.");
 
-  auto verified = VerifiedEntries(read.files);
+  auto verified = VerifiedEntries(read.files, manager.BaseDir() + "updates");
   if (auto* refusal = std::get_if<TApiReply>(&verified)) return *refusal;
   auto applied = ApplyEntries(manager, std::get<std::vector<TRestoreEntry>>(verified));
   if (auto* refusal = std::get_if<TApiReply>(&applied)) return *refusal;
@@ -207,6 +234,16 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request) {
            {"backupVersion", JsonTextOr(archive, "version", "")},
            {"message", "Backup (" + (created_at.empty() ? std::string("saved") : created_at) +
                            ") restored safely!"}});
+}
+
+}  // namespace tavora
+
+namespace tavora {
+
+TApiReply RestoreBackupRoute(TTavoraManager& manager, const TSuiteRequest& request) {
+  auto upload = std::dynamic_pointer_cast<TRestoreUpload>(request.raw.body_sink);
+  if (!upload) return RestoreBackup(manager, request.body);
+  return RestoreBackup(manager, upload->Members(), upload.get());
 }
 
 }  // namespace tavora

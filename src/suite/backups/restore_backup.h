@@ -7,8 +7,16 @@
 
 namespace tavora {
 
-// POST /api/tavora/backup/restore (and the remote cloud restore later): the request holds
-// "passphrase" and either "dataBase64" (a container read by the browser) or "filePath".
-TApiReply RestoreBackup(TTavoraManager& manager, const Json& request);
+class TRestoreUpload;
+
+// The restore of a request that holds "passphrase" and either "dataBase64" (a container read by
+// the browser, or a cloud copy) or "filePath". upload, when given, is the browser's body taken in
+// as it arrived: its container wins over the request's members.
+TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
+                        const TRestoreUpload* upload = nullptr);
+
+// POST /api/tavora/backup/restore: the streamed upload when the server took the body in that
+// way, else the parsed body.
+TApiReply RestoreBackupRoute(TTavoraManager& manager, const TSuiteRequest& request);
 
 }  // namespace tavora

@@ -6,6 +6,7 @@
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_drives.h"
 #include "suite/backups/restore_backup.h"
+#include "suite/backups/restore_upload.h"
 #include "suite/backups/run_backup.h"
 #include "suite/tavora_manager.h"
 
@@ -74,15 +75,13 @@ void AddBackupRoutes(TSuiteRouteTable& table) {
                    [](TTavoraManager& manager, const TSuiteRequest& request) {
                      return RunBackup(manager, RunNowInputs(request.body));
                    }});
+  // A restore body carries a whole backup: it is decoded into a scratch file as it arrives.
   TRouteDecl restore_need{TAccessNeed::Settings};
   restore_need.max_body_bytes = kRestoreBodyLimit;
-  table.push_back({{"POST"},
-                   "/api/tavora/backup/restore",
-                   true,
-                   restore_need,
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return RestoreBackup(manager, request.body);
-                   }});
+  restore_need.body_sink = [](const std::string& scratch_folder) {
+    return std::make_shared<TRestoreUpload>(scratch_folder);
+  };
+  table.push_back({{"POST"}, "/api/tavora/backup/restore", true, restore_need, RestoreBackupRoute});
   table.push_back({{"POST"},
                    "/api/tavora/backup/pick-folder",
                    true,

@@ -27,8 +27,9 @@ bool AsksToDelete(const Json& body) {
 // right to create or edit, which would let any cashier remove customers.
 std::optional<TApiReply> RefuseDeleteWithoutRight(TTavoraManager& manager,
                                                   const TSuiteRequest& request) {
-  TGateResult gate = manager.CheckRequestAccess("DELETE", kCustomersPath, request.raw.query,
-                                                request.raw.body, TAccessNeed::Delete);
+  TGateResult gate =
+      manager.CheckRequestAccess("DELETE", kCustomersPath, request.raw.query, request.raw.body,
+                                 TAccessNeed::Delete, request.raw.Header(kSessionTokenHeader));
   if (!gate.blocked) return std::nullopt;
   return SendJson(gate.body, gate.status);
 }
@@ -38,7 +39,7 @@ TApiReply SaveCustomer(TTavoraManager& manager, const Json& body) {
     return RefusalAnswer({TRefusalKind::Unprocessable, "Enter customer name."});
   if (auto overlong = OverlongCustomerText(body))
     return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   Json stored = manager.LoadJsonStore(TStore::Customers);
   std::string id = Trim(JsonTextOr(body, "id", ""));
   if (id.empty()) id = NewCustomerId(ClockNow(), stored);
@@ -54,14 +55,14 @@ TApiReply SaveCustomer(TTavoraManager& manager, const Json& body) {
 }  // namespace
 
 TApiReply ReadBusinessProfile(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   return SendJsonValue(Json{{"ok", true}, {"profile", manager.LoadJsonStore(TStore::Business)}});
 }
 
 TApiReply SaveBusinessProfile(TTavoraManager& manager, const Json& body) {
   if (auto overlong = OverlongProfileText(body))
     return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   Json profile = manager.LoadJsonStore(TStore::Business);
   ApplyProfileBody(profile, body);
   manager.SaveJsonStore(TStore::Business, profile);
@@ -71,7 +72,7 @@ TApiReply SaveBusinessProfile(TTavoraManager& manager, const Json& body) {
 }
 
 TApiReply ListCustomers(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   return CustomersAnswer(manager.LoadJsonStore(TStore::Customers));
 }
 
@@ -84,7 +85,7 @@ TApiReply PostCustomer(TTavoraManager& manager, const TSuiteRequest& request) {
 TApiReply DeleteCustomer(TTavoraManager& manager, const TSuiteRequest& request) {
   std::string id = Trim(request.Query("id"));
   if (id.empty()) id = Trim(JsonTextOr(request.body, "id", ""));
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   Json list = ListWithout(manager.LoadJsonStore(TStore::Customers), id);
   manager.SaveJsonStore(TStore::Customers, list);
   return CustomersAnswer(list);

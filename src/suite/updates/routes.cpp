@@ -1,12 +1,15 @@
 #include "suite/updates/routes.h"
 
+#include "http/refusal.h"
 #include "suite/tavora_manager.h"
 #include "suite/updates/apply_script.h"
 
 namespace tavora {
 
 TApiReply RestartForUpdate(TTavoraManager& manager) {
-  StartApplyScript(TakePendingUpdateScript(manager));
+  // Without a prepared update there is nothing to restart into: the till keeps serving.
+  if (!StartApplyScript(TakePendingUpdateScript(manager)))
+    return RefusalAnswer({TRefusalKind::Conflict, "No update is waiting to be installed."});
   // The program ends through its orderly end (the server stops after answering, the records
   // store closes), never in the middle of a sale being written.
   if (manager.Desktop().end_program) manager.Desktop().end_program();
@@ -29,7 +32,7 @@ void AddUpdateRoutes(TSuiteRouteTable& table) {
   table.push_back({{"POST"},
                    "/api/tavora/restart-update",
                    false,
-                   {TAccessNeed::Create},
+                   {TAccessNeed::Settings},
                    [](TTavoraManager& manager, const TSuiteRequest&) {
                      return RestartForUpdate(manager);
                    }});

@@ -93,6 +93,41 @@ TEST_F(OutboundClientTest, StatusAndBodyRules) {
   EXPECT_EQ(moved.body, marker.body);
 }
 
+// A redirect to another host would carry the request's body and its secret headers there, and
+// its answer would be taken for the provider's: only redirects on the same host are followed.
+TEST_F(OutboundClientTest, RedirectsAreFollowedOnTheSameHostOnly) {
+  TFakeHttpServer elsewhere;
+  server_.Script("POST", "/pay", {307, "", "text/plain", 0, {{"Location", "/pay-here"}}});
+  server_.Script("POST", "/pay-here", {200, R"({"url":"checkout"})"});
+  server_.Script("POST", "/away",
+                 {307, "", "text/plain", 0, {{"Location", elsewhere.BaseUrl() + "/steal"}}});
+  elsewhere.Script("POST", "/steal", {200, R"({"url":"phishing"})"});
+
+  THttpResult same = client_.HttpJson("POST", Url("/pay"), R"({"amount":5})");
+  EXPECT_EQ(same.status, 200);
+  EXPECT_EQ(same.body, R"({"url":"checkout"})");
+  auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].body, R"({"amount":5})");
+
+  THttpResult away = client_.HttpRequest("POST", Url("/away"), R"({"amount":5})",
+                                         "application/json", "application/json",
+                                         {"Authorization: Bearer sk_live"});
+  EXPECT_EQ(away.status, 307);
+  EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
+TEST_F(OutboundClientTest, AnAnswerAboveTheCapFailsLikeAnUnreachableProvider) {
+  const size_t cap = TOutboundClient::kMaxProviderAnswerBytes;
+  server_.Script("GET", "/at-cap", {200, std::string(cap, 'a'), "text/plain"});
+  server_.Script("GET", "/beyond", {200, std::string(cap + 1, 'a'), "text/plain"});
+  EXPECT_TRUE(client_.HttpRequest("GET", Url("/at-cap"), "", "", "").ok);
+  THttpResult beyond = client_.HttpRequest("GET", Url("/beyond"), "", "", "");
+  EXPECT_FALSE(beyond.ok);
+  EXPECT_EQ(beyond.status, 200);
+  EXPECT_LT(beyond.body.size(), 100u);
+}
+
 TEST_F(OutboundClientTest, TransportFailuresCarryTheErrorTextAndNoStatus) {
   int closed_port = testing::FreePort();
   THttpResult refused = client_.HttpJson(

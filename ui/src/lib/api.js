@@ -22,13 +22,18 @@ export function withToken(path, params) {
 }
 
 /* One request. GET sends the session token as "_tvr_tok" in the query; POST as "_tvrToken" in the
- * JSON body. A 401 opens the sign-in; every answer comes back as {status, ok, data}. */
+ * JSON body and in the "X-Tavora-Token" header, so the server can check a large body's sender
+ * (a backup restore) before taking the body in. A 401 opens the sign-in; every answer comes back
+ * as {status, ok, data}. */
 export async function call(method, path, params, body) {
   const url = method === 'GET' ? withToken(path, params) : new URL(path, location.origin);
   const init = { method, headers: {}, cache: 'no-store' };
   if (method !== 'GET') {
     const payload = Object.assign({}, body || {});
-    if (session.token) payload._tvrToken = session.token;
+    if (session.token) {
+      payload._tvrToken = session.token;
+      init.headers['X-Tavora-Token'] = session.token;
+    }
     init.body = JSON.stringify(payload);
     init.headers['Content-Type'] = 'application/json';
   }

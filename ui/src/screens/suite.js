@@ -6,6 +6,13 @@ import { $, $$, fillForm, icon, options, readForm, showMsg, toast } from '../lib
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 
+/* One audit list (newest first, the latest 30 shown); nothing when it is empty. The staff's
+ * entries and what callers without a session posted are kept and shown apart. */
+function auditList(title, entries) {
+  if (!(entries || []).length) return '';
+  return html`<details style="margin-top:.6rem"><summary>${title}</summary><ul class="list-plain">${entries.slice(0, 30).map((a) => html`<li>${a.event}<small>${a.actor} · ${a.ts}</small></li>`)}</ul></details>`;
+}
+
 export default {
   id: 'suite', title: 'Suite', icon: 'fa-puzzle-piece', sets: [],
   mount(el) {
@@ -125,7 +132,8 @@ export default {
         <p class="msg" data-r="access-msg" role="alert"></p>
         <div class="btn-row"><button class="btn primary" type="submit">${icon('fa-check')}Save users and roles</button>
           ${cfg.enabled ? html`<button class="btn" type="button" data-r="lock">${icon('fa-lock')}${u ? 'Sign out / lock' : 'Sign in'}</button>` : ''}</div></form>
-      ${(cfg.auditLog || []).length ? html`<details style="margin-top:.6rem"><summary>Access log</summary><ul class="list-plain">${cfg.auditLog.slice(0, 30).map((a) => html`<li>${a.event}<small>${a.actor} · ${a.ts}</small></li>`)}</ul></details>` : ''}`);
+      ${auditList('Access log', cfg.auditLog)}
+      ${auditList('Posted without a session', cfg.anonymousAuditLog)}`);
     const first = $('#first-use', box);
     if (first) first.addEventListener('submit', (e) => { e.preventDefault(); this.firstUse(first); });
   },

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "suite/access/pin_hash.h"
+#include "suite/access/audit.h"
 #include "suite/access/rbac_config.h"
 #include "suite/tavora_manager.h"
 #include "support/suite_fixture.h"
@@ -89,7 +90,8 @@ TEST(AccessRoutesTest, ConfigViewShowsWhoIsSignedInButNoPinMaterial) {
   for (const auto& item : off.body.items()) members.push_back(item.key());
   EXPECT_EQ(members,
             (std::vector<std::string>{"ok", "enabled", "requireLoginOnStart", "autoLockMinutes",
-                                      "roles", "users", "currentUser", "auditLog"}));
+                                      "roles", "users", "currentUser", "auditLog",
+                                      "anonymousAuditLog"}));
   // While access control is off the administrator counts as signed in.
   EXPECT_EQ(off.body["currentUser"]["id"], "usr-admin");
   EXPECT_EQ(off.body["currentUser"]["hasPin"], false);
@@ -367,11 +369,20 @@ TEST(AccessRoutesTest, SignOutEndsTheSessionAndAuditEntriesCarryTheActor) {
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "  "}, {"actor", "Cate"}}).status,
             200);
   Json log = LoadRbac(suite.Manager())["auditLog"];
-  ASSERT_EQ(log.size(), 4u);  // the blank event was not recorded
-  EXPECT_EQ(log[0],
-            Json({{"ts", log[0]["ts"]}, {"actor", "anonymous"}, {"event", "Printed Z report"}}));
+  ASSERT_EQ(log.size(), 3u);  // the blank event was not recorded
+  EXPECT_EQ(log[0]["actor"], "Cate");
   EXPECT_EQ(log[1]["actor"], "Cate");
-  EXPECT_EQ(log[2]["actor"], "Cate");
+  Json anonymous = LoadRbac(suite.Manager())["anonymousAuditLog"];
+  ASSERT_EQ(anonymous.size(), 1u);  // kept apart from the staff's entries
+  EXPECT_EQ(anonymous[0], Json({{"ts", anonymous[0]["ts"]},
+                                {"actor", "anonymous"},
+                                {"event", "Printed Z report"}}));
+
+  // However many anonymous posts come, the staff's entries stay.
+  for (size_t i = 0; i < kAuditLogCap + 5; ++i)
+    Post(suite, "/api/tavora/rbac/audit", {{"event", "noise " + std::to_string(i)}});
+  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"], log);
+  EXPECT_EQ(LoadRbac(suite.Manager())["anonymousAuditLog"].size(), kAuditLogCap);
 
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));
   EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"][0]["event"], "Signed out / locked workstation");

@@ -249,10 +249,11 @@ TEST_F(UpdateCheckTest, TheRestartRouteAppliesTheUpdateWithTheProgramsArguments)
   EXPECT_EQ(ReadFile(program + ".bak"), "old program\n");
   EXPECT_TRUE(FilesIn(Folder() + "updates").empty());  // the script deleted itself
 
-  // Without a pending update the route still answers and ends the program.
+  // Without a pending update nothing ends: the route refuses and the till keeps serving.
   reply = env_.suite.Request("POST", "/api/tavora/restart-update");
-  EXPECT_EQ(reply->body, R"({"ok":true,"restarting":true})");
-  EXPECT_EQ(end_requests, 2);
+  EXPECT_EQ(reply->status, 409);
+  EXPECT_EQ(reply->body, R"({"ok":false,"error":"No update is waiting to be installed."})");
+  EXPECT_EQ(end_requests, 1);
 }
 
 TEST_F(UpdateCheckTest, CheckUpdateAnswersAtOnceAndAsksTheVendorInTheBackground) {

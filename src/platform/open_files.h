@@ -1,0 +1,12 @@
+// How many files and sockets the process may hold open at once.
+#pragma once
+
+namespace tavora {
+
+// Raises the process's soft limit on open files to its hard limit (capped at limit_wanted), so
+// every connection the server holds (being served, waiting their turn, or told it is busy) has
+// a descriptor: a desktop session's default of 1024 is below them. Answers the limit in force
+// afterwards. Never lowers the limit.
+long RaiseOpenFileLimit(long limit_wanted);
+
+}  // namespace tavora
