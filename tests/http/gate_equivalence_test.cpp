@@ -124,6 +124,7 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
       {"GET", "/api/tavora/backup/status", "S......"},
       {"GET", "/api/tavora/backup/download", "S..E.EE"},
       {"POST", "/api/tavora/backup/run-now", "S.RRRRR"},
+      {"POST", "/api/tavora/restart-update", "S.RRRRR"},  // changed: was "S...WWW"
       {"POST", "/api/tavora/backup/cloud/status", "S......"},
       {"GET", "/api/tavora/sync/export", "S..E.EE"},
       {"POST", "/api/tavora/error-report", "......."},
@@ -146,11 +147,12 @@ TEST(GateEquivalenceTest, EveryRouteGetsTheSameGateAnswerForEveryRole) {
   }
 }
 
-// Routes that came after the gate read its needs from the rows: their need is their own, and
-// the path-text rules never knew them.
+// Routes whose need is their own: added after the gate read its needs from the rows (the
+// path-text rules never knew them), or raised since (ending the program for an update).
 bool AddedWithItsOwnNeed(const std::string& path) {
   return path == "/api/export/sales.csv" || path == "/api/tavora/backup/cloud/restore" ||
-         path == "/api/tavora/backup/cloud/delete";
+         path == "/api/tavora/backup/cloud/delete" ||
+         path == "/api/tavora/restart-update";  // ending the program needs the settings right
 }
 
 // Every row of both tables, for every caller: the row's declared need gives the answer that the

@@ -275,6 +275,8 @@ TEST(HardeningTest, ACustomerSaveHoldsUpNoOtherRoute) {
     });
     EXPECT_EQ(server.Client().Get(("/api/state?_tvr_tok=" + admin).c_str())->status, 200);
     EXPECT_EQ(server.Client().Get("/api/tavora/rbac/config")->status, 200);
+    EXPECT_EQ(server.Client().Get(("/api/tavora/customers?_tvr_tok=" + admin).c_str())->status,
+              200);
     EXPECT_EQ(PostJson(server, "/api/tavora/integrations",
                        Json{{"simNetwork", "Safaricom"}, {"_tvrToken", admin}}.dump())
                   .status,

@@ -54,8 +54,9 @@ TApiReply SaveCustomer(TTavoraManager& manager, const Json& body) {
 
 }  // namespace
 
+// Reads take no lock: every save replaces the file in one rename, so a read sees the whole
+// file before or after it, and never waits for a save of thousands of customers.
 TApiReply ReadBusinessProfile(TTavoraManager& manager) {
-  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   return SendJsonValue(Json{{"ok", true}, {"profile", manager.LoadJsonStore(TStore::Business)}});
 }
 
@@ -72,7 +73,6 @@ TApiReply SaveBusinessProfile(TTavoraManager& manager, const Json& body) {
 }
 
 TApiReply ListCustomers(TTavoraManager& manager) {
-  std::lock_guard<std::mutex> guard(manager.CustomersLock());
   return CustomersAnswer(manager.LoadJsonStore(TStore::Customers));
 }
 

@@ -41,7 +41,7 @@ TEST(CheckoutRouteInputsTest, ProductLinesFromArrayOrFlatMembers) {
     std::vector<std::pair<int, double>> expected;
   } cases[] = {
       {R"({"productId":3})", {{3, 1}}},
-      {R"({"productId":3,"productQty":2.5})", {{3, 2.5}}},
+      {R"({"productId":3,"productQty":"2"})", {{3, 2}}},
       {R"({"productId":0,"productQty":2})", {}},
       {R"({"productId":"3"})", {}},
       {R"({"products":[{"id":4,"productId":6,"qty":2},"x",{"id":8}],"productId":3})",

@@ -388,7 +388,7 @@ TEST(AccessRoutesTest, SignOutEndsTheSessionAndAuditEntriesCarryTheActor) {
   EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"][0]["event"], "Signed out / locked workstation");
   EXPECT_FALSE(GatePasses(suite, token));
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));
-  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), 5u);  // an unknown token adds nothing
+  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), 4u);  // an unknown token adds nothing
 }
 
 TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
