@@ -224,7 +224,8 @@ def backup_rounds(program, app_folder, database, rounds, rng):
         worker = threading.Thread(target=post, args=(base, path, body, 120), daemon=True)
         kept = saved_backups(app_folder)
         worker.start()
-        time.sleep(rng.uniform(0.05, 0.6))
+        # A restore checks the whole container before it writes anything: cut it later.
+        time.sleep(rng.uniform(0.3, 2.0) if restoring else rng.uniform(0.05, 0.6))
         program.kill()
         left = temporary_files(app_folder)
         base = program.start()
