@@ -254,53 +254,78 @@ std::optional<TApiReply> TSalonSpaApiThread::RefuseBeforeBody(const httplib::Req
   return std::nullopt;
 }
 
-void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
-                                       const httplib::ContentReader& reader) const {
-  const size_t limit = body_limits_.For(req.method, req.path);
-  const TBodySinkFactory make_sink = body_limits_.SinkFor(req.method, req.path);
-  std::shared_ptr<TBodySink> sink = make_sink ? make_sink(body_limits_.scratch_folder) : nullptr;
-  std::string body;
+namespace {
+
+// One body on its way in: counted against the route's limit, checked by the gate once it grows
+// past kBodyBytesBeforeGate (a body sent in chunks has no length beforehand; declared lengths
+// and streamed bodies were checked before reading), and kept whole or handed to the sink.
+struct TBodyIntake {
+  TBodyIntake(size_t route_limit, std::function<std::optional<TApiReply>()> gate,
+              std::shared_ptr<TBodySink> body_sink, bool gate_already_asked)
+      : limit(route_limit),
+        ask_gate(std::move(gate)),
+        sink(std::move(body_sink)),
+        gate_asked(gate_already_asked) {}
+
+  size_t limit;
+  std::function<std::optional<TApiReply>()> ask_gate;
+  std::shared_ptr<TBodySink> sink;
+  bool gate_asked;
   size_t received = 0;
-  bool sink_refused = false;
-  // A body sent in chunks has no length beforehand: the gate is asked once it grows past what
-  // an unchecked caller may send (declared lengths were checked before reading).
-  bool gate_asked = sink || DeclaredLength(req) > kBodyBytesBeforeGate;
   std::optional<TApiReply> gate_refusal;
-  // Returning false stops the reading: nothing past the limit is taken in.
-  auto within_limits = [&](size_t length) {
+  bool sink_refused = false;
+  std::string body;
+
+  // False stops the reading: nothing past the limit or a refusal is taken in.
+  bool Count(size_t length) {
     received += length;
     if (received > limit) return false;
     if (!gate_asked && received > kBodyBytesBeforeGate) {
       gate_asked = true;
-      gate_refusal = GateBeforeBody(req);
+      gate_refusal = ask_gate();
     }
     return !gate_refusal;
-  };
-  auto keep = [&](const char* data, size_t length) {
-    if (!within_limits(length)) return false;
+  }
+  bool Take(const char* data, size_t length) {
+    if (!Count(length)) return false;
     if (!sink) {
       body.append(data, length);
       return true;
     }
     sink_refused = !sink->Add(std::string_view(data, length));
     return !sink_refused;
-  };
-  auto count_only = [&](const char*, size_t length) { return within_limits(length); };
+  }
+};
+
+}  // namespace
+
+void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) const {
+  const TBodySinkFactory make_sink = body_limits_.SinkFor(req.method, req.path);
+  TBodyIntake intake(body_limits_.For(req.method, req.path),
+                     [this, &req] { return GateBeforeBody(req); },
+                     make_sink ? make_sink(body_limits_.scratch_folder) : nullptr,
+                     make_sink || DeclaredLength(req) > kBodyBytesBeforeGate);
   // Form uploads are only counted: the routes take JSON, and such a body always reached them
   // empty.
   const bool multipart = req.is_multipart_form_data();
-  const bool read = multipart
-                        ? reader([](const httplib::MultipartFormData&) { return true; }, count_only)
-                        : reader(keep);
-  if (received > limit) return AnswerTooLarge(res);
-  if (gate_refusal) return AnswerAndClose(*gate_refusal, res);
-  if (sink && !multipart && (sink_refused || !read || !sink->Finish())) return AnswerNotJson(res);
+  const bool read =
+      multipart ? reader([](const httplib::MultipartFormData&) { return true; },
+                         [&intake](const char*, size_t length) { return intake.Count(length); })
+                : reader([&intake](const char* data, size_t length) {
+                    return intake.Take(data, length);
+                  });
+  if (intake.received > intake.limit) return AnswerTooLarge(res);
+  if (intake.gate_refusal) return AnswerAndClose(*intake.gate_refusal, res);
+  if (multipart) intake.sink = nullptr;
+  if (intake.sink && (intake.sink_refused || !read || !intake.sink->Finish()))
+    return AnswerNotJson(res);
   if (!read) {
     res.status = 400;
     res.set_header("Connection", "close");
     return;
   }
-  Handle(req, multipart ? std::string() : std::move(body), res, multipart ? nullptr : sink);
+  Handle(req, std::move(intake.body), res, std::move(intake.sink));
 }
 
 void TSalonSpaApiThread::Handle(const httplib::Request& req, std::string body,

@@ -1,12 +1,7 @@
 // What a hostile LAN neighbour or a busy Saturday would try, through the real server: ending the
 // program, large bodies before sign-in, PIN guesses in parallel, opening links on the shop's PC,
 // quantities that are not quantities, texts without end, and a customer save holding up the shop.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <future>
 #include <map>
@@ -28,6 +23,7 @@ namespace tavora {
 namespace {
 
 using testing::PostJson;
+using testing::RawExchange;
 using testing::SignInAs;
 using testing::TPostAnswer;
 using testing::TRunningServer;
@@ -35,32 +31,6 @@ using testing::WriteStaffAccounts;
 
 const char* const kSignInRequired =
     R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})";
-
-// Sends head, then as much of body as the server takes, on a raw connection; what came back
-// within five seconds (empty when nothing did).
-std::string RawExchange(int port, const std::string& head, const std::string& body = {}) {
-  const int sock = socket(AF_INET, SOCK_STREAM, 0);
-  timeval limit{5, 0};
-  setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    send(sock, head.data(), head.size(), MSG_NOSIGNAL);
-    for (size_t sent = 0; sent < body.size();) {
-      const ssize_t n = send(sock, body.data() + sent, body.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;  // the server stopped reading: its answer is waiting
-      sent += static_cast<size_t>(n);
-    }
-    char buf[4096];
-    for (ssize_t n; (n = recv(sock, buf, sizeof buf, 0)) > 0;) answer.append(buf, n);
-  }
-  close(sock);
-  return answer;
-}
 
 std::string PostHead(const std::string& target, const std::string& length_or_chunked,
                      const std::string& extra = "") {

@@ -1,11 +1,6 @@
 // Bodies sent to hurt the server: nested a million deep, larger than any route takes, texts
 // too long to keep and numbers too large to sum. Each is refused and the server keeps serving.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <httplib.h>
 
@@ -19,6 +14,7 @@ namespace tavora {
 namespace {
 
 using testing::PostJson;
+using testing::RawExchange;
 using testing::TRunningServer;
 
 constexpr size_t kLarger = 2 * kDefaultMaxBodyBytes;  // a route such as a backup restore
@@ -28,32 +24,6 @@ void ExpectStillServing(TRunningServer& server) {
   auto state = server.Client().Get("/api/state");
   ASSERT_TRUE(state);
   EXPECT_EQ(state->status, 200);
-}
-
-// Sends head (and then body, as far as the server takes it) on a raw connection and returns
-// what came back within five seconds; empty when nothing did.
-std::string RawExchange(int port, const std::string& head, const std::string& body = {}) {
-  const int sock = socket(AF_INET, SOCK_STREAM, 0);
-  timeval limit{5, 0};
-  setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    send(sock, head.data(), head.size(), MSG_NOSIGNAL);
-    for (size_t sent = 0; sent < body.size();) {
-      const ssize_t n = send(sock, body.data() + sent, body.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;  // the server stopped reading: its answer is waiting
-      sent += static_cast<size_t>(n);
-    }
-    char buf[4096];
-    for (ssize_t n; (n = recv(sock, buf, sizeof buf, 0)) > 0;) answer.append(buf, n);
-  }
-  close(sock);
-  return answer;
 }
 
 TEST(HostileBodyTest, NestingAMillionDeepIsRefusedAndTheServerKeepsServing) {
@@ -119,10 +89,11 @@ TEST(HostileBodyTest, BodyOfExactlyTheLimitIsRead) {
 }
 
 TEST(HostileBodyTest, RouteThatDeclaresALargerLimitTakesLargerBodies) {
-  TBodyLimits limits{[](const std::string&, const std::string& path) {
-                       return path == "/restore" ? kLarger : kDefaultMaxBodyBytes;
-                     },
-                     kLarger};
+  TBodyLimits limits;
+  limits.for_route = [](const std::string&, const std::string& path) {
+    return path == "/restore" ? kLarger : kDefaultMaxBodyBytes;
+  };
+  limits.largest = kLarger;
   TSalonSpaApiThread server(
       [](const TApiRequest& request) { return SendJson(std::to_string(request.body.size())); },
       static_cast<uint16_t>(testing::FreePort()), {}, limits);

@@ -14,4 +14,8 @@ struct TPostAnswer {
 
 TPostAnswer PostJson(TRunningServer& server, const std::string& path, const std::string& body);
 
+// Sends head, then as much of body as the server takes in, on a raw connection to 127.0.0.1;
+// everything that came back within five seconds (empty when nothing did).
+std::string RawExchange(int port, const std::string& head, const std::string& body = {});
+
 }  // namespace tavora::testing

@@ -1,7 +1,10 @@
 #include "suite/backups/restore_upload.h"
 
 #include <filesystem>
+#include <optional>
 #include <utility>
+
+#include "crypto/hex.h"
 
 namespace tavora {
 namespace {
@@ -13,13 +16,6 @@ constexpr size_t kDataPiece = 256 * 1024;
 constexpr size_t kMaxKeyChars = 256;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -165,22 +161,23 @@ void TRestoreUpload::Capture(char c) {
 // "\/" is a slash, other escapes stand for characters outside the Base64 alphabet (skipped).
 void TRestoreUpload::StepData(char c) {
   if (state_ == TState::DataUnicode) {
-    const int digit = HexValue(c);
-    if (digit < 0) {
+    unicode_digits_ += c;
+    if (unicode_digits_.size() < 4) return;
+    const std::optional<std::string> code = BytesFromHex(unicode_digits_);
+    if (!code) {
       state_ = TState::Failed;
       return;
     }
-    unicode_value_ = unicode_value_ * 16 + static_cast<unsigned>(digit);
-    if (++unicode_digits_ < 4) return;
-    const char plain = static_cast<char>(unicode_value_);
-    if (unicode_value_ < 0x80) FeedData(std::string_view(&plain, 1));
+    // Only a code point below 0x80 can be a Base64 character; others are skipped like any
+    // character outside the alphabet.
+    if ((*code)[0] == 0 && static_cast<unsigned char>((*code)[1]) < 0x80)
+      FeedData(std::string_view(code->data() + 1, 1));
     state_ = TState::Data;
     return;
   }
   if (state_ == TState::DataEscape) {
     if (c == 'u') {
-      unicode_digits_ = 0;
-      unicode_value_ = 0;
+      unicode_digits_.clear();
       state_ = TState::DataUnicode;
       return;
     }

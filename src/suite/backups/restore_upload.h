@@ -78,8 +78,7 @@ class TRestoreUpload : public TBodySink {
   // The container text on its way to the decoder, and the decoder's output file.
   std::string data_text_;
   std::string decoded_;
-  int unicode_digits_ = 0;
-  unsigned unicode_value_ = 0;
+  std::string unicode_digits_;  // the hex digits of a unicode escape, four when whole
   TBase64StreamDecoder decoder_;
   TScratchFile container_;
   std::ofstream container_file_;
