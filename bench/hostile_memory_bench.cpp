@@ -95,8 +95,9 @@ std::string PostRestore(int port, const std::string& container_path) {
 }
 
 int RestoreRun(const fs::path& folder, int body_mb) {
-  // The body is about 16/9 of the data: two Base64 layers (archive, then container).
-  const int padding_mb = body_mb * 9 / 16;
+  // The body is about 64/27 of the data: three Base64 layers (the archive's entry, the sealed
+  // container, and the browser's upload of the container file).
+  const int padding_mb = body_mb * 27 / 64;
   fs::create_directories(folder / "data");
   setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   MakePadding(folder / "data" / "bench_padding.json", padding_mb);

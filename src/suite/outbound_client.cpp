@@ -42,6 +42,11 @@ size_t AppendWithinCap(char* data, size_t size, size_t count, void* sink_ptr) {
     sink->over = true;
     return 0;
   }
+  // Grown by doubling as usual, but never past the cap: an answer at the cap costs the cap,
+  // not twice it.
+  const size_t needed = sink->text.size() + n;
+  if (needed > sink->text.capacity())
+    sink->text.reserve(std::min(sink->cap, std::max(needed, 2 * sink->text.capacity())));
   sink->text.append(data, n);
   return n;
 }
