@@ -104,9 +104,6 @@ bool IsDatabaseEntry(const Json& entry, const std::string& name) {
          EndsWith(lower, ".sqlite3") || EndsWith(lower, ".db");
 }
 
-// Every entry decoded and checked against its digest; database images checked too, so the
-// apply pass cannot stop half-way for a reason known beforehand. Entries with a folder part or
-// no name are left out; the backup settings of this installation are never restored.
 // Whether an entry's database image passes the integrity check; an image held in memory is
 // checked from a scratch copy.
 bool ImageIsWhole(const TEntryData& data, const std::string& scratch_folder) {
@@ -117,6 +114,9 @@ bool ImageIsWhole(const TEntryData& data, const std::string& scratch_folder) {
   return WriteFileAtomic(copy.Path(), data.bytes).empty() && DatabaseFileIsWhole(copy.Path());
 }
 
+// Every entry decoded and checked against its digest; database images checked too, so the
+// apply pass cannot stop half-way for a reason known beforehand. Entries with a folder part or
+// no name are left out; the backup settings of this installation are never restored.
 std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
     const std::vector<TArchiveEntry>& files, const std::string& scratch_folder) {
   std::vector<TRestoreEntry> entries;
@@ -235,10 +235,6 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
            {"message", "Backup (" + (created_at.empty() ? std::string("saved") : created_at) +
                            ") restored safely!"}});
 }
-
-}  // namespace tavora
-
-namespace tavora {
 
 TApiReply RestoreBackupRoute(TTavoraManager& manager, const TSuiteRequest& request) {
   auto upload = std::dynamic_pointer_cast<TRestoreUpload>(request.raw.body_sink);
