@@ -236,21 +236,17 @@ void TSalonSpaApiThread::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool TSalonSpaApiThread::BodyTooLarge(const httplib::Request& req, size_t body_bytes) const {
-  return body_bytes > body_limits_.For(req.method, req.path);
-}
-
 std::optional<TApiReply> TSalonSpaApiThread::GateBeforeBody(const httplib::Request& req) const {
   if (!body_limits_.gate_before_body) return std::nullopt;
   return body_limits_.gate_before_body(ToApiRequest(req, std::string()));
 }
 
 std::optional<TApiReply> TSalonSpaApiThread::RefuseBeforeBody(const httplib::Request& req) const {
+  const TRouteDecl route = body_limits_.RouteFor(req.method, req.path);
   const size_t declared = DeclaredLength(req);
-  if (BodyTooLarge(req, declared) || (IsChunked(req) && !ReadsBodyInChunks(req.method)))
+  if (declared > route.BodyLimit() || (IsChunked(req) && !ReadsBodyInChunks(req.method)))
     return TooLarge();
-  if (declared > kBodyBytesBeforeGate || body_limits_.SinkFor(req.method, req.path))
-    return GateBeforeBody(req);
+  if (declared > kBodyBytesBeforeGate || route.body_sink) return GateBeforeBody(req);
   return std::nullopt;
 }
 
@@ -301,9 +297,9 @@ struct TBodyIntake {
 
 void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader& reader) const {
-  const TBodySinkFactory make_sink = body_limits_.SinkFor(req.method, req.path);
-  TBodyIntake intake(body_limits_.For(req.method, req.path),
-                     [this, &req] { return GateBeforeBody(req); },
+  const TRouteDecl route = body_limits_.RouteFor(req.method, req.path);
+  const TBodySinkFactory& make_sink = route.body_sink;
+  TBodyIntake intake(route.BodyLimit(), [this, &req] { return GateBeforeBody(req); },
                      make_sink ? make_sink(body_limits_.scratch_folder) : nullptr,
                      make_sink || DeclaredLength(req) > kBodyBytesBeforeGate);
   // Form uploads are only counted: the routes take JSON, and such a body always reached them

@@ -32,25 +32,21 @@ namespace tavora {
 
 using TServeFunction = std::function<TApiReply(const TApiRequest&)>;
 
-// How request bodies are taken in. for_route gives the limit of the route that serves method
-// and path (unset: kDefaultMaxBodyBytes for every route); largest is the largest limit of any
-// route, which also bounds bodies sent in chunks without a length. sink_for gives the sink of a
-// route that takes its body piece by piece (unset or empty: the body is held whole).
+// How request bodies are taken in. route_for gives the declaration of the route that serves
+// method and path, looked up once a request: its body limit and, for a route that takes its body
+// piece by piece, its sink (unset: kDefaultMaxBodyBytes and no sink for every route); largest is
+// the largest limit of any route, which also bounds bodies sent in chunks without a length.
 // gate_before_body is the access gate asked before a body is read, for bodies above
 // kBodyBytesBeforeGate and for routes with a sink: it sees the request without its body and
 // answers when it refuses it (unset: everything passes). scratch_folder is handed to sinks.
 struct TBodyLimits {
-  std::function<size_t(const std::string& method, const std::string& path)> for_route;
+  std::function<TRouteDecl(const std::string& method, const std::string& path)> route_for;
   size_t largest = kDefaultMaxBodyBytes;
-  std::function<TBodySinkFactory(const std::string& method, const std::string& path)> sink_for;
   std::function<std::optional<TApiReply>(const TApiRequest& head)> gate_before_body;
   std::string scratch_folder;
 
-  size_t For(const std::string& method, const std::string& path) const {
-    return for_route ? for_route(method, path) : kDefaultMaxBodyBytes;
-  }
-  TBodySinkFactory SinkFor(const std::string& method, const std::string& path) const {
-    return sink_for ? sink_for(method, path) : TBodySinkFactory();
+  TRouteDecl RouteFor(const std::string& method, const std::string& path) const {
+    return route_for ? route_for(method, path) : TRouteDecl();
   }
 };
 
@@ -98,7 +94,6 @@ class TSalonSpaApiThread {
                      const httplib::ContentReader& reader) const;
   void Handle(const httplib::Request& req, std::string body, httplib::Response& res,
               std::shared_ptr<TBodySink> sink = nullptr) const;
-  bool BodyTooLarge(const httplib::Request& req, size_t body_bytes) const;
   // The answer to a request refused before its body is read (too large, or refused by the gate
   // that large and streamed bodies pass first); nullopt when the body may be read.
   std::optional<TApiReply> RefuseBeforeBody(const httplib::Request& req) const;

@@ -36,14 +36,9 @@ std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::st
   return decl ? std::optional<TAccessNeed>(decl->need) : std::nullopt;
 }
 
-size_t DeclaredBodyLimit(const std::string& method, const std::string& path) {
+TRouteDecl DeclaredRoute(const std::string& method, const std::string& path) {
   const TRouteDecl* decl = FindDeclaration(method, path);
-  return decl ? decl->BodyLimit() : kDefaultMaxBodyBytes;
-}
-
-TBodySinkFactory DeclaredBodySink(const std::string& method, const std::string& path) {
-  const TRouteDecl* decl = FindDeclaration(method, path);
-  return decl ? decl->body_sink : TBodySinkFactory();
+  return decl ? *decl : TRouteDecl();
 }
 
 TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, TTavoraManager& manager) {

@@ -19,14 +19,11 @@ class TTavoraManager;
 // salon table); nullopt when no row serves them.
 std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path);
 
-// The body limit of the route row that serves method and path; kDefaultMaxBodyBytes when no
-// row serves them or the row declares none.
-size_t DeclaredBodyLimit(const std::string& method, const std::string& path);
+// The declaration of the route row that serves method and path (its body limit and sink); an
+// undeclared one, with the default limit and no sink, when no row serves them.
+TRouteDecl DeclaredRoute(const std::string& method, const std::string& path);
 // The largest body limit any row declares (at least kDefaultMaxBodyBytes).
 size_t LargestBodyLimit();
-// The body sink the row that serves method and path declares; empty when none.
-TBodySinkFactory DeclaredBodySink(const std::string& method, const std::string& path);
-
 // What a request must pass before a large or streamed body is read: the cross-site guard and the
 // staff-access gate, on the request without its body (its token from the query or the header).
 using TGateBeforeBody = std::function<std::optional<TApiReply>(const TApiRequest& head)>;

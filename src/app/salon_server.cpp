@@ -17,7 +17,7 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
       pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
-              TBodyLimits{DeclaredBodyLimit, LargestBodyLimit(), DeclaredBodySink,
+              TBodyLimits{DeclaredRoute, LargestBodyLimit(),
                           BuildGateBeforeBody(LocalHostName(), manager_),
                           manager_.BaseDir() + "updates"}) {
   // A backup restore that must replace the records file closes the store first (salon lock).

@@ -1,7 +1,6 @@
 #include "suite/integrations.h"
 
 #include "common/text.h"
-#include "http/refusal.h"
 #include "suite/deployment.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
@@ -123,8 +122,8 @@ namespace {
 
 // Every text the integration settings keep: keys, names and addresses, and each provider's
 // settings object as a whole.
-std::optional<std::string> OverlongIntegrationText(const Json& body) {
-  return OverlongMember(
+std::optional<TApiReply> RefuseOverlongIntegrationText(const Json& body) {
+  return RefuseOverlongMembers(
       body, {{"paystackPublicKey", "Paystack public key", kMaxShortText},
              {"paystackSecretKey", "Paystack secret key", kMaxShortText},
              {"paystackCurrency", "Paystack currency", kMaxShortText},
@@ -155,8 +154,7 @@ std::optional<std::string> OverlongIntegrationText(const Json& body) {
 }  // namespace
 
 TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body) {
-  if (auto overlong = OverlongIntegrationText(body))
-    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
+  if (auto refused = RefuseOverlongIntegrationText(body)) return *refused;
   std::string default_endpoint = DefaultMspaceEndpoint(manager.Deployment());
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json doc = manager.LoadJsonStore(TStore::Integrations);

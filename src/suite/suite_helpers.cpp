@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "crypto/hex.h"
 #include "crypto/sha256.h"
 
@@ -114,8 +115,8 @@ std::string ComputeMachineId(const std::string& base_dir) {
   return "TVM-" + UpperAscii(Sha256Hex(kHardwareIdLabel + names).substr(0, 12));
 }
 
-std::optional<std::string> OverlongMember(const Json& body,
-                                          std::initializer_list<TMemberLimit> limits) {
+std::optional<TApiReply> RefuseOverlongMembers(const Json& body,
+                                               std::initializer_list<TMemberLimit> limits) {
   if (!body.is_object()) return std::nullopt;
   for (const TMemberLimit& limit : limits) {
     auto found = body.find(limit.member);
@@ -127,7 +128,8 @@ std::optional<std::string> OverlongMember(const Json& body,
       text = CompactJson(*found);
     else
       continue;
-    if (auto overlong = OverlongText({{limit.field, text, limit.max_chars}})) return overlong;
+    if (auto overlong = OverlongText({{limit.field, text, limit.max_chars}}))
+      return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
   }
   return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/json_read.h"
+#include "http/http_types.h"
 
 #include "crypto/sha256.h"  // Sha256Hex, shared by the suite
 
@@ -61,10 +62,10 @@ struct TMemberLimit {
   size_t max_chars;
 };
 
-// "<field> is too long (at most <n> characters)." for the first listed member of body whose
-// text (or, for an object, its compact JSON text) is above its limit; nullopt when all fit.
-// Absent members and members of other types pass.
-std::optional<std::string> OverlongMember(const Json& body,
-                                          std::initializer_list<TMemberLimit> limits);
+// The 422 answer "<field> is too long (at most <n> characters)." for the first listed member of
+// body whose text (or, for an object, its compact JSON text) is above its limit; nullopt when
+// all fit. Absent members and members of other types pass.
+std::optional<TApiReply> RefuseOverlongMembers(const Json& body,
+                                               std::initializer_list<TMemberLimit> limits);
 
 }  // namespace tavora

@@ -90,8 +90,8 @@ TEST(HostileBodyTest, BodyOfExactlyTheLimitIsRead) {
 
 TEST(HostileBodyTest, RouteThatDeclaresALargerLimitTakesLargerBodies) {
   TBodyLimits limits;
-  limits.for_route = [](const std::string&, const std::string& path) {
-    return path == "/restore" ? kLarger : kDefaultMaxBodyBytes;
+  limits.route_for = [](const std::string&, const std::string& path) {
+    return TRouteDecl(TAccessNeed::Open, path == "/restore" ? kLarger : kDefaultMaxBodyBytes);
   };
   limits.largest = kLarger;
   TSalonSpaApiThread server(

@@ -206,12 +206,12 @@ Json BackupStatus(const TTavoraManager& manager) {
 }
 
 TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
-  if (auto overlong = OverlongMember(body, {{"interval", "Backup interval", kMaxShortText},
-                                            {"localFolder", "Backup folder", kMaxShortText},
-                                            {"networkFolder", "Drive folder", kMaxShortText},
-                                            {"cloudEmail", "Remote Cloud email", kMaxShortText},
-                                            {"passphrase", "Backup password", kMaxShortText}}))
-    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
+  if (auto refused = RefuseOverlongMembers(body, {{"interval", "Backup interval", kMaxShortText},
+                                                  {"localFolder", "Backup folder", kMaxShortText},
+                                                  {"networkFolder", "Drive folder", kMaxShortText},
+                                                  {"cloudEmail", "Remote Cloud email", kMaxShortText},
+                                                  {"passphrase", "Backup password", kMaxShortText}}))
+    return *refused;
   {
     std::lock_guard<std::recursive_mutex> guard(manager.Lock());
     Json config = LoadBackupConfig(manager);

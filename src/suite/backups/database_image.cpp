@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -19,6 +18,7 @@
 
 #include "common/text.h"
 #include "suite/backups/backup_files.h"
+#include "suite/suite_helpers.h"
 
 namespace tavora {
 namespace fs = std::filesystem;
@@ -179,23 +179,6 @@ std::string CheckDatabaseImageFile(const std::string& image_path) {
   return CheckDatabaseImage(size, std::string_view(head, static_cast<size_t>(file.gcount())));
 }
 
-// The file's path as a "file:" address: every byte outside the plain path characters is
-// percent-encoded, so no part of a folder name can read as a query or a fragment.
-std::string FileUri(const std::string& path) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    }
-  }
-  return uri;
-}
-
 std::mutex swaps_lock;
 std::map<const TTavoraManager*, TDatabaseFileSwap>& Swaps() {
   static std::map<const TTavoraManager*, TDatabaseFileSwap> swaps;
@@ -251,8 +234,10 @@ std::string CheckDatabaseImage(uint64_t size, std::string_view head) {
 bool DatabaseFileIsWhole(const std::string& image_path) {
   TConnection image;
   // Immutable: the image is only read, and nothing (no -wal or -shm file) is made beside it.
-  if (!image.Open(FileUri(image_path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI))
-    return false;
+  // The path is percent-encoded whole (SQLite decodes it), so no part of a folder name can read
+  // as the address's query or fragment.
+  const std::string uri = "file:" + UrlEncode(image_path) + "?immutable=1";
+  if (!image.Open(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) return false;
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(image.db, "PRAGMA integrity_check;", -1, &check, nullptr) != SQLITE_OK)
     return false;

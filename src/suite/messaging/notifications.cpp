@@ -2,7 +2,6 @@
 
 #include "common/clock.h"
 #include "common/text.h"
-#include "http/refusal.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
 
@@ -50,10 +49,11 @@ void AddNotificationRoutes(TSuiteRouteTable& table) {
        {TAccessNeed::Read},
        [](TTavoraManager& manager, const TSuiteRequest& request) {
          const Json& body = request.body;
-         if (auto overlong = OverlongMember(body, {{"title", "Notification title", kMaxShortText},
-                                                   {"body", "Notification text", kMaxNoteText},
-                                                   {"kind", "Notification kind", kMaxShortText}}))
-           return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
+         if (auto refused =
+                 RefuseOverlongMembers(body, {{"title", "Notification title", kMaxShortText},
+                                              {"body", "Notification text", kMaxNoteText},
+                                              {"kind", "Notification kind", kMaxShortText}}))
+           return *refused;
          bool shown = NotifyUser(
              manager, JsonTextOr(body, "title", manager.AppName()),
              JsonTextOr(body, "body", "Desktop & mobile notification channel active."),

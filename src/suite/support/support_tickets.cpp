@@ -5,7 +5,6 @@
 
 #include "common/clock.h"
 #include "common/text.h"
-#include "http/refusal.h"
 #include "suite/suite_helpers.h"
 #include "suite/support/vendor_identity.h"
 #include "suite/tavora_manager.h"
@@ -81,12 +80,12 @@ void MarkDelivered(TTavoraManager& manager, const std::vector<TTicketMark>& mark
 }  // namespace
 
 TApiReply SubmitSupportTicket(TTavoraManager& manager, const Json& body) {
-  if (auto overlong = OverlongMember(body, {{"name", "Name", kMaxShortText},
-                                            {"email", "Email", kMaxShortText},
-                                            {"phone", "Phone", kMaxShortText},
-                                            {"subject", "Subject", kMaxShortText},
-                                            {"message", "Message", kMaxNoteText}}))
-    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
+  if (auto refused = RefuseOverlongMembers(body, {{"name", "Name", kMaxShortText},
+                                                  {"email", "Email", kMaxShortText},
+                                                  {"phone", "Phone", kMaxShortText},
+                                                  {"subject", "Subject", kMaxShortText},
+                                                  {"message", "Message", kMaxNoteText}}))
+    return *refused;
   Json payload = TicketPayload(manager, body);
   if (IsBlank(payload, "name") || IsBlank(payload, "message"))
     return SendError(kTicketNameMissing, 200);
