@@ -87,16 +87,23 @@ TEST(HardeningTest, LargeBodiesAreReadOnlyFromASignedInCaller) {
     EXPECT_EQ(StatusOf(answer), 401) << answer;
     EXPECT_EQ(BodyOf(answer), kSignInRequired);
   }
-  // A body sent in chunks is read no further than an unchecked caller may send.
+  // A body sent in chunks is read no further than an unchecked caller may send: 1 MiB, then 16
+  // bytes past it (sent no further, so no unread bytes make the server's close a reset that
+  // would drop its answer).
   std::string chunked;
-  for (int i = 0; i < 24; ++i) chunked += "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+  for (int i = 0; i < 16; ++i) chunked += "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+  chunked += "10\r\n" + std::string(16, ' ') + "\r\n";
   const std::string answer =
       RawExchange(port, PostHead("/api/sale", "Transfer-Encoding: chunked"), chunked);
   EXPECT_EQ(StatusOf(answer), 401) << answer.substr(0, 200);
-  // A token inside a large body cannot be looked at before the body is read.
+  // A token inside a large body cannot be looked at before the body is read: a client that
+  // waits for "100 Continue" is refused without sending the body that holds it.
   const std::string padded =
       Json{{"_tvrToken", admin}, {"notes", std::string(1200000, 'x')}}.dump();
-  EXPECT_EQ(PostJson(server, "/api/sale", padded).status, 401);
+  const std::string waited = RawExchange(
+      port, PostHead("/api/sale", "Content-Length: " + std::to_string(padded.size()),
+                     "Expect: 100-continue\r\n"));
+  EXPECT_EQ(StatusOf(waited), 401) << waited.substr(0, 200);
 
   // The header's token lets the restore body in: it is read, and refused for what it holds.
   for (int times = 0; times < 2; ++times) {
