@@ -3,7 +3,9 @@
 //
 // A map lists the columns in table order. Reading selects exactly the mapped columns (so rows
 // are read by position), writing binds every ":column" parameter a statement has from the
-// member of that column, and the JSON writer emits the published members in map order.
+// member of that column, and the JSON writer emits the published members in map order. Each
+// stored column also carries its SQL declaration (type, constraints, default): the table is
+// created from the map, and a column a later release adds is added from the same text.
 #pragma once
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -27,12 +29,17 @@ struct TColumn {
   // Member name in JSON answers; nullptr when the member is not published.
   const char* json;
   TMember member;
+  // "TEXT NOT NULL DEFAULT ''" and the like; nullptr for a computed figure. A column added to an
+  // existing table needs a default (every old row takes it).
+  const char* sql = nullptr;
 };
 
 template <typename R>
 struct TTableMap {
   const char* table;
   std::span<const TColumn<R>> columns;
+  // A first column that fills no member (the settings row's fixed id), declared whole.
+  const char* unmapped_key = nullptr;
 };
 
 namespace column_map_detail {
@@ -163,6 +170,26 @@ long long InsertRecord(SQLite::Database& db, const TTableMap<R>& map, const R& r
   BindRecord(insert, map, record);
   insert.exec();
   return db.getLastInsertRowid();
+}
+
+// "CREATE TABLE IF NOT EXISTS <table> (<declarations>);" from the map.
+template <typename R>
+std::string CreateTableSql(const TTableMap<R>& map) {
+  std::string columns = map.unmapped_key ? map.unmapped_key : "";
+  for (const TColumn<R>& c : map.columns) {
+    if (!c.name) continue;
+    if (!columns.empty()) columns += ", ";
+    columns.append(c.name).append(" ").append(c.sql);
+  }
+  return std::string("CREATE TABLE IF NOT EXISTS ") + map.table + " (" + columns + ");";
+}
+
+// The declaration of the named column ("<name> <sql>"); empty when the map has no such column.
+template <typename R>
+std::string ColumnDeclaration(const TTableMap<R>& map, std::string_view column) {
+  for (const TColumn<R>& c : map.columns)
+    if (c.name && c.name == column) return std::string(c.name) + " " + c.sql;
+  return {};
 }
 
 // The published members, in map order.

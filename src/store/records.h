@@ -82,6 +82,7 @@ struct TBookingRecord {
   std::string status;
   std::string sale_receipt_no;
   std::string created_at;
+  std::string customer_id;  // a saved customer's id; "" for none
 };
 
 // One requested service line of a checkout. service_id below 1 means a custom line.
@@ -141,6 +142,7 @@ struct TSalonSaleRecord {
   double change_given_kes = 0;
   std::string notes;
   std::string created_at;
+  std::string customer_id;  // a saved customer's id; "" for none
   std::vector<TSaleLineItem> items;
 };
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "store/migrations.h"
 #include "store/query_indexes.h"
 #include "store/schema.h"
 
@@ -50,9 +51,11 @@ void TSalonSpaDB::Open(size_t read_connections) {
   std::filesystem::create_directories(absolute.parent_path());
   db_ = std::make_unique<SQLite::Database>(
       absolute.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | kOpenShared);
+  // A file that is not a database only shows itself at the first real statement; one a newer
+  // release has upgraded is refused before anything here writes to it.
+  RefuseNewerDatabase(*db_);
   sqlite3_exec(db_->getHandle(), kConnectionPragmas, nullptr, nullptr, nullptr);
-  // A file that is not a database only shows itself at the first real statement.
-  CreateSchema(*db_);
+  UpgradeSchema(*db_, absolute.string());
   CreateQueryIndexes(*db_);
   SeedSettings(*db_);
   // Readers that never block the writer need the write-ahead log.

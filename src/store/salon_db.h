@@ -37,8 +37,9 @@ size_t DefaultReadConnections();
 
 class TSalonSpaDB {
  public:
-  // Creates the folder, opens or creates the database, tunes it, creates the tables and
-  // seeds the settings row. Raises (SQLite::Exception or std::runtime_error) on failure.
+  // Creates the folder, opens or creates the database, tunes it, brings its tables up to this
+  // release's schema (store/migrations.h) and seeds the settings row. Raises
+  // (SQLite::Exception, TNewerDatabaseError or std::runtime_error) on failure.
   explicit TSalonSpaDB(const std::string& database_path,
                        size_t read_connections = DefaultReadConnections());
   // Commits nothing pending (writes are already committed), checkpoints the write-ahead log

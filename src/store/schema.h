@@ -9,8 +9,9 @@ namespace tavora {
 // keeps its own journal mode).
 extern const char* const kConnectionPragmas;
 
-// Creates the seven tables (IF NOT EXISTS, so existing data and tables are kept).
-void CreateSchema(SQLite::Database& db);
+// Creates each of the seven tables that does not exist yet, whole, from its column map
+// (existing tables and their rows are left as they are). Call inside a transaction.
+void CreateMissingTables(SQLite::Database& db);
 
 // Inserts and fills the settings row when the table is empty; a second start changes nothing.
 void SeedSettings(SQLite::Database& db);

@@ -94,9 +94,23 @@ std::string Quoted(const std::string& table) {
   return out + "\"";
 }
 
+int SchemaVersion(sqlite3* db, const char* schema) {
+  sqlite3_stmt* query = nullptr;
+  const std::string sql = std::string("PRAGMA ") + schema + ".user_version;";
+  int version = -1;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) == SQLITE_OK &&
+      sqlite3_step(query) == SQLITE_ROW)
+    version = sqlite3_column_int(query, 0);
+  sqlite3_finalize(query);
+  return version;
+}
+
 // Copies every table of the attached image into main in one transaction. False (with the
-// transaction rolled back) when any statement fails.
+// transaction rolled back) when any statement fails, and at once when the image's schema version
+// differs from the live file's: an older image must go through the upgrade steps when the swapped
+// file is opened, and a newer one must be refused there.
 bool CopyTables(sqlite3* db) {
+  if (SchemaVersion(db, "main") != SchemaVersion(db, "bkp_src")) return false;
   std::vector<std::string> tables;
   bool has_sequence = false;
   sqlite3_stmt* list = nullptr;

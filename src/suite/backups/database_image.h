@@ -49,8 +49,8 @@ bool DatabaseFileIsWhole(const std::string& image_path);
 
 // Replaces the rows of every table of the image in the live database, in one transaction on a
 // connection of its own, after keeping the database as it was in path + ".pre_restore.bak".
-// When the copy cannot be made (missing file, other schema), the file and its -wal/-shm
-// companions are replaced through swap instead. Returns the error text, empty on success.
+// When the copy cannot be made (missing file, other tables or schema version), the file and its
+// -wal/-shm companions are replaced through swap instead. Returns the error text, empty on success.
 std::string RestoreDatabase(const std::string& database_path, const std::string& scratch_folder,
                             std::string_view image, const TDatabaseFileSwap& swap);
 
