@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "api/state_tag.h"
+#include "common/clock.h"
 #include "common/json_read.h"
 #include "common/money.h"
+#include "http/entity_tag.h"
 #include "store/kpis.h"
 #include "store/products.h"
 #include "store/state_snapshot_data.h"
@@ -131,12 +134,31 @@ std::string StateJson(const TStateSnapshotData& d) {
   return CompactJson(state);
 }
 
+namespace {
+
+// The snapshot with its tag; 304 without reading the records when the poll names the tag.
+// Runs inside the route's read transaction, so the tag and the text come from one snapshot.
+TApiReply StateAnswer(TSalonSpaDB& store, const TApiRequest& request) {
+  const std::optional<TRecordsVersion> version = store.RecordsVersion();
+  const std::string day = TodayDate();
+  const std::string tag = version ? StateTag(*version, day) : "";
+  if (!tag.empty() && IfNoneMatchNames(request.HeaderValues("If-None-Match"), tag))
+    return NotModified(tag);
+  TApiReply reply = SendJson(BuildStateJson(store), 200);
+  // The text read "today" after day was taken: should midnight have passed since, its figures
+  // may be the next day's, and it goes out without a tag.
+  if (!tag.empty() && TodayDate() == day) reply.headers.emplace("ETag", tag);
+  return reply;
+}
+
+}  // namespace
+
 void AddStateRoutes(TSalonRouteTable& table) {
   table.push_back({"GET",
                    "/api/state",
                    {TAccessNeed::Read},
-                   [](TSalonRouteContext& context, const TApiRequest&) {
-                     return SendJson(BuildStateJson(context.store), 200);
+                   [](TSalonRouteContext& context, const TApiRequest& request) {
+                     return StateAnswer(context.store, request);
                    }});
 }
 

@@ -15,6 +15,16 @@ std::string TApiRequest::Header(const std::string& name) const {
   return {};
 }
 
+std::string TApiRequest::HeaderValues(const std::string& name) const {
+  std::string wanted = LowerAscii(name), joined;
+  for (const auto& [key, value] : headers) {
+    if (LowerAscii(key) != wanted) continue;
+    if (!joined.empty()) joined += ", ";
+    joined += value;
+  }
+  return joined;
+}
+
 TApiReply SendJson(std::string json_text, int status) {
   TApiReply reply;
   reply.status = status;

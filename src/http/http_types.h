@@ -29,6 +29,9 @@ struct TApiRequest {
 
   // First header with this name, compared without regard to case; empty when absent.
   std::string Header(const std::string& name) const;
+  // Every header with this name joined with ", ", as a list header sent in several lines
+  // means (Accept-Encoding, If-None-Match); empty when absent.
+  std::string HeaderValues(const std::string& name) const;
 };
 
 struct TApiReply {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "http/content_coding.h"
 #include "http/refusal.h"
 
 namespace tavora {
@@ -12,6 +13,13 @@ void TRequestPipeline::Add(std::string name, TRequestStage stage) {
 }
 
 TApiReply TRequestPipeline::Serve(const TApiRequest& request) const {
+  TApiReply reply = Answer(request);
+  // Every JSON answer leaves here, so each is compressed for its client in this one place.
+  CompressJsonAnswer(request, reply);
+  return reply;
+}
+
+TApiReply TRequestPipeline::Answer(const TApiRequest& request) const {
   try {
     for (const TRequestStage& stage : stages_)
       if (std::optional<TApiReply> reply = stage(request)) return std::move(*reply);

@@ -21,10 +21,13 @@ class TRequestPipeline {
   const std::vector<std::string>& StageNames() const { return names_; }
 
   // The first stage's answer. An exception of a stage is answered 500 with its message; when
-  // no stage answers, 404 {"ok":false,"error":"Route not found."}. Thread-safe once built.
+  // no stage answers, 404 {"ok":false,"error":"Route not found."}. A JSON answer over 1 KB is
+  // gzip-coded when the client accepts it (http/content_coding.h). Thread-safe once built.
   TApiReply Serve(const TApiRequest& request) const;
 
  private:
+  TApiReply Answer(const TApiRequest& request) const;
+
   std::vector<std::string> names_;
   std::vector<TRequestStage> stages_;
 };

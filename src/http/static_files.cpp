@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "common/text.h"
+#include "http/content_coding.h"
+#include "http/entity_tag.h"
 
 namespace tavora {
 namespace {
@@ -53,36 +55,6 @@ bool IsTextType(const std::string& content_type) {
          content_type.find("json") != std::string::npos || StartsWith(content_type, "image/svg");
 }
 
-// True when Accept-Encoding names gzip (or "*") without q=0.
-bool AcceptsGzip(const std::string& accept_encoding) {
-  std::stringstream list(accept_encoding);
-  std::string item;
-  while (std::getline(list, item, ',')) {
-    std::string name = LowerAscii(Trim(item.substr(0, item.find(';'))));
-    if (name != "gzip" && name != "*") continue;
-    size_t q = item.find("q=");
-    if (q != std::string::npos && std::strtod(item.c_str() + q + 2, nullptr) <= 0) continue;
-    return true;
-  }
-  return false;
-}
-
-std::optional<std::string> Gzip(const std::string& data) {
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    return std::nullopt;
-  std::string out(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  int result = deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) return std::nullopt;
-  return out;
-}
-
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
@@ -100,17 +72,6 @@ std::string EntityTag(const fs::path& file) {
   std::ostringstream tag;
   tag << '"' << std::hex << size << '-' << nanos << '"';
   return tag.str();
-}
-
-bool MatchesTag(const std::string& if_none_match, const std::string& tag) {
-  std::stringstream list(if_none_match);
-  std::string item;
-  while (std::getline(list, item, ',')) {
-    std::string candidate = Trim(item);
-    if (StartsWith(candidate, "W/")) candidate = candidate.substr(2);
-    if (candidate == tag || candidate == "*") return true;
-  }
-  return false;
 }
 
 TApiReply NotFoundFile() {
@@ -141,13 +102,13 @@ TApiReply FileAnswer(const TApiRequest& request, const fs::path& file,
                         StartsWith(content_type, "font/") ? "public, max-age=86400" : "no-cache");
   bool text = IsTextType(content_type);
   if (text) reply.headers.emplace("Vary", "Accept-Encoding");
-  if (MatchesTag(request.Header("If-None-Match"), tag)) {
+  if (IfNoneMatchNames(request.HeaderValues("If-None-Match"), tag)) {
     reply.status = 304;
     return reply;
   }
-  if (text && AcceptsGzip(request.Header("Accept-Encoding"))) {
+  if (text && AcceptsGzip(request.HeaderValues("Accept-Encoding"))) {
     std::optional<std::string> whole = ReadWholeFile(file.string());
-    std::optional<std::string> packed = whole ? Gzip(*whole) : std::nullopt;
+    std::optional<std::string> packed = whole ? Gzip(*whole, Z_BEST_COMPRESSION) : std::nullopt;
     if (packed) {
       reply.body = std::move(*packed);
       reply.encoded = true;

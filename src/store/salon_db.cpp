@@ -24,6 +24,9 @@ const char* const kReadConnectionPragmas =
 // connection's data_version), so SQLite serializes every call on a connection.
 constexpr int kOpenShared = SQLITE_OPEN_FULLMUTEX;
 
+// Every opening of a records file in this process gets a number of its own, so no version of
+// the records before a file swap (or of another store) equals one after it.
+std::atomic<unsigned long long> openings{0};
 
 }  // namespace
 
@@ -68,6 +71,8 @@ void TSalonSpaDB::Open(size_t read_connections) {
     BringTotalsUpToDate();
   }
   sqlite3_update_hook(db_->getHandle(), &TSalonSpaDB::OnRowChange, this);
+  sqlite3_commit_hook(db_->getHandle(), &TSalonSpaDB::OnCommit, this);
+  opening_ = ++openings;
   checkpointer_ = std::make_unique<TWalCheckpointer>(absolute.string(), db_->getHandle());
   for (size_t i = 0; i < read_connections; ++i) {
     readers_.emplace_back(new TSalonSpaDB(path_, TReadOnly{}, *this));
@@ -85,6 +90,7 @@ void TSalonSpaDB::Close() noexcept {
     return;
   }
   sqlite3_update_hook(handle, nullptr, nullptr);
+  sqlite3_commit_hook(handle, nullptr, nullptr);
   checkpointer_.reset();
   if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr);
   sqlite3_exec(handle, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA optimize;", nullptr, nullptr,
@@ -169,6 +175,14 @@ TSalesFigures TSalonSpaDB::SalesFigures() {
   return totals_->Figures();
 }
 
+std::optional<TRecordsVersion> TSalonSpaDB::RecordsVersion() {
+  if (!read_version_) return std::nullopt;
+  // The data version was read before the snapshot was pinned. Unchanged now, no other
+  // connection committed in between, so the snapshot holds exactly the commits it counts.
+  if (WriterDataVersion() != read_version_->other_commits) return std::nullopt;
+  return read_version_;
+}
+
 // Runs on the thread executing a statement on the write connection: no SQLite call and no
 // lock here (a reader may hold the totals lock while it waits for this connection).
 void TSalonSpaDB::OnRowChange(void* self, int operation, const char* database, const char* table,
@@ -189,6 +203,14 @@ void TSalonSpaDB::OnRowChange(void* self, int operation, const char* database, c
     store.write_needs_recount_ = true;
 }
 
+// Runs inside COMMIT on the write connection, before the commit is done: no SQLite call and
+// no lock here. Returning 0 lets the commit go on.
+int TSalonSpaDB::OnCommit(void* self) {
+  TSalonSpaDB& store = *static_cast<TSalonSpaDB*>(self);
+  if (!store.write_open_) store.outside_commit_ = true;
+  return 0;
+}
+
 void TSalonSpaDB::BeginWrite() {
   db_->exec("BEGIN IMMEDIATE;");
   write_open_ = true;
@@ -203,6 +225,10 @@ void TSalonSpaDB::CommitWrite() {
   {
     auto lock = totals_->Lock();
     db_->exec("COMMIT;");
+    // A commit made outside a write transaction came before this one's BEGIN: it is counted
+    // now, together with this one.
+    ++own_commits_;
+    outside_commit_ = false;
     if (write_needs_recount_)
       totals_->Invalidate();
     else if (totals_->Valid())
@@ -231,6 +257,11 @@ void TSalonSpaDB::BeginRead() {
     QueryInt("SELECT COUNT(*) FROM sqlite_master;");  // pins the snapshot
     BringTotalsUpToDate(writer_version);
     read_figures_ = totals_->Figures();
+    // Under the same lock as the pin, so a commit of the write connection is in both or in
+    // neither; an outside commit's flag is set before that commit is done.
+    read_version_.reset();
+    if (!writer_->outside_commit_)
+      read_version_ = TRecordsVersion{writer_->opening_, writer_->own_commits_, writer_version};
   } catch (...) {
     EndRead();
     throw;
@@ -240,6 +271,7 @@ void TSalonSpaDB::BeginRead() {
 void TSalonSpaDB::EndRead() noexcept {
   if (--read_depth_ > 0) return;
   read_figures_.reset();
+  read_version_.reset();
   // A read changes nothing, so ending it cannot lose work; a failure here is left to the
   // next BEGIN to report.
   sqlite3_exec(db_->getHandle(), "COMMIT;", nullptr, nullptr, nullptr);

@@ -35,6 +35,18 @@ namespace tavora {
 // Snapshots run in parallel on all cores but one (the writer's), at most four at once.
 size_t DefaultReadConnections();
 
+// Names the records a read transaction sees. Two equal versions name the same records: every
+// opening of a store in this process has an opening number of its own, the write connection's
+// commits are counted in step with the snapshots, and commits of other connections (a restore's
+// table copy, another program) show in the write connection's PRAGMA data_version.
+struct TRecordsVersion {
+  unsigned long long opening = 0;
+  unsigned long long own_commits = 0;
+  long long other_commits = 0;
+
+  bool operator==(const TRecordsVersion&) const = default;
+};
+
 class TSalonSpaDB {
  public:
   // Creates the folder, opens or creates the database, tunes it, brings its tables up to this
@@ -71,6 +83,12 @@ class TSalonSpaDB {
   // began); outside a read transaction, as of now. Never call inside a write transaction.
   TSalesFigures SalesFigures();
 
+  // Inside a read transaction: the version of the records it sees. nullopt when that cannot be
+  // told exactly: another connection committed while the snapshot was taken, or the write
+  // connection committed outside TWriteTransaction since its last write transaction (raw SQL;
+  // the next TWriteTransaction counts it). Outside a read transaction: nullopt.
+  std::optional<TRecordsVersion> RecordsVersion();
+
  private:
   friend class TWriteTransaction;
   friend class TReadTransaction;
@@ -81,6 +99,7 @@ class TSalonSpaDB {
   void Close() noexcept;
   static void OnRowChange(void* self, int operation, const char* database, const char* table,
                           long long rowid);
+  static int OnCommit(void* self);
 
   // Write transactions (write store only).
   void BeginWrite();
@@ -115,10 +134,17 @@ class TSalonSpaDB {
   std::vector<long long> added_sales_, added_bookings_;
   // Set (from the update hook) when sales or bookings change outside TWriteTransaction.
   std::atomic<bool> unaccounted_write_{false};
+  // Write store: this opening's number and the commits of TWriteTransaction (changed under the
+  // totals lock, with the commit), and a commit made outside it (set from the commit hook).
+  unsigned long long opening_ = 0;
+  unsigned long long own_commits_ = 0;
+  std::atomic<bool> outside_commit_{false};
 
-  // Any store: the open read transaction's depth and totals.
+  // Any store: the open read transaction's depth and totals, and the records version its
+  // snapshot was pinned at (nullopt when not known exactly).
   int read_depth_ = 0;
   std::optional<TSalesFigures> read_figures_;
+  std::optional<TRecordsVersion> read_version_;
 };
 
 // One write operation: BEGIN IMMEDIATE on construction, COMMIT on Commit(), ROLLBACK when it
