@@ -2,6 +2,7 @@
  * snapshot every screen draws from. */
 import { $, showMsg, showRefusal, toast } from './dom.js';
 import { app } from './state.js';
+import { afterStateRead, stateReadHeaders } from './state_tag.js';
 
 const TOKEN_KEY = 'tavora.salon.token';
 export const session = { token: sessionStorage.getItem(TOKEN_KEY) || '', rbac: null, onSignInNeeded: () => {} };
@@ -23,11 +24,12 @@ export function withToken(path, params) {
 
 /* One request. GET sends the session token as "_tvr_tok" in the query; POST as "_tvrToken" in the
  * JSON body and in the "X-Tavora-Token" header, so the server can check a large body's sender
- * (a backup restore) before taking the body in. A 401 opens the sign-in; every answer comes back
- * as {status, ok, data}. */
-export async function call(method, path, params, body) {
+ * (a backup restore) before taking the body in. `headers` are sent as well. A 401 opens the
+ * sign-in; every answer comes back as {status, ok, data, tag} (tag: its ETag, or ''); a 304 has
+ * no body and comes back with empty data. */
+export async function call(method, path, params, body, headers) {
   const url = method === 'GET' ? withToken(path, params) : new URL(path, location.origin);
-  const init = { method, headers: {}, cache: 'no-store' };
+  const init = { method, headers: Object.assign({}, headers), cache: 'no-store' };
   if (method !== 'GET') {
     const payload = Object.assign({}, body || {});
     if (session.token) {
@@ -45,12 +47,14 @@ export async function call(method, path, params, body) {
     throw new ServerDown('The salon server cannot be reached.');
   }
   setOnline(true);
+  const tag = res.headers.get('ETag') || '';
+  if (res.status === 304) return { status: 304, ok: false, data: {}, tag };
   let data = null;
   try { data = await res.json(); } catch { data = { ok: false, error: `Unexpected answer from the server (HTTP ${res.status}).` }; }
   if (res.status === 401 && data && data.rbacRequired) session.onSignInNeeded(data.error);
-  return { status: res.status, ok: res.ok && data && data.ok !== false, data: data || {} };
+  return { status: res.status, ok: res.ok && data && data.ok !== false, data: data || {}, tag };
 }
-export const get = (path, params) => call('GET', path, params);
+export const get = (path, params, headers) => call('GET', path, params, null, headers);
 export const post = (path, body) => call('POST', path, null, body);
 
 /* Runs a write: shows the server's message exactly when refused (under `heading`, when given),
@@ -97,22 +101,29 @@ export function showBoot(text) {
   if (boot) { boot.className = 'msg error'; boot.textContent = text; } else toast(text, 'error');
 }
 
-/* Loads the snapshot (the page's own early request the first time) and redraws. */
+/* The tag of the snapshot in app.S, sent back with the next read (lib/state_tag.js). */
+let stateTag = '';
+
+/* Loads the snapshot (the page's own early request the first time) and redraws. A read of an
+ * unchanged shop is answered 304 and keeps the snapshot shown. */
 export async function reload() {
   const early = window.tavoraFirstState;
   window.tavoraFirstState = null;
   const first = early ? await early : null;
   if (first && first.settings) {
     app.S = first;
+    stateTag = '';
     app.render();
     return;
   }
   let r;
-  try { r = await get('/api/state'); } catch { return; }
-  if (!r.ok || !r.data.settings) {
+  try { r = await get('/api/state', null, stateReadHeaders(app.S, stateTag)); } catch { return; }
+  const next = afterStateRead(app.S, stateTag, r);
+  if (!next) {
     showBoot(r.data.error || `The salon state could not be loaded (HTTP ${r.status}).`);
     return;
   }
-  app.S = r.data;
+  app.S = next.state;
+  stateTag = next.tag;
   app.render();
 }
