@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/request_pipeline.h"
+#include "platform/app_folder.h"
 #include "platform/network_address.h"
 #include "store/salon_db.h"
 #include "suite/backups/database_image.h"
@@ -13,7 +14,7 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
                            uint16_t preferred_port, TDesktopActions desktop, TManagerTiming timing)
     : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing),
       salon_(store, manager_.BaseDir()),
-      files_(manager_.BaseDir()),
+      files_(manager_.BaseDir(), ProgramFolder()),
       pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },

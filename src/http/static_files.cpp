@@ -154,8 +154,15 @@ std::string ContentTypeFor(const std::string& file_name) {
   return {};
 }
 
-TStaticFiles::TStaticFiles(std::string app_folder)
-    : app_folder_(std::move(app_folder)), ui_folder_(app_folder_ + "ui/") {}
+TStaticFiles::TStaticFiles(std::string app_folder, std::string program_folder)
+    : app_folder_(std::move(app_folder)),
+      app_ui_folder_(app_folder_ + "ui/"),
+      program_ui_folder_(program_folder.empty() ? app_ui_folder_ : program_folder + "ui/") {}
+
+std::string TStaticFiles::UiFolder() const {
+  std::error_code ec;
+  return fs::is_directory(app_ui_folder_, ec) ? app_ui_folder_ : program_ui_folder_;
+}
 
 std::optional<TApiReply> TStaticFiles::Serve(const TApiRequest& request) const {
   if (request.method != "GET") return std::nullopt;
@@ -166,14 +173,15 @@ std::optional<TApiReply> TStaticFiles::Serve(const TApiRequest& request) const {
 // The files whose paths and answers are fixed by name.
 std::optional<TApiReply> TStaticFiles::ServeNamed(const TApiRequest& request) const {
   const std::string path = request.path.empty() ? "/" : request.path;
+  const std::string ui_folder = UiFolder();
   auto from_ui = [&](const char* name, const std::string& type) {
-    fs::path file = ui_folder_ + name;
+    fs::path file = ui_folder + name;
     return IsRegularFile(file) ? FileAnswer(request, file, type) : NotFoundFile();
   };
   if (path == "/" || path == "/index.html") return from_ui("index.html", kHtmlContentType);
   if (path == "/fonts/fontawesome.ttf") return from_ui("fontawesome.ttf", "font/ttf");
   if (path == "/favicon.ico" || path == "/app-icon.png") {
-    fs::path icon = ui_folder_ + "app-icon.png";
+    fs::path icon = ui_folder + "app-icon.png";
     if (IsRegularFile(icon)) return FileAnswer(request, icon, "image/png");
     if (path == "/favicon.ico") return InMemory(404, "text/plain", "");
     return InMemory(200, "image/svg+xml", kBuiltInIcon);
@@ -182,7 +190,7 @@ std::optional<TApiReply> TStaticFiles::ServeNamed(const TApiRequest& request) co
     const std::string name = path.substr(1);
     // The shell files are shared by the suite's programs: the ui folder first, then the
     // "common" folder beside the application folder.
-    for (const std::string& folder : {ui_folder_, app_folder_ + "../common/"})
+    for (const std::string& folder : {ui_folder, app_folder_ + "../common/"})
       if (IsRegularFile(folder + name))
         return FileAnswer(request, folder + name, ContentTypeFor(name));
     return NotFoundFile();
@@ -197,7 +205,7 @@ std::optional<TApiReply> TStaticFiles::ServeUiFile(const TApiRequest& request) c
   bool leaves = path.find("..") != std::string::npos || path.find('\0') != std::string::npos ||
                 path.find('\\') != std::string::npos;
   if (content_type.empty() && !leaves) return std::nullopt;
-  std::optional<fs::path> file = FileInside(ui_folder_, path.substr(1));
+  std::optional<fs::path> file = FileInside(UiFolder(), path.substr(1));
   if (!file || !IsRegularFile(*file)) return NotFoundFile();
   return FileAnswer(request, *file, content_type);
 }

@@ -9,4 +9,8 @@ namespace tavora {
 // variable TAVORA_APP_DIR, when set and not empty, replaces it.
 std::string ApplicationFolder();
 
+// The folder of the running executable, ending in '/', whatever TAVORA_APP_DIR says: the files
+// installed with the program (its ui/ folder) live there.
+std::string ProgramFolder();
+
 }  // namespace tavora

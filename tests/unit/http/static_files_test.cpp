@@ -202,5 +202,24 @@ TEST_F(StaticFilesTest, NoWayOutOfTheUiFolder) {
   }
 }
 
+// The shop's folder may lie apart from the program (TAVORA_APP_DIR): the page comes from the
+// ui/ installed beside the program unless the shop's folder has a ui/ of its own.
+TEST(StaticFilesFoldersTest, ProgramUiUnlessTheApplicationFolderHasOne) {
+  TTempAppFolder folder;
+  folder.WriteFile("program/ui/index.html", "installed");
+  folder.WriteFile("program/ui/screens/floor.js", "installed();");
+  folder.WriteFile("shop/data/salon_spa.sqlite3", "");
+  TStaticFiles files{folder.Path() + "shop/", folder.Path() + "program/"};
+  auto served_from = [&](const std::string& path, const std::string& file) {
+    return std::filesystem::equivalent(files.Serve(Get(path))->file_path, folder.Path() + file);
+  };
+  EXPECT_TRUE(served_from("/", "program/ui/index.html"));
+  EXPECT_TRUE(served_from("/screens/floor.js", "program/ui/screens/floor.js"));
+
+  folder.WriteFile("shop/ui/index.html", "the shop's own");
+  EXPECT_TRUE(served_from("/", "shop/ui/index.html"));
+  EXPECT_EQ(files.Serve(Get("/screens/floor.js"))->status, 404);  // replaced whole
+}
+
 }  // namespace
 }  // namespace tavora
