@@ -157,6 +157,25 @@ class BackupRoutesTest : public ::testing::Test {
   TInstallation shop_;
 };
 
+// A backups folder inside the shop's folder is saved relative to it, so the shop's folder can
+// move to another PC and keep its backups; a folder elsewhere is saved as given.
+TEST_F(BackupRoutesTest, LocalFolderInsideTheShopIsSavedRelativeToIt) {
+  const struct {
+    std::string given;
+    std::string stored;
+  } cases[] = {{shop_.Path("backups/daily"), "backups/daily"},
+               {"/mnt/usb/shop-backups", "/mnt/usb/shop-backups"},
+               {shop_.Path("../elsewhere"), shop_.Path("../elsewhere")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    TAnswer answer = shop_.Post(kConfig, {{"localFolder", c.given}});
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(shop_.Store("tavora_backup_config.json")["localFolder"], c.stored);
+    EXPECT_EQ(fs::path(answer.body["config"]["localFolder"].get<std::string>()).lexically_normal(),
+              fs::path(c.given).lexically_normal());
+  }
+}
+
 TEST_F(BackupRoutesTest, ConfigAppliesEachRuleAndAnswersWithTheStatus) {
   struct TStep {
     const char* what;
@@ -413,7 +432,8 @@ TEST_F(BackupRoutesTest, AnUnreachableDriveWarnsAndAnUnwritableLocalFolderFails)
   Json config = shop_.Store("tavora_backup_config.json");
   EXPECT_EQ(config["lastBackupStatus"], "error");
   EXPECT_EQ(config["lastBackupMessage"], "Local folder write failed: " + error);
-  EXPECT_EQ(config["localFolder"], shop_.BackupsFolder());  // a failed run records no folder
+  // A failed run records no folder: the shop's own, kept relative to its folder.
+  EXPECT_EQ(config["localFolder"], "backups");
   EXPECT_EQ(shop_.NotificationTitles().front(), "Tavora Salon: Barber & Spa Backup Failed");
 }
 

@@ -2,6 +2,7 @@
 // program built now: the records, the stores, the sealed secrets, the staff PINs and the saved
 // backup must all come back as that release left them. The expected values are the ones its
 // README lists, written out here, never read back from the code under test.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "common/json_read.h"
+#include "store/migrations.h"
 #include "support/program_process.h"
 #include "support/temp_app_folder.h"
 
@@ -28,8 +30,6 @@ using testing::TProgramProcess;
 using testing::TTempAppFolder;
 
 const std::string kShopSource = TAVORA_OLD_SHOP_DIR;
-// The application folder the old program ran in; its backup settings name it.
-const std::string kWrittenFolder = "/home/salon/TavoraSalon/";
 const char* const kOwnerPin = "2580";
 const char* const kCashierPin = "1357";
 const char* const kBackupPassphrase = "old-shop-backup-2468";
@@ -69,22 +69,18 @@ void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-// The shop copied into shop_folder as if the old program had run there (the backup settings
-// name its folder), and the shop user's key into config_home.
+// The shop copied into shop_folder as it lies (its backup settings still name the folder it was
+// written in, on another PC), and the shop user's key into config_home.
 void CopyShop(const std::string& shop_folder, const std::string& config_home) {
   fs::copy(kShopSource + "app", shop_folder, fs::copy_options::recursive);
-  for (const fs::directory_entry& entry : fs::directory_iterator(shop_folder + "data"))
-    if (entry.path().extension() == ".json")
-      WriteText(entry.path(), ReplaceAll(ReadText(entry.path()), kWrittenFolder, shop_folder));
   fs::copy(kShopSource + "config", config_home, fs::copy_options::recursive);
   fs::permissions(config_home + "/tavora/secret.key",
                   fs::perms::owner_read | fs::perms::owner_write);
+}
+
+int DatabaseVersion(const std::string& path) {
+  SQLite::Database db(path, SQLite::OPEN_READONLY);
+  return db.execAndGet("PRAGMA user_version;").getInt();
 }
 
 struct TAnswer {
@@ -158,6 +154,13 @@ const Json* FindBy(const Json& list, const char* member, const std::string& valu
   for (const Json& entry : list)
     if (entry.value(member, "") == value) return &entry;
   return nullptr;
+}
+
+// The records file is upgraded at open, and the file as the old release left it is kept beside.
+TEST_F(OldShopTest, DatabaseIsUpgradedWithTheOldFileKeptBeside) {
+  const std::string database = shop_.Path() + "data/salon_spa.sqlite3";
+  EXPECT_EQ(DatabaseVersion(database), kSchemaVersion);
+  EXPECT_EQ(DatabaseVersion(PreUpgradeCopyPath(database)), 0);
 }
 
 TEST_F(OldShopTest, DashboardFiguresStockAndBalancesComeBackEqual) {
@@ -327,6 +330,8 @@ TEST_F(OldShopTest, ListedOldBackupRestoresTheOldFigures) {
     EXPECT_EQ(restored.body.value("backupVersion", ""), "1.2.0");
     ExpectTheOldShopsFigures();
     EXPECT_EQ(SignIn("usr-cashier", kCashierPin).status, 200);
+    EXPECT_EQ(DatabaseVersion(shop_.Path() + "data/salon_spa.sqlite3"), kSchemaVersion);
+    EXPECT_EQ(Get("/api/tavora/backup/status").body["backups"].size(), 1u);
   }
 }
 

@@ -259,14 +259,15 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
     actor = FindUser(current, pin_holder);
   }
 
-  Json next{
-      {"enabled", BoolFrom(body, current, "enabled", false)},
-      {"requireLoginOnStart", BoolFrom(body, current, "requireLoginOnStart", false)},
-      {"autoLockMinutes",
-       JsonInteger(body, "autoLockMinutes").value_or(JsonIntegerOr(current, "autoLockMinutes", 0))},
-      {"roles", body.contains("roles") && body["roles"].is_array()
-                    ? body["roles"]
-                    : ArrayOrEmpty(current, "roles")}};
+  // Members a later release stored, and this one does not know, stay as they are.
+  Json next = current.is_object() ? current : Json::object();
+  next["enabled"] = BoolFrom(body, current, "enabled", false);
+  next["requireLoginOnStart"] = BoolFrom(body, current, "requireLoginOnStart", false);
+  next["autoLockMinutes"] =
+      JsonInteger(body, "autoLockMinutes").value_or(JsonIntegerOr(current, "autoLockMinutes", 0));
+  next["roles"] = body.contains("roles") && body["roles"].is_array()
+                      ? body["roles"]
+                      : ArrayOrEmpty(current, "roles");
   TSavedUsers users = KeepStoredPins(std::move(hashed_users), current);
   if (!users.has_active_admin)
     return SendError("At least one active Owner / Administrator account must remain enabled.", 422);

@@ -34,7 +34,8 @@ bool IsKnownInterval(const std::string& word) {
   return word == "hourly" || word == "6hours" || word == "daily" || word == "weekly";
 }
 
-// Replaces each member of config by the saved value when that has the default's type.
+// Replaces each member of config by the saved value when that has the default's type; members
+// this release does not know (a later one's) are kept as they are.
 void TakeSaved(Json& config, const Json& saved) {
   if (!saved.is_object()) return;
   for (auto& [name, value] : config.items()) {
@@ -45,6 +46,29 @@ void TakeSaved(Json& config, const Json& saved) {
         (value.is_boolean() && found->is_boolean()))
       value = *found;
   }
+  for (const auto& [name, value] : saved.items())
+    if (!config.contains(name)) config[name] = value;
+}
+
+// Version 1 stored the full path of the backups folder. A path inside the application folder
+// takes the relative form; one that no longer exists and is named like the backups folder was
+// the backups folder of the shop's folder on the PC it came from, so it becomes this one's.
+std::string FolderFromVersion1(const TTavoraManager& manager, const std::string& stored) {
+  const std::string folder = Trim(stored);
+  if (folder.empty()) return folder;
+  std::error_code ec;
+  const fs::path path(folder);
+  const bool gone = path.is_absolute() && !fs::exists(path, ec) && !ec;
+  if (gone && path.lexically_normal().filename() == kBackupsFolderName) return kBackupsFolderName;
+  return StoredBackupFolder(manager, folder);
+}
+
+void UpgradeSavedShape(const TTavoraManager& manager, Json& saved) {
+  if (!saved.is_object() || JsonIntegerOr(saved, "configVersion", 1) >= kBackupConfigVersion)
+    return;
+  if (auto folder = JsonText(saved, "localFolder"))
+    saved["localFolder"] = FolderFromVersion1(manager, *folder);
+  saved["configVersion"] = kBackupConfigVersion;
 }
 
 bool PasswordUsable(const Json& config) {
@@ -87,7 +111,8 @@ void ApplyMembers(const TTavoraManager& manager, Json& config, const Json& body)
   }
   if (auto folder = JsonText(body, "localFolder")) {
     std::string trimmed = Trim(*folder);
-    config["localFolder"] = trimmed.empty() ? manager.BackupsFolder() : trimmed;
+    config["localFolder"] =
+        trimmed.empty() ? kBackupsFolderName : StoredBackupFolder(manager, trimmed);
   }
   if (auto folder = JsonText(body, "networkFolder")) config["networkFolder"] = Trim(*folder);
   if (auto cloud = JsonBool(body, "remoteCloudEnabled")) config["remoteCloudEnabled"] = *cloud;
@@ -142,9 +167,10 @@ std::string LocalTimestampOf(long long unix_seconds) {
 }
 
 Json LoadBackupConfig(const TTavoraManager& manager) {
-  Json config{{"enabled", false},
+  Json config{{"configVersion", kBackupConfigVersion},
+              {"enabled", false},
               {"interval", "daily"},
-              {"localFolder", manager.BackupsFolder()},
+              {"localFolder", kBackupsFolderName},
               {"networkFolder", ""},
               {"remoteCloudEnabled", false},
               {"cloudEmail", ""},
@@ -156,13 +182,31 @@ Json LoadBackupConfig(const TTavoraManager& manager) {
               {"lastBackupMessage", ""},
               {"lastBackupFile", ""},
               {"nextBackupEpoch", 0}};
-  TakeSaved(config, manager.LoadJsonStore(TStore::BackupConfig));
+  Json saved = manager.LoadJsonStore(TStore::BackupConfig);
+  UpgradeSavedShape(manager, saved);
+  TakeSaved(config, saved);
   return config;
 }
 
+std::string BackupFolderPath(const TTavoraManager& manager, const std::string& folder) {
+  const std::string trimmed = Trim(folder);
+  if (trimmed.empty()) return manager.BackupsFolder();
+  if (fs::path(trimmed).is_relative())
+    return (fs::path(manager.BaseDir()) / trimmed).lexically_normal().string();
+  return trimmed;
+}
+
+// Relative, so a shop's folder moved to another PC (or restored on one) still finds its backups.
+std::string StoredBackupFolder(const TTavoraManager& manager, const std::string& folder) {
+  const fs::path given = fs::path(folder).lexically_normal();
+  if (given.is_relative()) return given.string();
+  const fs::path inside = given.lexically_relative(fs::path(manager.BaseDir()).lexically_normal());
+  if (inside.empty() || *inside.begin() == "..") return folder;
+  return inside.string();
+}
+
 std::string EffectiveLocalFolder(const TTavoraManager& manager, const Json& config) {
-  std::string folder = Trim(JsonTextOr(config, "localFolder", ""));
-  return folder.empty() ? manager.BackupsFolder() : folder;
+  return BackupFolderPath(manager, JsonTextOr(config, "localFolder", ""));
 }
 
 void ListBackups(const TTavoraManager& manager, const std::string& folder, const std::string& label,
@@ -206,11 +250,12 @@ Json BackupStatus(const TTavoraManager& manager) {
 }
 
 TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
-  if (auto refused = RefuseOverlongMembers(body, {{"interval", "Backup interval", kMaxShortText},
-                                                  {"localFolder", "Backup folder", kMaxShortText},
-                                                  {"networkFolder", "Drive folder", kMaxShortText},
-                                                  {"cloudEmail", "Remote Cloud email", kMaxShortText},
-                                                  {"passphrase", "Backup password", kMaxShortText}}))
+  if (auto refused =
+          RefuseOverlongMembers(body, {{"interval", "Backup interval", kMaxShortText},
+                                       {"localFolder", "Backup folder", kMaxShortText},
+                                       {"networkFolder", "Drive folder", kMaxShortText},
+                                       {"cloudEmail", "Remote Cloud email", kMaxShortText},
+                                       {"passphrase", "Backup password", kMaxShortText}}))
     return *refused;
   {
     std::lock_guard<std::recursive_mutex> guard(manager.Lock());

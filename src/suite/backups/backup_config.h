@@ -19,11 +19,24 @@ long long NowUnixSeconds();
 // Local "yyyy-mm-dd hh:nn:ss" of a Unix time.
 std::string LocalTimestampOf(long long unix_seconds);
 
-// The store's 14 members with their defaults, filled in from what is saved (members of the
-// wrong type keep their default). Call with the manager lock held.
+// The backups folder's name inside the application folder.
+inline constexpr const char* kBackupsFolderName = "backups";
+// The shape of the saved settings: 2 keeps the backups folder relative to the application
+// folder when it lies inside it; 1 (no "configVersion") kept its full path.
+inline constexpr int kBackupConfigVersion = 2;
+
+// The store's members with their defaults, filled in from what is saved (members of the wrong
+// type keep their default; members a later release saved are kept), a version 1 file read into
+// the current shape. Call with the manager lock held.
 Json LoadBackupConfig(const TTavoraManager& manager);
 
-// The saved local folder trimmed, or the backups folder when blank.
+// The full path of a backups folder as saved or given: blank is the application folder's
+// backups folder, a relative one lies inside the application folder.
+std::string BackupFolderPath(const TTavoraManager& manager, const std::string& folder);
+// The form a folder is saved in: relative when it lies inside the application folder.
+std::string StoredBackupFolder(const TTavoraManager& manager, const std::string& folder);
+
+// The full path of the saved local folder.
 std::string EffectiveLocalFolder(const TTavoraManager& manager, const Json& config);
 
 // The saved backup files of one folder, newest first, appended to list.

@@ -39,8 +39,7 @@ TSettledRun Settle(TTavoraManager& manager, const TRunBackupInputs& inputs) {
   Json config = LoadBackupConfig(manager);
   TSettledRun run;
   run.password = GivenOr(inputs.password, config, "passphrase");
-  run.local_folder = GivenOr(inputs.local_folder, config, "localFolder");
-  if (run.local_folder.empty()) run.local_folder = manager.BackupsFolder();
+  run.local_folder = BackupFolderPath(manager, GivenOr(inputs.local_folder, config, "localFolder"));
   run.drive_folder = GivenOr(inputs.drive_folder, config, "networkFolder");
   run.cloud_email = LowerAscii(GivenOr(inputs.cloud_email, config, "cloudEmail"));
   run.cloud_wanted = inputs.upload_to_cloud || JsonBoolOr(config, "remoteCloudEnabled", false);
@@ -87,7 +86,8 @@ void RecordSuccess(TTavoraManager& manager, const TRunBackupInputs& inputs, cons
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadBackupConfig(manager);
   if (!Trim(inputs.password).empty()) config["passphrase"] = Trim(inputs.password);
-  if (!Trim(inputs.local_folder).empty()) config["localFolder"] = run.local_folder;
+  if (!Trim(inputs.local_folder).empty())
+    config["localFolder"] = StoredBackupFolder(manager, run.local_folder);
   if (!Trim(inputs.drive_folder).empty()) config["networkFolder"] = run.drive_folder;
   if (!Trim(inputs.cloud_email).empty()) config["cloudEmail"] = run.cloud_email;
   if (copies.cloud.saved) config["lastCloudBackupAt"] = NowTimestamp();

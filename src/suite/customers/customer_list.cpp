@@ -48,11 +48,19 @@ std::string NewCustomerId(TClockTime now, const Json& stored) {
   return id;
 }
 
-Json ListWithCustomer(const Json& stored, const Json& record) {
+Json ListWithCustomer(const Json& stored, Json& record) {
   Json list = Json::array();
-  list.push_back(record);
-  for (const Json& entry : stored)
-    if (entry.is_object() && !SameCustomer(entry, record)) list.push_back(entry);
+  for (const Json& entry : stored) {
+    if (!entry.is_object()) continue;
+    if (!SameCustomer(entry, record)) {
+      list.push_back(entry);
+      continue;
+    }
+    // Members a later release stored, and this one does not know, stay with the customer.
+    for (const auto& [name, value] : entry.items())
+      if (!record.contains(name)) record[name] = value;
+  }
+  list.insert(list.begin(), record);
   return list;
 }
 

@@ -21,8 +21,9 @@ Json CustomerRecord(const Json& body, const std::string& id, const std::string& 
 std::string NewCustomerId(TClockTime now, const Json& stored);
 
 // The record first, then every stored object that is not the same customer: neither the same
-// "id" nor the same name (ignoring ASCII case) together with exactly the same phone.
-Json ListWithCustomer(const Json& stored, const Json& record);
+// "id" nor the same name (ignoring ASCII case) together with exactly the same phone. The record
+// takes the members of the stored same customer that it does not have (a later release's).
+Json ListWithCustomer(const Json& stored, Json& record);
 
 // Every stored object whose "id" differs from id; entries that are not objects drop out too.
 Json ListWithout(const Json& stored, const std::string& id);

@@ -42,6 +42,42 @@ TEST(JsonStoreTest, BadFilesReadAsTheStoreDefault) {
   EXPECT_EQ(integrations["mspaceEndpoint"], "https://api.mspace.example/smsapi/v2/sendtext");
 }
 
+// A data folder written by a later release may carry members this one does not know; a save
+// through any route that rewrites the file keeps them, at the top and inside the saved entry.
+TEST(JsonStoreTest, SavesKeepMembersALaterReleaseStored) {
+  struct {
+    const char* file;
+    const char* stored;
+    const char* path;
+    const char* body;
+    const char* kept;  // JSON pointer of the later member
+  } cases[] = {
+      {"tavora_business.json", R"({"businessName":"Old","laterMember":7})",
+       "/api/tavora/business-profile", R"({"businessName":"New"})", "/laterMember"},
+      {"tavora_integrations.json", R"({"paystackCurrency":"KES","laterMember":7})",
+       "/api/tavora/integrations", R"({"paystackCurrency":"USD"})", "/laterMember"},
+      {"tavora_backup_config.json", R"({"interval":"daily","laterMember":7})",
+       "/api/tavora/backup/config", R"({"interval":"weekly"})", "/laterMember"},
+      {"tavora_customers.json", R"([{"id":"CUST-1","name":"Amina","laterMember":7}])",
+       "/api/tavora/customers", R"({"id":"CUST-1","name":"Amina W."})", "/0/laterMember"},
+      {"tavora_rbac.json",
+       R"({"enabled":false,"laterMember":7,
+           "users":[{"id":"usr-admin","username":"admin","roleId":"admin","active":true}]})",
+       "/api/tavora/rbac/save", R"({"autoLockMinutes":5})", "/laterMember"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TSuiteFixture suite;
+    suite.Folder().WriteFile(std::string("data/") + c.file, c.stored);
+    std::optional<TApiReply> reply = suite.Request("POST", c.path, c.body);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->status, 200) << reply->body;
+    const Json saved = Json::parse(suite.ReadDataFile(c.file));
+    const Json::json_pointer kept(c.kept);
+    EXPECT_TRUE(saved.contains(kept) && saved.at(kept) == 7) << saved.dump();
+  }
+}
+
 TEST(JsonStoreTest, SaveWritesIndentedJsonWithCrLfLines) {
   TSuiteFixture suite;
   Json doc{{"name", "Line one\nline two"}, {"list", Json::array({1, 2})}};
