@@ -142,8 +142,8 @@ TGateResult TTavoraManager::CheckRequestAccess(const std::string& method, const 
   TAccessNeed need = declared.value_or(NeedFromPathText(upper_method, path));
   if (need == TAccessNeed::Open) return Permit();
   if (upper_method == "OPTIONS") return Permit();
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  Json config = LoadRbac(*this);
+  const std::shared_ptr<const Json> access = AccessConfiguration();
+  const Json& config = *access;
   if (!JsonBoolOr(config, "enabled", false)) return Permit();
   const Json* user = SessionUser(*this, config, SessionToken(query, header_token, body));
   if (!user) {

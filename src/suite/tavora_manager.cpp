@@ -112,6 +112,23 @@ void TTavoraManager::SaveJsonStore(TStore store, const Json& doc) const {
   Json sealed = doc;
   SealMembers(sealed, spec.sealed_members);
   WriteFileAtomically(DataPath(spec.file_name), FormatStoreText(sealed));
+  if (store != TStore::Rbac) return;
+  // What was written is what the next look-up must see: the saved document itself, or the
+  // default when it would not read back as an access configuration.
+  auto saved = std::make_shared<const Json>(doc.is_object() ? doc : StoreDefault(store));
+  std::lock_guard<std::mutex> guard(access_lock_);
+  access_ = std::move(saved);
+}
+
+std::shared_ptr<const Json> TTavoraManager::AccessConfiguration() const {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  if (!access_) access_ = std::make_shared<const Json>(LoadJsonStore(TStore::Rbac));
+  return access_;
+}
+
+void TTavoraManager::StoresReplacedOnDisk() {
+  std::lock_guard<std::mutex> guard(access_lock_);
+  access_.reset();
 }
 
 void TTavoraManager::PrependCapped(TStore store, Json entry, size_t cap) {

@@ -107,6 +107,13 @@ class TTavoraManager {
   // Under the lock: inserts entry at the front of a list store, keeps at most cap entries, saves.
   void PrependCapped(TStore store, Json entry, size_t cap);
 
+  // The access configuration (staff accounts, roles, whether access control is on) as last
+  // saved: read from its file at the first call, then kept in memory and replaced by every save
+  // of the store, so the request gate reads it with no file reading and no shared lock. A
+  // restore that writes the data folder's files itself calls StoresReplacedOnDisk after.
+  std::shared_ptr<const Json> AccessConfiguration() const;
+  void StoresReplacedOnDisk();
+
   // The suite routes: answers every "/api/tavora/" request (404 when no row matches); nullopt
   // for any other path. Errors of route handlers propagate to the caller.
   std::optional<TApiReply> HandleRequest(const TApiRequest& request);
@@ -158,6 +165,8 @@ class TTavoraManager {
   std::atomic<uint16_t> port_;
   mutable std::recursive_mutex lock_;
   mutable std::mutex customers_lock_;
+  mutable std::mutex access_lock_;  // guards access_ (held only to copy or swap it)
+  mutable std::shared_ptr<const Json> access_;
   std::string machine_id_;
   std::string lan_address_;
   TOutboundClient outbound_;

@@ -18,7 +18,7 @@ void WriteStaffAccounts(TRunningServer& server) {
                              {"roleId", "cashier"},
                              {"useCustomPermissions", true},
                              {"actions", {{"canDelete", true}}}});
-  server.Folder().WriteFile("data/tavora_rbac.json", config.dump());
+  server.Server().Manager().SaveJsonStore(TStore::Rbac, config);
 }
 
 std::string SignInAs(TRunningServer& server, const std::string& user_id) {

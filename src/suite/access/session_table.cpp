@@ -6,7 +6,18 @@
 
 namespace tavora {
 
+void TSessionTable::SetClock(TClock clock) {
+  std::lock_guard<std::mutex> guard(lock_);
+  clock_ = std::move(clock);
+}
+
+size_t TSessionTable::size() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return sessions_.size();
+}
+
 void TSessionTable::Add(std::string token, std::string user_id) {
+  std::lock_guard<std::mutex> guard(lock_);
   if (sessions_.size() >= kMaxSessions) {
     auto idlest = std::min_element(
         sessions_.begin(), sessions_.end(),
@@ -18,6 +29,7 @@ void TSessionTable::Add(std::string token, std::string user_id) {
 
 std::optional<std::string> TSessionTable::Use(std::string_view token,
                                               std::chrono::seconds idle_limit) {
+  std::lock_guard<std::mutex> guard(lock_);
   auto entry = std::find_if(sessions_.begin(), sessions_.end(), [&](const TSession& session) {
     return SameIgnoringCase(session.token, token);
   });
@@ -32,6 +44,7 @@ std::optional<std::string> TSessionTable::Use(std::string_view token,
 }
 
 void TSessionTable::Remove(std::string_view token) {
+  std::lock_guard<std::mutex> guard(lock_);
   std::erase_if(sessions_,
                 [&](const TSession& session) { return SameIgnoringCase(session.token, token); });
 }

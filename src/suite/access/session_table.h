@@ -1,5 +1,5 @@
-// The staff session table: token -> user id, in memory only, kept by the manager under its
-// lock (not thread-safe on its own).
+// The staff session table: token -> user id, in memory only. Thread-safe: the request gate looks
+// sessions up without any other lock.
 //
 // A session ends once it has been idle longer than the limit its caller gives (the access
 // configuration's auto-lock time), and the table holds at most kMaxSessions entries: issuing
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ class TSessionTable {
   static constexpr size_t kMaxSessions = 200;
 
   // Replaces the clock (tests move time forward instead of sleeping).
-  void SetClock(TClock clock) { clock_ = std::move(clock); }
+  void SetClock(TClock clock);
 
   // Adds token = user id, used now.
   void Add(std::string token, std::string user_id);
@@ -33,8 +34,8 @@ class TSessionTable {
   // Removes the token's entry, when present.
   void Remove(std::string_view token);
 
-  size_t size() const { return sessions_.size(); }
-  bool empty() const { return sessions_.empty(); }
+  size_t size() const;
+  bool empty() const { return size() == 0; }
 
  private:
   struct TSession {
@@ -42,6 +43,7 @@ class TSessionTable {
     std::string user_id;
     std::chrono::steady_clock::time_point last_used;
   };
+  mutable std::mutex lock_;  // guards both below
   TClock clock_ = [] { return std::chrono::steady_clock::now(); };
   std::vector<TSession> sessions_;
 };

@@ -182,6 +182,7 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
     if (error.empty()) ++restored;
   }
   ResealStores(manager);
+  manager.StoresReplacedOnDisk();
   return restored;
 }
 

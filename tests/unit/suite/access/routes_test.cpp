@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "suite/access/pin_hash.h"
@@ -450,6 +451,30 @@ TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
   // gate would have answered at most once before and once after.
   EXPECT_GT(gate_answers, 5);
   EXPECT_EQ(LoadRbac(suite.Manager())["users"].size(), 24u);
+}
+
+// The gate decides from the configuration as last saved, kept in memory: once known, the file
+// is never read again (a damaged or missing file changes no answer), and the next save, or a
+// restore that rewrote the file, is what it sees.
+TEST(AccessRoutesTest, TheGateReadsTheSavedConfigurationNotTheFile) {
+  TSuiteFixture suite;
+  StaffConfig(suite);
+  std::string token = SignIn(suite, "cate", "1357");
+  const std::string file = suite.Folder().Path() + "data/tavora_rbac.json";
+  for (const char* damage : {"{\"enabled\":false}", "garbage", ""}) {
+    SCOPED_TRACE(damage);
+    if (*damage)
+      suite.Folder().WriteFile("data/tavora_rbac.json", damage);
+    else
+      std::filesystem::remove(file);
+    EXPECT_FALSE(GatePasses(suite, ""));
+    EXPECT_TRUE(GatePasses(suite, token));
+  }
+  suite.Folder().WriteFile("data/tavora_rbac.json", R"({"enabled":false})");
+  suite.Manager().StoresReplacedOnDisk();
+  EXPECT_TRUE(GatePasses(suite, ""));
+  StaffConfig(suite);
+  EXPECT_FALSE(GatePasses(suite, ""));
 }
 
 TEST(AccessRoutesTest, AnEndedSessionAnswersLikeAnUnknownToken) {
