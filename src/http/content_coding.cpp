@@ -10,7 +10,8 @@ namespace tavora {
 namespace {
 
 // Level for JSON answers: they are built afresh for every request, so speed counts more than
-// the last few percent of size (level 1 packs the state snapshot to about a tenth already).
+// the last few percent of size. Level 1 packs the 317 KB state snapshot of a 200,000-sale shop
+// to 25 KB in about a millisecond (README, Performance).
 constexpr int kJsonGzipLevel = 1;
 
 std::vector<std::string_view> SplitList(std::string_view text, char separator) {

@@ -82,6 +82,7 @@ TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const std::vector<long long>&
 }
 
 void TRunningTotals::Recount(SQLite::Database& db) {
+  shared_.reset();
   groups_.clear();
   clients_.clear();
   SQLite::Statement sales(
@@ -106,8 +107,14 @@ void TRunningTotals::Recount(SQLite::Database& db) {
 }
 
 void TRunningTotals::Apply(const TTotalsDelta& delta) {
+  shared_.reset();
   for (const auto& [key, group] : delta.sales) AddGroup(groups_[key], group);
   for (const std::string& key : delta.client_keys) ++clients_[key];
+}
+
+std::shared_ptr<const TSalesFigures> TRunningTotals::SharedFigures() {
+  if (!shared_) shared_ = std::make_shared<const TSalesFigures>(Figures());
+  return shared_;
 }
 
 }  // namespace tavora

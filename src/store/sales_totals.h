@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -35,7 +36,7 @@ struct TSalesGroup {
 // (stylist_id, service_category), ordered as SQLite's GROUP BY orders them.
 using TSalesGroupKey = std::pair<int, std::string>;
 
-// What a reader gets: a copy small enough to take on every snapshot (stylists x categories).
+// What a reader gets (stylists x categories).
 struct TSalesFigures {
   std::map<TSalesGroupKey, TSalesGroup> groups;
   int clients_count = 0;
@@ -62,6 +63,9 @@ class TRunningTotals {
   void Recount(SQLite::Database& db);
   void Apply(const TTotalsDelta& delta);
   TSalesFigures Figures() const { return {groups_, static_cast<int>(clients_.size())}; }
+  // The same figures, shared by every reader until the totals change: the first reader after
+  // a change copies them once, so a read transaction costs no copy of its own.
+  std::shared_ptr<const TSalesFigures> SharedFigures();
 
   // The write connection's PRAGMA data_version the totals agree with.
   long long seen_data_version = -1;
@@ -71,6 +75,7 @@ class TRunningTotals {
   bool valid_ = false;
   std::map<TSalesGroupKey, TSalesGroup> groups_;
   std::map<std::string, long long> clients_;  // client key -> rows naming that client
+  std::shared_ptr<const TSalesFigures> shared_;  // null once the totals have changed
 };
 
 }  // namespace tavora

@@ -256,7 +256,7 @@ void TSalonSpaDB::BeginRead() {
     auto lock = totals_->Lock();
     QueryInt("SELECT COUNT(*) FROM sqlite_master;");  // pins the snapshot
     BringTotalsUpToDate(writer_version);
-    read_figures_ = totals_->Figures();
+    read_figures_ = totals_->SharedFigures();
     // Under the same lock as the pin, so a commit of the write connection is in both or in
     // neither; an outside commit's flag is set before that commit is done.
     read_version_.reset();

@@ -143,7 +143,7 @@ class TSalonSpaDB {
   // Any store: the open read transaction's depth and totals, and the records version its
   // snapshot was pinned at (nullopt when not known exactly).
   int read_depth_ = 0;
-  std::optional<TSalesFigures> read_figures_;
+  std::shared_ptr<const TSalesFigures> read_figures_;
   std::optional<TRecordsVersion> read_version_;
 };
 
