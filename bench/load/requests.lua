@@ -1,8 +1,8 @@
 -- wrk script for the load benchmark. Every thread sends its share of TOTAL_REQUESTS, stops and
 -- leaves a file in DONE_DIR (wrk itself only ends at its duration or on SIGINT, which the runner
 -- sends once every thread has left its file);
--- MODE=static asks for one static file, MODE=mix sends state reads with one sale in every
--- SALE_EVERY requests. done() prints one line the runner reads: rps p50_ms p99_ms requests errors.
+-- MODE=static asks for one static file, MODE=state only state reads, MODE=mix sends state reads
+-- with one sale in every SALE_EVERY requests. done() prints one line the runner reads: rps p50_ms p99_ms requests errors.
 local mode = os.getenv("MODE") or "mix"
 local total = tonumber(os.getenv("TOTAL_REQUESTS") or "100000")
 local threads_count = tonumber(os.getenv("THREADS") or "2")
@@ -12,8 +12,13 @@ local product_id = os.getenv("PRODUCT_ID") or "1"
 local sale_body = '{"clientName":"Load client","customServiceName":"Blow-dry",' ..
   '"customServicePriceKES":500,"products":[{"productId":' .. product_id .. ',"qty":1}],' ..
   '"paymentMethod":"Cash"}'
-local sale = wrk.format("POST", "/api/sale", {["Content-Type"] = "application/json"}, sale_body)
-local state = wrk.format("GET", "/api/state")
+local sale_headers = {["Content-Type"] = "application/json"}
+if os.getenv("TOKEN") then sale_headers["X-Tavora-Token"] = os.getenv("TOKEN") end
+local sale = wrk.format("POST", "/api/sale", sale_headers, sale_body)
+-- With TOKEN set (staff access on), every request carries the signed-in session.
+local token = os.getenv("TOKEN")
+local headers = token and {["X-Tavora-Token"] = token} or {}
+local state = wrk.format("GET", "/api/state", headers)
 local static = wrk.format("GET", "/index.html")
 
 local thread_number = 0
@@ -29,6 +34,7 @@ local share = math.floor(total / threads_count)
 function request()
   sent = sent + 1
   if mode == "static" then return static end
+  if mode == "state" then return state end
   if sent % sale_every == 0 then return sale end
   return state
 end

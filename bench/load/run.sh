@@ -2,7 +2,8 @@
 # Load benchmark of the real program: 100,000 requests of state reads mixed with sales, against
 # 100,000 requests for one static file in the same run and the same process. Reports requests
 # per second, p50/p99 latency and the program's resident memory before and after each phase,
-# and every figure of the mixed phase as a ratio of the static one.
+# and every figure of the mixed phase as a ratio of the static one; then state reads alone with
+# staff access off and on, the second as a ratio of the first.
 #
 #   bench/load/run.sh [program]      (default: build/dist/tavora-salon, a release build)
 # Environment: TOTAL_REQUESTS (100000), CONNECTIONS (16), THREADS (2), SALE_EVERY (10).
@@ -43,24 +44,34 @@ export PRODUCT_ID="$product"
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 
-phase() {  # phase MODE: runs wrk and prints "rps p50 p99 requests errors rss_before rss_after"
+phase() {  # phase MODE [LABEL]: runs wrk and prints "rps p50 p99 requests errors rss_before rss_after"
+  label="${2:-$1}"
   before="$(rss_kb)"
-  done_dir="$app/done-$1"
+  done_dir="$app/done-$label"
   mkdir -p "$done_dir"
   MODE="$1" DONE_DIR="$done_dir" wrk -t"$THREADS" -c"$CONNECTIONS" -d3600s --timeout 30s \
-    -s "$here/requests.lua" "$url" >"$app/wrk-$1.txt" &
+    -s "$here/requests.lua" "$url" >"$app/wrk-$label.txt" &
   wrk_pid=$!
   while [ "$(ls "$done_dir" | wc -l)" -lt "$THREADS" ] && kill -0 "$wrk_pid" 2>/dev/null; do
     sleep 0.05
   done
   kill -INT "$wrk_pid" 2>/dev/null || true
   wait "$wrk_pid" || true
-  line="$(sed -n 's/^RESULT //p' "$app/wrk-$1.txt")"
+  line="$(sed -n 's/^RESULT //p' "$app/wrk-$label.txt")"
   echo "$line $before $(rss_kb)"
 }
 
 static="$(phase static)"
 mix="$(phase mix)"
+# State reads with staff access off, then on (every read names a signed-in session): the gate's
+# cost is the difference.
+open_state="$(phase state)"
+TOKEN="$(curl -s -H 'Content-Type: application/json' -d \
+  '{"enabled":true,"users":[{"id":"usr-admin","name":"Owner","username":"admin","roleId":"admin","active":true,"pin":"2468"}]}' \
+  "$url/api/tavora/rbac/save" | sed -n 's/.*"token":"\([^"]*\)".*/\1/p')"
+[ -n "$TOKEN" ] || { echo "could not turn staff access on" >&2; exit 1; }
+export TOKEN
+gated_state="$(phase state gated)"
 echo "$static" "$mix" | awk -v total="$TOTAL_REQUESTS" -v conns="$CONNECTIONS" '{
   printf "%d requests per phase, %d connections\n", total, conns
   printf "%-8s %10s %9s %9s %8s %12s %12s\n", "phase", "req/s", "p50 ms", "p99 ms", "errors", "RSS before", "RSS after"
@@ -68,4 +79,9 @@ echo "$static" "$mix" | awk -v total="$TOTAL_REQUESTS" -v conns="$CONNECTIONS" '
   printf "%-8s %10.0f %9.2f %9.2f %8d %9.1f MB %9.1f MB\n", "mix", $8, $9, $10, $12, $13/1024, $14/1024
   printf "mix/static: req/s %.2fx, p50 %.2fx, p99 %.2fx, RSS after %.2fx (growth %+.1f MB vs %+.1f MB)\n",
     $8/$1, $9/$2, $10/$3, $14/$7, ($14-$13)/1024, ($7-$6)/1024
+}'
+echo "$open_state $gated_state" | awk '{
+  printf "%-8s %10.0f %9.2f %9.2f %8d\n", "state", $1, $2, $3, $5
+  printf "%-8s %10.0f %9.2f %9.2f %8d\n", "gated", $8, $9, $10, $12
+  printf "gated/state (staff access on/off): req/s %.2fx, p50 %.2fx, p99 %.2fx\n", $8/$1, $9/$2, $10/$3
 }'
