@@ -10,6 +10,7 @@
 #include "suite/access/audit.h"
 #include "suite/access/rbac_config.h"
 #include "suite/tavora_manager.h"
+#include "support/scoped_pin_iterations.h"
 #include "support/suite_fixture.h"
 
 namespace tavora {
@@ -428,6 +429,7 @@ TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
 // New PINs are stretched without the manager lock: the gate, which needs that lock for every
 // request, keeps answering while a save hashes a long staff list.
 TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
+  testing::TScopedPinIterations production(kDefaultPinIterations);  // the slow hashing at stake
   TSuiteFixture suite;
   StaffConfig(suite);
   std::string token = SignIn(suite, "usr-admin", "2468");
