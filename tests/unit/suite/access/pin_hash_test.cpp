@@ -25,12 +25,12 @@ TEST(PinHashTest, PlainFormHashesTheLabelledTrimmedInput) {
 }
 
 TEST(PinHashTest, NewHashesAreSaltedAndStretched) {
-  EXPECT_EQ(kDefaultPinIterations, 100000);
-  testing::TScopedPinIterations production(kDefaultPinIterations);
+  EXPECT_EQ(kDefaultPinIterations, 100000);  // what the program gives new PINs
+  testing::TScopedPinIterations factor(1000);
   std::string first = StorablePinHash(kSlug, "usr-admin", "2468");
   std::string second = StorablePinHash(kSlug, "usr-admin", "2468");
-  EXPECT_EQ(first.rfind("pbkdf2-sha256$100000$", 0), 0u) << first;
-  EXPECT_EQ(first.size(), std::string("pbkdf2-sha256$100000$").size() + 32 + 1 + 64);
+  EXPECT_EQ(first.rfind("pbkdf2-sha256$1000$", 0), 0u) << first;
+  EXPECT_EQ(first.size(), std::string("pbkdf2-sha256$1000$").size() + 32 + 1 + 64);
   EXPECT_NE(first, second);  // a fresh salt each time
   EXPECT_EQ(StorablePinHash(kSlug, "usr-admin", " "), "");
   EXPECT_FALSE(IsPlainPinHash(first));

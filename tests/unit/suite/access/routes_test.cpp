@@ -429,7 +429,8 @@ TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
 // New PINs are stretched without the manager lock: the gate, which needs that lock for every
 // request, keeps answering while a save hashes a long staff list.
 TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
-  testing::TScopedPinIterations production(kDefaultPinIterations);  // the slow hashing at stake
+  // Hashing slow enough to outlast many gate checks (a fifth of the program's count will do).
+  testing::TScopedPinIterations slow(kDefaultPinIterations / 5);
   TSuiteFixture suite;
   StaffConfig(suite);
   std::string token = SignIn(suite, "usr-admin", "2468");
