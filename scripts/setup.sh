@@ -8,7 +8,7 @@ libsqlite3-dev sqlite3 libsqlitecpp-dev libcpp-httplib-dev nlohmann-json3-dev zl
 libcurl4-openssl-dev libssl-dev libcups2-dev libnotify-bin python3 curl
 libgtest-dev libgmock-dev libbenchmark-dev
 nodejs esbuild node-qrcode-generator fonttools chromium ca-certificates cups cups-client cups-bsd xdg-utils wrk
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev lld"
 
 missing=""
 for p in $PACKAGES; do

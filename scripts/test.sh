@@ -5,7 +5,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=ON
+# No benchmarks here: they are never run under the sanitizers (the run build compiles them).
+./scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=ON -DTAVORA_BENCH=OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-test --output-on-failure -j2

@@ -60,6 +60,11 @@ std::vector<TRecordedRequest> TFakeHttpServer::Requests() const {
   return requests_;
 }
 
+bool TFakeHttpServer::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> guard(mutex_);
+  return received_.wait_for(guard, limit, [&] { return requests_.size() >= count; });
+}
+
 void TFakeHttpServer::ClearRequests() {
   std::lock_guard<std::mutex> guard(mutex_);
   requests_.clear();
@@ -81,6 +86,7 @@ void TFakeHttpServer::Handle(const httplib::Request& req, httplib::Response& res
   {
     std::unique_lock<std::mutex> guard(mutex_);
     requests_.push_back(std::move(recorded));
+    received_.notify_all();
     auto it = script_.find({req.method, req.path});
     if (it != script_.end()) reply = it->second;
     if (reply.delay_ms > 0)

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -57,6 +58,9 @@ class TFakeHttpServer {
   // Scripts the reply for method + path (exact). Unscripted requests get 404 with an empty body.
   void Script(const std::string& method, const std::string& path, TFakeReply reply);
   std::vector<TRecordedRequest> Requests() const;
+  // Whether count requests (all paths) have been received, waiting up to limit for them: a
+  // test's handle on the moment an outbound call is under way.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit) const;
   void ClearRequests();
 
  private:
@@ -67,6 +71,7 @@ class TFakeHttpServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
+  mutable std::condition_variable received_;
   bool stopping_ = false;
   std::map<std::pair<std::string, std::string>, TFakeReply> script_;
   std::vector<TRecordedRequest> requests_;

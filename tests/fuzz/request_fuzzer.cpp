@@ -35,6 +35,7 @@
 #include "app/salon_server.h"
 #include "fuzz_request.h"
 #include "store/salon_db.h"
+#include "suite/access/pin_hash.h"
 #include "suite/suite_routes.h"
 
 namespace tavora::fuzz {
@@ -255,6 +256,9 @@ void ServeInput(std::string_view input) {
 }  // namespace tavora::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // New PINs hashed at the production count would spend most of the minute in PBKDF2, which
+  // the fuzzer cannot steer; a low count leaves the time to the request pipeline.
+  tavora::SetPinIterations(1000);
   tavora::fuzz::Prepare();
   return 0;
 }

@@ -369,7 +369,7 @@ TEST(PaystackSlowProviderTest, AWaitingChargeDelaysNoOtherRoute) {
     app.Post(kCharge, R"({"amount":20,"phone":"0712345678"})");
     charge_answered = true;
   });
-  while (paystack->Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(paystack->WaitForRequests(1, std::chrono::seconds(10)));
   EXPECT_EQ(app.Post("/api/tavora/customers", R"({"name":"Waiting Room"})").status, 200);
   EXPECT_EQ(app.Get("/api/tavora/customers").status, 200);
   EXPECT_FALSE(charge_answered);  // still held by the stand-in

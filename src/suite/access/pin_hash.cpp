@@ -1,5 +1,8 @@
 #include "suite/access/pin_hash.h"
 
+#include <atomic>
+#include <stdexcept>
+
 #include "common/text.h"
 #include "crypto/hex.h"
 #include "crypto/hmac.h"
@@ -13,9 +16,9 @@ namespace {
 // Fixed in every installation, so a PIN hash moves with a backup to another PC.
 constexpr const char* kPinSchemeLabel = "TAVORA_PIN1|";
 constexpr const char* kStretchedPrefix = "pbkdf2-sha256$";
-// Checks run outside the manager lock, but every sign-in still waits for one hash, so it is kept
-// to a few tens of milliseconds. The count is stored with each hash, so it can grow.
-constexpr int kIterations = 100000;
+// Checks run outside the manager lock, but every sign-in still waits for one hash, so the default
+// count keeps it to a few tens of milliseconds. The count is stored with each hash, so it can grow.
+std::atomic<int> new_pin_iterations{kDefaultPinIterations};
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kKeyBytes = 32;
 constexpr int kMaxIterations = 10000000;  // refuses absurd counts from a hand-edited file
@@ -42,6 +45,14 @@ bool StretchedMatches(std::string_view fields, const std::string& input) {
 
 }  // namespace
 
+int PinIterations() { return new_pin_iterations.load(std::memory_order_relaxed); }
+
+void SetPinIterations(int iterations) {
+  if (iterations < 1 || iterations > kMaxIterations)
+    throw std::invalid_argument("PIN iteration count out of range");
+  new_pin_iterations.store(iterations, std::memory_order_relaxed);
+}
+
 std::string PinHash(std::string_view app_slug, std::string_view user_id, std::string_view pin) {
   if (Trim(pin).empty()) return "";
   return Sha256Hex(PinInput(app_slug, user_id, pin));
@@ -51,8 +62,9 @@ std::string StorablePinHash(std::string_view app_slug, std::string_view user_id,
                             std::string_view pin) {
   if (Trim(pin).empty()) return "";
   std::string salt = RandomBytes(kSaltBytes);
-  std::string key = Pbkdf2HmacSha256(PinInput(app_slug, user_id, pin), salt, kIterations, kKeyBytes);
-  return std::string(kStretchedPrefix) + std::to_string(kIterations) + "$" + HexLower(salt) + "$" +
+  const int iterations = PinIterations();
+  std::string key = Pbkdf2HmacSha256(PinInput(app_slug, user_id, pin), salt, iterations, kKeyBytes);
+  return std::string(kStretchedPrefix) + std::to_string(iterations) + "$" + HexLower(salt) + "$" +
          HexLower(key);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "support/scoped_pin_iterations.h"
+
 namespace tavora {
 namespace {
 
@@ -21,15 +25,35 @@ TEST(PinHashTest, PlainFormHashesTheLabelledTrimmedInput) {
 }
 
 TEST(PinHashTest, NewHashesAreSaltedAndStretched) {
+  EXPECT_EQ(kDefaultPinIterations, 100000);  // what the program gives new PINs
+  testing::TScopedPinIterations factor(1000);
   std::string first = StorablePinHash(kSlug, "usr-admin", "2468");
   std::string second = StorablePinHash(kSlug, "usr-admin", "2468");
-  EXPECT_EQ(first.rfind("pbkdf2-sha256$100000$", 0), 0u) << first;
-  EXPECT_EQ(first.size(), std::string("pbkdf2-sha256$100000$").size() + 32 + 1 + 64);
+  EXPECT_EQ(first.rfind("pbkdf2-sha256$1000$", 0), 0u) << first;
+  EXPECT_EQ(first.size(), std::string("pbkdf2-sha256$1000$").size() + 32 + 1 + 64);
   EXPECT_NE(first, second);  // a fresh salt each time
   EXPECT_EQ(StorablePinHash(kSlug, "usr-admin", " "), "");
   EXPECT_FALSE(IsPlainPinHash(first));
   EXPECT_TRUE(IsPlainPinHash(kPlainAdminHash));
   EXPECT_FALSE(IsPlainPinHash("  "));
+}
+
+// Each hash carries its own count: one made before the work factor changed still checks after.
+TEST(PinHashTest, AHashChecksWhateverTheCountOfNewHashesIsNow) {
+  std::string low;
+  {
+    testing::TScopedPinIterations factor(2);
+    low = StorablePinHash(kSlug, "usr-admin", "2468");
+    EXPECT_EQ(low.rfind("pbkdf2-sha256$2$", 0), 0u) << low;
+  }
+  testing::TScopedPinIterations factor(3000);
+  EXPECT_TRUE(PinMatches(kSlug, "usr-admin", low, "2468"));
+  EXPECT_FALSE(PinMatches(kSlug, "usr-admin", low, "2469"));
+  EXPECT_EQ(StorablePinHash(kSlug, "usr-admin", "2468").rfind("pbkdf2-sha256$3000$", 0), 0u);
+  for (int out_of_range : {0, -1, 10000001}) {
+    EXPECT_THROW(SetPinIterations(out_of_range), std::invalid_argument) << out_of_range;
+    EXPECT_EQ(PinIterations(), 3000);
+  }
 }
 
 TEST(PinHashTest, BothStoredFormsAreChecked) {

@@ -11,6 +11,7 @@
 #include "suite/access/audit.h"
 #include "suite/access/rbac_config.h"
 #include "suite/tavora_manager.h"
+#include "support/scoped_pin_iterations.h"
 #include "support/suite_fixture.h"
 
 namespace tavora {
@@ -429,6 +430,8 @@ TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
 // New PINs are stretched without the manager lock: the gate, which needs that lock for every
 // request, keeps answering while a save hashes a long staff list.
 TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
+  // Hashing slow enough to outlast many gate checks (a fifth of the program's count will do).
+  testing::TScopedPinIterations slow(kDefaultPinIterations / 5);
   TSuiteFixture suite;
   StaffConfig(suite);
   std::string token = SignIn(suite, "usr-admin", "2468");

@@ -149,7 +149,7 @@ TEST_F(SupportRoutesTest, ATicketAddedWhileQueuedOnesAreDeliveredIsKept) {
   // Each delivery now takes a while, so the route stores its ticket in the middle of the sync.
   VendorAnswers({200, R"({"ok":true})", "application/json", 300});
   std::thread sync([this] { SyncPendingTickets(env_.Manager()); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(env_.vendor.WaitForRequests(3, std::chrono::seconds(10)));  // a delivery under way
   Json answer = Post("/api/tavora/support-ticket",
                      {{"name", "Chebet"}, {"phone", "0700 000000"}, {"message", "Meanwhile"}});
   sync.join();
