@@ -9,10 +9,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,17 +55,6 @@ const std::map<std::string, double> kDashboardFigures = {
 const std::map<std::string, double> kStock = {{"Argan Oil Serum", 19}, {"Edge Control Gel", 9}};
 const std::map<std::string, double> kBalanceDue = {
     {"Amina Wanjiru", 1800}, {"Brian Otieno", 560}, {"Chloe Njeri", 720}};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // The shop copied into shop_folder as it lies (its backup settings still name the folder it was
 // written in, on another PC), and the shop user's key into config_home.
