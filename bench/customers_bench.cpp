@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/request_pipeline.h"
+#include "suite/suite_routes.h"
 #include "suite/tavora_manager.h"
 
 namespace tavora {
@@ -56,12 +58,14 @@ Json SeedCustomers(int count) {
   return list;
 }
 
-TApiReply Serve(TTavoraManager& manager, const std::string& method, const std::string& body) {
+// Through the suite's rows as the program serves them (body parsed, gate, handler).
+TApiReply Serve(const TRouteIndex& routes, TTavoraManager& manager, const std::string& method,
+                const std::string& body) {
   TApiRequest request;
   request.method = method;
   request.path = "/api/tavora/customers";
   request.body = body;
-  return *manager.HandleRequest(request);
+  return *ServeRoute(routes, manager, request);
 }
 
 void Report(const char* label, double ms) {
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     TTavoraManager manager("tavora-salon", "Tavora Salon", folder + "/app", 19022);
+    TRouteTable rows;
+    AddSuiteRoutes(rows, manager);
+    const TRouteIndex routes(std::move(rows));
     manager.SaveJsonStore(TStore::Customers, SeedCustomers(count));
     const auto file_size = fs::file_size(manager.DataPath("tavora_customers.json"));
     std::printf("%d customers, store file %.1f KiB\n", count, file_size / 1024.0);
@@ -91,16 +98,16 @@ int main(int argc, char** argv) {
               manager.SaveJsonStore(TStore::Customers, manager.LoadJsonStore(TStore::Customers));
             }));
     Report("list (GET)", MedianOf(rounds, [&](int) {
-              if (Serve(manager, "GET", "").status != 200) status = 1;
-            }));
+             if (Serve(routes, manager, "GET", "").status != 200) status = 1;
+           }));
     Report("save an existing customer (POST, edit)", MedianOf(rounds, [&](int i) {
               std::string body = R"({"id":"CUST-20260101000000007","name":"Customer 7","phone":")" +
                                  std::to_string(i) + R"("})";
-              if (Serve(manager, "POST", body).status != 200) status = 1;
+              if (Serve(routes, manager, "POST", body).status != 200) status = 1;
             }));
     Report("save a new customer (POST)", MedianOf(rounds, [&](int i) {
               std::string body = R"({"name":"Walk-in )" + std::to_string(i) + R"(","phone":"0700"})";
-              if (Serve(manager, "POST", body).status != 200) status = 1;
+              if (Serve(routes, manager, "POST", body).status != 200) status = 1;
             }));
   }
   fs::remove_all(folder);

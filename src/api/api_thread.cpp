@@ -14,9 +14,11 @@
 namespace tavora {
 namespace {
 
-TApiRequest ToApiRequest(const httplib::Request& req, std::string body,
+TApiRequest ToApiRequest(const httplib::Request& req, std::string body, const TRoute* route,
                          std::shared_ptr<TBodySink> sink = nullptr) {
   TApiRequest out;
+  out.route = route;
+  out.routed = true;
   out.body_sink = std::move(sink);
   out.method = req.method;
   out.path = req.path;
@@ -95,6 +97,17 @@ void AnswerBusy(httplib::Response& res) {
       SendError("The server is busy with too many connections. Please try again in a moment.", 503),
       res);
 }
+
+// The row of the request in progress on this connection thread. A connection's requests are
+// served one after another on its thread, from the head's checks to the answer, so the row
+// found when the head arrived is the row for the rest of the request.
+struct TRouteInProgress {
+  const void* server = nullptr;
+  std::string method;
+  std::string path;
+  const TRoute* route = nullptr;
+};
+thread_local TRouteInProgress route_in_progress;
 
 TApiReply TooLarge() { return RefusalAnswer({TRefusalKind::TooLarge, kRequestTooLargeMessage}); }
 
@@ -236,17 +249,33 @@ void TSalonSpaApiThread::WaitFor() {
   if (thread_.joinable()) thread_.join();
 }
 
+const TRoute* TSalonSpaApiThread::RouteOf(const httplib::Request& req) const {
+  TRouteInProgress& current = route_in_progress;
+  if (current.server == this && current.method == req.method && current.path == req.path)
+    return current.route;
+  current.server = this;
+  current.method = req.method;
+  current.path = req.path;
+  current.route = body_limits_.route_for ? body_limits_.route_for(req.method, req.path) : nullptr;
+  return current.route;
+}
+
+void TSalonSpaApiThread::ForgetRoute() const {
+  route_in_progress.server = nullptr;
+}
+
 std::optional<TApiReply> TSalonSpaApiThread::GateBeforeBody(const httplib::Request& req) const {
   if (!body_limits_.gate_before_body) return std::nullopt;
-  return body_limits_.gate_before_body(ToApiRequest(req, std::string()));
+  return body_limits_.gate_before_body(ToApiRequest(req, std::string(), RouteOf(req)));
 }
 
 std::optional<TApiReply> TSalonSpaApiThread::RefuseBeforeBody(const httplib::Request& req) const {
-  const TRouteDecl route = body_limits_.RouteFor(req.method, req.path);
+  const TRoute* route = RouteOf(req);
+  const TRouteDecl decl = route ? route->decl : TRouteDecl();
   const size_t declared = DeclaredLength(req);
-  if (declared > route.BodyLimit() || (IsChunked(req) && !ReadsBodyInChunks(req.method)))
+  if (declared > decl.BodyLimit() || (IsChunked(req) && !ReadsBodyInChunks(req.method)))
     return TooLarge();
-  if (declared > kBodyBytesBeforeGate || route.body_sink) return GateBeforeBody(req);
+  if (declared > kBodyBytesBeforeGate || decl.body_sink) return GateBeforeBody(req);
   return std::nullopt;
 }
 
@@ -297,11 +326,13 @@ struct TBodyIntake {
 
 void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Response& res,
                                        const httplib::ContentReader& reader) const {
-  const TRouteDecl route = body_limits_.RouteFor(req.method, req.path);
-  const TBodySinkFactory& make_sink = route.body_sink;
-  TBodyIntake intake(route.BodyLimit(), [this, &req] { return GateBeforeBody(req); },
-                     make_sink ? make_sink(body_limits_.scratch_folder) : nullptr,
-                     make_sink || DeclaredLength(req) > kBodyBytesBeforeGate);
+  const TRoute* route = RouteOf(req);
+  const TRouteDecl decl = route ? route->decl : TRouteDecl();
+  const TBodySinkFactory& make_sink = decl.body_sink;
+  TBodyIntake intake(
+      decl.BodyLimit(), [this, &req] { return GateBeforeBody(req); },
+      make_sink ? make_sink(body_limits_.scratch_folder) : nullptr,
+      make_sink || DeclaredLength(req) > kBodyBytesBeforeGate);
   // Form uploads are only counted: the routes take JSON, and such a body always reached them
   // empty.
   const bool multipart = req.is_multipart_form_data();
@@ -326,7 +357,8 @@ void TSalonSpaApiThread::ReadAndHandle(const httplib::Request& req, httplib::Res
 
 void TSalonSpaApiThread::Handle(const httplib::Request& req, std::string body,
                                 httplib::Response& res, std::shared_ptr<TBodySink> sink) const {
-  TApiReply reply = serve_(ToApiRequest(req, std::move(body), std::move(sink)));
+  TApiReply reply = serve_(ToApiRequest(req, std::move(body), RouteOf(req), std::move(sink)));
+  ForgetRoute();
   res.status = reply.status;
   if (reply.plain) {
     res.set_content(reply.body, reply.content_type);

@@ -19,7 +19,7 @@
 
 #include "api/connection_threads.h"
 #include "http/http_types.h"
-#include "http/route_decl.h"
+#include "http/route_table.h"
 
 namespace httplib {
 class Server;
@@ -32,22 +32,19 @@ namespace tavora {
 
 using TServeFunction = std::function<TApiReply(const TApiRequest&)>;
 
-// How request bodies are taken in. route_for gives the declaration of the route that serves
-// method and path, looked up once a request: its body limit and, for a route that takes its body
-// piece by piece, its sink (unset: kDefaultMaxBodyBytes and no sink for every route); largest is
-// the largest limit of any route, which also bounds bodies sent in chunks without a length.
-// gate_before_body is the access gate asked before a body is read, for bodies above
-// kBodyBytesBeforeGate and for routes with a sink: it sees the request without its body and
+// How request bodies are taken in. route_for gives the row that serves method and path (nullptr
+// when none does), looked up once a request, when its head arrives: its body limit and, for a
+// row that takes its body piece by piece, its sink; the request handed on carries the row, so
+// nothing looks it up again (unset: kDefaultMaxBodyBytes and no sink for every request).
+// largest is the largest limit of any row, which also bounds bodies sent in chunks without a
+// length. gate_before_body is the access gate asked before a body is read, for bodies above
+// kBodyBytesBeforeGate and for rows with a sink: it sees the request without its body and
 // answers when it refuses it (unset: everything passes). scratch_folder is handed to sinks.
 struct TBodyLimits {
-  std::function<TRouteDecl(const std::string& method, const std::string& path)> route_for;
+  std::function<const TRoute*(const std::string& method, const std::string& path)> route_for;
   size_t largest = kDefaultMaxBodyBytes;
   std::function<std::optional<TApiReply>(const TApiRequest& head)> gate_before_body;
   std::string scratch_folder;
-
-  TRouteDecl RouteFor(const std::string& method, const std::string& path) const {
-    return route_for ? route_for(method, path) : TRouteDecl();
-  }
 };
 
 class TSalonSpaApiThread {
@@ -98,6 +95,10 @@ class TSalonSpaApiThread {
   // that large and streamed bodies pass first); nullopt when the body may be read.
   std::optional<TApiReply> RefuseBeforeBody(const httplib::Request& req) const;
   std::optional<TApiReply> GateBeforeBody(const httplib::Request& req) const;
+  // The row of the request being served on the calling connection thread, looked up at most
+  // once per request; ForgetRoute ends the request's claim on it.
+  const TRoute* RouteOf(const httplib::Request& req) const;
+  void ForgetRoute() const;
 
   TServeFunction serve_;
   std::function<void(uint16_t)> on_bound_;

@@ -7,22 +7,15 @@
 
 namespace tavora {
 
-TSalonRoute JsonPostRoute(const char* path, TAccessNeed need, const char* invalid_message,
-                          TJsonPostHandler handler) {
-  return {"POST",
-          path,
-          {need},
-          [invalid_message, handler = std::move(handler)](TSalonRouteContext& context,
-                                                          const TApiRequest& request) {
-            std::optional<Json> body;
-            try {
-              body = ParseJsonObject(request.body);
-            } catch (const Json::exception&) {  // parse errors and number overflow
-              return RefusalAnswer({TRefusalKind::BadRequest, kBodyNotJsonMessage});
-            }
-            if (!body) return RefusalAnswer({TRefusalKind::BadRequest, invalid_message});
-            return handler(context, *body);
-          }};
+TRoute JsonPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
+                     const char* invalid_message, TJsonPostHandler handler) {
+  TRoute row = stage.Write(path, {need},
+                           [handler = std::move(handler)](TSalonRouteContext& context,
+                                                          const TRouteCall& call) {
+                             return handler(context, call.body);
+                           });
+  row.body_message = invalid_message;
+  return row;
 }
 
 TApiReply RefusalReply(const std::string& message) {

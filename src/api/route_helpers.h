@@ -14,10 +14,11 @@ namespace tavora {
 
 using TJsonPostHandler = std::function<TApiReply(TSalonRouteContext&, const Json&)>;
 
-// A POST route whose body must be a JSON object. An empty body or one that is not an object
-// is answered 400 with invalid_message; a body that is not JSON raises (500 from the guard).
-TSalonRoute JsonPostRoute(const char* path, TAccessNeed need, const char* invalid_message,
-                          TJsonPostHandler handler);
+// A salon write whose body must be a JSON object: an empty body, JSON that is not an object
+// and text nested too deeply are answered 400 with invalid_message, text that is not JSON 400
+// "The request body is not valid JSON." (see ParseRouteBody); the handler gets the object.
+TRoute JsonPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
+                     const char* invalid_message, TJsonPostHandler handler);
 
 // 400 {"ok":false,"error":"<message>"} for a refusal of the records store.
 TApiReply RefusalReply(const std::string& message);

@@ -45,10 +45,10 @@ TApiReply SetBookingStatusRoute(TSalonRouteContext& context, const Json& body) {
 
 }  // namespace
 
-void AddBookingRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/booking", TAccessNeed::Create, "Invalid appointment details.",
-                                CreateBookingRoute));
-  table.push_back(JsonPostRoute("/api/booking-status", TAccessNeed::Edit,
+void AddBookingRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(JsonPostRoute(stage, "/api/booking", TAccessNeed::Create,
+                                "Invalid appointment details.", CreateBookingRoute));
+  table.push_back(JsonPostRoute(stage, "/api/booking-status", TAccessNeed::Edit,
                                 "Invalid booking status update.", SetBookingStatusRoute));
 }
 

@@ -5,6 +5,6 @@
 
 namespace tavora {
 
-void AddBookingRoutes(TSalonRouteTable& table);
+void AddBookingRoutes(TRouteTable& table, TSalonStage& stage);
 
 }  // namespace tavora

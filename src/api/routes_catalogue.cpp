@@ -71,12 +71,12 @@ TApiReply SaveProductRoute(TSalonRouteContext& context, const Json& body) {
 
 }  // namespace
 
-void AddCatalogueRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/stylist", TAccessNeed::Create, "Invalid stylist details.",
-                                SaveStylistRoute));
-  table.push_back(JsonPostRoute("/api/service", TAccessNeed::Create, "Invalid service details.",
-                                SaveServiceRoute));
-  table.push_back(JsonPostRoute("/api/product", TAccessNeed::Create,
+void AddCatalogueRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(JsonPostRoute(stage, "/api/stylist", TAccessNeed::Create,
+                                "Invalid stylist details.", SaveStylistRoute));
+  table.push_back(JsonPostRoute(stage, "/api/service", TAccessNeed::Create,
+                                "Invalid service details.", SaveServiceRoute));
+  table.push_back(JsonPostRoute(stage, "/api/product", TAccessNeed::Create,
                                 "Invalid retail product details.", SaveProductRoute));
 }
 

@@ -5,6 +5,6 @@
 
 namespace tavora {
 
-void AddCatalogueRoutes(TSalonRouteTable& table);
+void AddCatalogueRoutes(TRouteTable& table, TSalonStage& stage);
 
 }  // namespace tavora

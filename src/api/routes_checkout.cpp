@@ -160,10 +160,10 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
   return lines;
 }
 
-void AddCheckoutRoutes(TSalonRouteTable& table) {
-  table.push_back(
-      JsonPostRoute("/api/sale", TAccessNeed::Create, "Invalid checkout details.", SaleRoute));
-  table.push_back(JsonPostRoute("/api/commission-payout", TAccessNeed::Create,
+void AddCheckoutRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(JsonPostRoute(stage, "/api/sale", TAccessNeed::Create,
+                                "Invalid checkout details.", SaleRoute));
+  table.push_back(JsonPostRoute(stage, "/api/commission-payout", TAccessNeed::Create,
                                 "Invalid commission payout details.", PayoutRoute));
 }
 

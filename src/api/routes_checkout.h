@@ -8,7 +8,7 @@
 
 namespace tavora {
 
-void AddCheckoutRoutes(TSalonRouteTable& table);
+void AddCheckoutRoutes(TRouteTable& table, TSalonStage& stage);
 
 // The service lines of a checkout body: the "services" array when it has elements, otherwise
 // one line from the flat members (none when that names neither a catalogue service nor a

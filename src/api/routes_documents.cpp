@@ -10,6 +10,7 @@
 #include "documents/reports.h"
 #include "documents/thermal.h"
 #include "documents/voucher.h"
+#include "http/refusal.h"
 #include "store/payouts.h"
 #include "store/report_data.h"
 #include "store/sales.h"
@@ -31,18 +32,18 @@ const TExportFile kExportFiles[] = {
 };
 
 // The first parameter that is not empty, of names in order.
-std::string FirstQueryValue(const TApiRequest& request, std::initializer_list<const char*> names) {
+std::string FirstQueryValue(const TRouteCall& call, std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    std::string value = QueryValue(request.query, name);
+    std::string value = QueryValue(call.raw.query, name);
     if (!value.empty()) return value;
   }
   return {};
 }
 
-TApiReply ReceiptViewRoute(TSalonRouteContext& context, const TApiRequest& request) {
+TApiReply ReceiptViewRoute(TSalonRouteContext& context, const TRouteCall& call) {
   std::optional<TSalonSaleRecord> sale =
-      LoadSale(context.store, FirstQueryValue(request, {"id", "no"}));
-  if (!sale) return SendError("Salon receipt not found.", 404);
+      LoadSale(context.store, FirstQueryValue(call, {"id", "no"}));
+  if (!sale) return RefusalAnswer({TRefusalKind::NotFound, "Salon receipt not found."});
   const TSalonSettings settings = LoadSettings(context.store);
   Json answer = Json::object();
   answer["ok"] = true;
@@ -53,10 +54,10 @@ TApiReply ReceiptViewRoute(TSalonRouteContext& context, const TApiRequest& reque
   return SendJson(CompactJson(answer));
 }
 
-TApiReply PayoutViewRoute(TSalonRouteContext& context, const TApiRequest& request) {
+TApiReply PayoutViewRoute(TSalonRouteContext& context, const TRouteCall& call) {
   std::optional<TCommissionPayoutRecord> payout =
-      LoadPayout(context.store, FirstQueryValue(request, {"id", "no"}));
-  if (!payout) return SendError("Commission voucher not found.", 404);
+      LoadPayout(context.store, FirstQueryValue(call, {"id", "no"}));
+  if (!payout) return RefusalAnswer({TRefusalKind::NotFound, "Commission voucher not found."});
   Json answer = Json::object();
   answer["ok"] = true;
   answer["payoutId"] = payout->id;
@@ -65,8 +66,8 @@ TApiReply PayoutViewRoute(TSalonRouteContext& context, const TApiRequest& reques
   return SendJson(CompactJson(answer));
 }
 
-TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TApiRequest& request) {
-  std::string type = FirstQueryValue(request, {"type", "kind"});
+TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TRouteCall& call) {
+  std::string type = FirstQueryValue(call, {"type", "kind"});
   if (type.empty()) type = "daily_closing";
   Json answer = Json::object();
   answer["ok"] = true;
@@ -77,7 +78,7 @@ TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TApiRequest& req
 
 // Writes the five files in order; a failure raises (answered 500) and leaves the files
 // already written in place.
-TApiReply ExportReportsRoute(TSalonRouteContext& context, const TApiRequest&) {
+TApiReply ExportReportsRoute(TSalonRouteContext& context, const TRouteCall&) {
   const std::string export_dir = context.root_folder + "exports/";
   std::filesystem::create_directories(export_dir);
   for (const TExportFile& file : kExportFiles) {
@@ -105,11 +106,11 @@ std::string QueryValue(const std::string& raw_query, const std::string& name) {
   return it == params.end() ? std::string() : it->second;
 }
 
-void AddDocumentRoutes(TSalonRouteTable& table) {
-  table.push_back({"GET", "/api/receipt-view", {TAccessNeed::Read}, ReceiptViewRoute});
-  table.push_back({"GET", "/api/payout-view", {TAccessNeed::Read}, PayoutViewRoute});
-  table.push_back({"GET", "/api/report-preview", {TAccessNeed::Read}, ReportPreviewRoute});
-  table.push_back({"POST", "/api/export-reports", {TAccessNeed::Export}, ExportReportsRoute});
+void AddDocumentRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(stage.Read("/api/receipt-view", {TAccessNeed::Read}, ReceiptViewRoute));
+  table.push_back(stage.Read("/api/payout-view", {TAccessNeed::Read}, PayoutViewRoute));
+  table.push_back(stage.Read("/api/report-preview", {TAccessNeed::Read}, ReportPreviewRoute));
+  table.push_back(stage.Write("/api/export-reports", {TAccessNeed::Export}, ExportReportsRoute));
 }
 
 }  // namespace tavora

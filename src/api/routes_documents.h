@@ -8,7 +8,7 @@
 
 namespace tavora {
 
-void AddDocumentRoutes(TSalonRouteTable& table);
+void AddDocumentRoutes(TRouteTable& table, TSalonStage& stage);
 
 // The decoded value of a query-string parameter; empty when absent.
 std::string QueryValue(const std::string& raw_query, const std::string& name);

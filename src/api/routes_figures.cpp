@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/json_read.h"
 #include "documents/csv_export.h"
+#include "http/refusal.h"
 #include "store/daily_figures.h"
 #include "store/sales.h"
 
@@ -25,9 +26,9 @@ int ReadDays(const std::string& text) {
   return days >= 1 && days <= kMaxDays ? days : 0;
 }
 
-TApiReply DailyFiguresRoute(TSalonRouteContext& context, const TApiRequest& request) {
-  const int days = ReadDays(QueryValue(request.query, "days"));
-  if (days == 0) return SendError(kDaysRefused, 400);
+TApiReply DailyFiguresRoute(TSalonRouteContext& context, const TRouteCall& call) {
+  const int days = ReadDays(QueryValue(call.raw.query, "days"));
+  if (days == 0) return RefusalAnswer({TRefusalKind::BadRequest, kDaysRefused});
   Json list = Json::array();
   for (const TDailyFigures& day : LoadDailyFigures(context.store, days, TodayDate())) {
     Json item = Json::object();
@@ -43,7 +44,7 @@ TApiReply DailyFiguresRoute(TSalonRouteContext& context, const TApiRequest& requ
 }
 
 // The same spreadsheet as the export folder's, handed to the browser as a file to keep.
-TApiReply SalesCsvRoute(TSalonRouteContext& context, const TApiRequest&) {
+TApiReply SalesCsvRoute(TSalonRouteContext& context, const TRouteCall&) {
   TApiReply reply;
   reply.content_type = "text/csv; charset=utf-8";
   reply.body = documents::SalesCsvText(
@@ -55,9 +56,9 @@ TApiReply SalesCsvRoute(TSalonRouteContext& context, const TApiRequest&) {
 
 }  // namespace
 
-void AddFigureRoutes(TSalonRouteTable& table) {
-  table.push_back({"GET", "/api/figures/daily", {TAccessNeed::Read}, DailyFiguresRoute});
-  table.push_back({"GET", "/api/export/sales.csv", {TAccessNeed::Export}, SalesCsvRoute});
+void AddFigureRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(stage.Read("/api/figures/daily", {TAccessNeed::Read}, DailyFiguresRoute));
+  table.push_back(stage.Read("/api/export/sales.csv", {TAccessNeed::Export}, SalesCsvRoute));
 }
 
 }  // namespace tavora

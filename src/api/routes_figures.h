@@ -6,6 +6,6 @@
 
 namespace tavora {
 
-void AddFigureRoutes(TSalonRouteTable& table);
+void AddFigureRoutes(TRouteTable& table, TSalonStage& stage);
 
 }  // namespace tavora

@@ -63,11 +63,11 @@ TApiReply ApplyPresetRoute(TSalonRouteContext& context, const Json& body) {
 
 }  // namespace
 
-void AddSettingsRoutes(TSalonRouteTable& table) {
-  table.push_back(JsonPostRoute("/api/settings", TAccessNeed::Settings,
+void AddSettingsRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(JsonPostRoute(stage, "/api/settings", TAccessNeed::Settings,
                                 "Invalid salon settings details.", SaveSettingsRoute));
-  table.push_back(JsonPostRoute("/api/preset", TAccessNeed::Settings, "Invalid preset selection.",
-                                ApplyPresetRoute));
+  table.push_back(JsonPostRoute(stage, "/api/preset", TAccessNeed::Settings,
+                                "Invalid preset selection.", ApplyPresetRoute));
 }
 
 }  // namespace tavora

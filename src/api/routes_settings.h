@@ -5,6 +5,6 @@
 
 namespace tavora {
 
-void AddSettingsRoutes(TSalonRouteTable& table);
+void AddSettingsRoutes(TRouteTable& table, TSalonStage& stage);
 
 }  // namespace tavora

@@ -9,32 +9,16 @@
 #include "api/state_snapshot.h"
 
 namespace tavora {
-namespace {
 
-TSalonRouteTable BuildTable() {
-  TSalonRouteTable table;
-  // Each record area adds its routes here.
-  AddSettingsRoutes(table);
-  AddCatalogueRoutes(table);
-  AddBookingRoutes(table);
-  AddStateRoutes(table);
-  AddCheckoutRoutes(table);
-  AddDocumentRoutes(table);
-  AddFigureRoutes(table);
-  return table;
-}
-
-}  // namespace
-
-const TSalonRouteTable& SalonRoutes() {
-  static const TSalonRouteTable table = BuildTable();
-  return table;
-}
-
-const TSalonRoute* FindSalonRoute(const std::string& method, const std::string& path) {
-  for (const TSalonRoute& route : SalonRoutes())
-    if (route.method == method && route.path == path) return &route;
-  return nullptr;
+void AddSalonRoutes(TRouteTable& table, TSalonStage& stage) {
+  // Each record area adds its rows here.
+  AddSettingsRoutes(table, stage);
+  AddCatalogueRoutes(table, stage);
+  AddBookingRoutes(table, stage);
+  AddStateRoutes(table, stage);
+  AddCheckoutRoutes(table, stage);
+  AddDocumentRoutes(table, stage);
+  AddFigureRoutes(table, stage);
 }
 
 }  // namespace tavora

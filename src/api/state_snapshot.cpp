@@ -144,7 +144,7 @@ TApiReply StateAnswer(TSalonSpaDB& store, const TApiRequest& request) {
   const std::string tag = version ? StateTag(*version, day) : "";
   if (!tag.empty() && IfNoneMatchNames(request.HeaderValues("If-None-Match"), tag))
     return NotModified(tag);
-  TApiReply reply = SendJson(BuildStateJson(store), 200);
+  TApiReply reply = SendJson(BuildStateJson(store));
   // The text read "today" after day was taken: should midnight have passed since, its figures
   // may be the next day's, and it goes out without a tag.
   if (!tag.empty() && TodayDate() == day) reply.headers.emplace("ETag", tag);
@@ -153,13 +153,11 @@ TApiReply StateAnswer(TSalonSpaDB& store, const TApiRequest& request) {
 
 }  // namespace
 
-void AddStateRoutes(TSalonRouteTable& table) {
-  table.push_back({"GET",
-                   "/api/state",
-                   {TAccessNeed::Read},
-                   [](TSalonRouteContext& context, const TApiRequest& request) {
-                     return StateAnswer(context.store, request);
-                   }});
+void AddStateRoutes(TRouteTable& table, TSalonStage& stage) {
+  table.push_back(stage.Read("/api/state", {TAccessNeed::Read},
+                             [](TSalonRouteContext& context, const TRouteCall& call) {
+                               return StateAnswer(context.store, call.raw);
+                             }));
 }
 
 }  // namespace tavora

@@ -21,7 +21,7 @@ std::string BuildStateJson(TSalonSpaDB& store);
 std::string StateJson(const TStateSnapshotData& data);
 
 // Adds GET "/api/state" to the salon route table.
-void AddStateRoutes(TSalonRouteTable& table);
+void AddStateRoutes(TRouteTable& table, TSalonStage& stage);
 
 // The "settings" object of the snapshot.
 Json SettingsJson(const TSalonSettings& settings);

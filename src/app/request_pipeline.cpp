@@ -1,73 +1,76 @@
 #include "app/request_pipeline.h"
 
-#include <algorithm>
-
 #include "api/salon_routes.h"
-#include "api/salon_stage.h"
+#include "common/text.h"
 #include "http/cross_site_guard.h"
 #include "http/static_files.h"
 #include "suite/suite_routes.h"
 #include "suite/tavora_manager.h"
 
 namespace tavora {
-
 namespace {
 
-// The declaration of the row that serves method and path, suite rows first; null when none does.
-const TRouteDecl* FindDeclaration(const std::string& method, const std::string& path) {
-  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) return &route->decl;
-  if (const TSalonRoute* route = FindSalonRoute(method, path)) return &route->decl;
-  return nullptr;
+const TRoute* RouteOf(const TRouteIndex& routes, const TApiRequest& request) {
+  return request.routed ? request.route : routes.Find(request.method, request.path);
 }
 
-std::optional<TApiReply> AccessGate(TTavoraManager& manager, const TApiRequest& request) {
-  TGateResult gate = manager.CheckRequestAccess(request.method, request.path, request.query,
-                                                request.body,
-                                                DeclaredNeed(request.method, request.path),
-                                                request.Header(kSessionTokenHeader));
-  if (!gate.blocked) return std::nullopt;
-  return SendJson(gate.body, gate.status);
+// A suite path that no row serves; other paths fall through to the pipeline's own answer.
+std::optional<TApiReply> NoRow(const TApiRequest& request) {
+  if (!StartsWith(request.path, "/api/tavora/")) return std::nullopt;
+  return RefusalAnswer({TRefusalKind::NotFound, "Requested action is not available."});
+}
+
+std::optional<TApiReply> GateRefusal(const TTavoraManager& manager, const TRoute& route,
+                                     const TRouteCall& call) {
+  std::optional<TRefusal> refused =
+      manager.CheckAccess(route.decl.need, call.raw.method, SessionTokenOf(call));
+  if (!refused) return std::nullopt;
+  return RefusalAnswer(*refused);
 }
 
 }  // namespace
 
-std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path) {
-  const TRouteDecl* decl = FindDeclaration(method, path);
-  return decl ? std::optional<TAccessNeed>(decl->need) : std::nullopt;
+TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon) {
+  TRouteTable table;
+  AddSuiteRoutes(table, manager);
+  AddSalonRoutes(table, salon);
+  return table;
 }
 
-TRouteDecl DeclaredRoute(const std::string& method, const std::string& path) {
-  const TRouteDecl* decl = FindDeclaration(method, path);
-  return decl ? *decl : TRouteDecl();
+std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TTavoraManager& manager,
+                                    const TApiRequest& request) {
+  const TRoute* route = RouteOf(routes, request);
+  if (!route) return NoRow(request);
+  TParsedBody parsed = ParseRouteBody(*route, request.body);
+  const TRouteCall call{request, std::move(parsed.body)};
+  // The gate answers first: a caller it stops learns nothing of what the body was.
+  if (std::optional<TApiReply> refused = GateRefusal(manager, *route, call)) return refused;
+  if (parsed.refusal) return RefusalAnswer(*parsed.refusal);
+  return route->handler(call);
 }
 
-TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, TTavoraManager& manager) {
-  return [machine_name, &manager](const TApiRequest& head) -> std::optional<TApiReply> {
+TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, const TRouteIndex& routes,
+                                    const TTavoraManager& manager) {
+  return [machine_name, &routes, &manager](const TApiRequest& head) -> std::optional<TApiReply> {
     if (std::optional<TApiReply> refused = RefuseCrossSite(head, machine_name)) return refused;
-    return AccessGate(manager, head);
+    const TRoute* route = RouteOf(routes, head);
+    if (!route) {
+      std::optional<TApiReply> none = NoRow(head);
+      return none ? none : RefusalAnswer({TRefusalKind::NotFound, kRouteNotFoundMessage});
+    }
+    return GateRefusal(manager, *route, TRouteCall{head});
   };
 }
 
-size_t LargestBodyLimit() {
-  size_t largest = kDefaultMaxBodyBytes;
-  for (const TSuiteRoute& route : SuiteRoutes()) largest = std::max(largest, route.decl.BodyLimit());
-  for (const TSalonRoute& route : SalonRoutes()) largest = std::max(largest, route.decl.BodyLimit());
-  return largest;
-}
-
 TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,
-                                      TTavoraManager& manager, TSalonStage& salon) {
+                                      const TRouteIndex& routes, const TTavoraManager& manager) {
   TRequestPipeline pipeline;
   pipeline.Add("cross-site guard", [machine_name](const TApiRequest& request) {
     return RefuseCrossSite(request, machine_name);
   });
   pipeline.Add("ui files", [&files](const TApiRequest& request) { return files.Serve(request); });
-  pipeline.Add("access gate",
-               [&manager](const TApiRequest& request) { return AccessGate(manager, request); });
-  pipeline.Add("suite routes",
-               [&manager](const TApiRequest& request) { return manager.HandleRequest(request); });
-  pipeline.Add("salon routes", [&salon](const TApiRequest& request) {
-    return std::optional<TApiReply>(salon.Serve(request));
+  pipeline.Add("routes", [&routes, &manager](const TApiRequest& request) {
+    return ServeRoute(routes, manager, request);
   });
   return pipeline;
 }

@@ -1,13 +1,13 @@
 // The request pipeline of the program, in its fixed order: cross-site guard, user-interface
-// files, staff-access gate, suite routes, salon routes (under the salon lock).
+// files, then the route table (the request's row, its body parsed once by the row's kind, the
+// staff-access gate on the row's need, the row's handler).
 #pragma once
 
 #include <functional>
 #include <optional>
-#include <string>
 
 #include "http/pipeline.h"
-#include "http/route_decl.h"
+#include "http/route_table.h"
 
 namespace tavora {
 
@@ -15,23 +15,26 @@ class TSalonStage;
 class TStaticFiles;
 class TTavoraManager;
 
-// The need declared by the route row that serves method and path (suite table first, then the
-// salon table); nullopt when no row serves them.
-std::optional<TAccessNeed> DeclaredNeed(const std::string& method, const std::string& path);
+// Every row of the program: the suite's, then the salon's. Their handlers use manager and salon,
+// which must outlive them.
+TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon);
 
-// The declaration of the route row that serves method and path (its body limit and sink); an
-// undeclared one, with the default limit and no sink, when no row serves them.
-TRouteDecl DeclaredRoute(const std::string& method, const std::string& path);
-// The largest body limit any row declares (at least kDefaultMaxBodyBytes).
-size_t LargestBodyLimit();
-// What a request must pass before a large or streamed body is read: the cross-site guard and the
-// staff-access gate, on the request without its body (its token from the query or the header).
+// The answer of the route table to request: nullopt for a path outside "/api/tavora/" that no
+// row serves (the pipeline answers it "Route not found."). The row is the one the server found
+// (request.routed), else it is looked up here.
+std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TTavoraManager& manager,
+                                    const TApiRequest& request);
+
+// What a request must pass before a large or streamed body is read: the cross-site guard, a
+// row that serves it, and the staff-access gate on the request without its body (its token from
+// the query or the header).
 using TGateBeforeBody = std::function<std::optional<TApiReply>(const TApiRequest& head)>;
-TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, TTavoraManager& manager);
+TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, const TRouteIndex& routes,
+                                    const TTavoraManager& manager);
 
 // Every argument must outlive the pipeline. machine_name is this machine's host name, for the
 // cross-site guard.
 TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,
-                                      TTavoraManager& manager, TSalonStage& salon);
+                                      const TRouteIndex& routes, const TTavoraManager& manager);
 
 }  // namespace tavora

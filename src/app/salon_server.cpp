@@ -14,12 +14,16 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
                            uint16_t preferred_port, TDesktopActions desktop, TManagerTiming timing)
     : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing),
       salon_(store, manager_.BaseDir()),
+      routes_(BuildRouteTable(manager_, salon_)),
       files_(manager_.BaseDir(), ProgramFolder()),
-      pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
+      pipeline_(BuildRequestPipeline(LocalHostName(), files_, routes_, manager_)),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
-              TBodyLimits{DeclaredRoute, LargestBodyLimit(),
-                          BuildGateBeforeBody(LocalHostName(), manager_),
+              TBodyLimits{[this](const std::string& method, const std::string& path) {
+                            return routes_.Find(method, path);
+                          },
+                          routes_.LargestBodyLimit(),
+                          BuildGateBeforeBody(LocalHostName(), routes_, manager_),
                           manager_.BaseDir() + "updates"}) {
   // A backup restore that must replace the records file closes the store first (salon lock).
   SetDatabaseFileSwap(manager_, [this, &store](const std::string& path,

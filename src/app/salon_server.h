@@ -10,6 +10,7 @@
 #include "api/api_thread.h"
 #include "api/salon_stage.h"
 #include "http/pipeline.h"
+#include "http/route_table.h"
 #include "http/static_files.h"
 #include "suite/tavora_manager.h"
 
@@ -43,11 +44,13 @@ class TSalonServer {
   TTavoraManager& Manager() { return manager_; }
   TSalonStage& Salon() { return salon_; }
   const TRequestPipeline& Pipeline() const { return pipeline_; }
+  const TRouteIndex& Routes() const { return routes_; }
 
  private:
   // Declared in the order of building; freed in reverse, so the server ends first.
   TTavoraManager manager_;
   TSalonStage salon_;
+  TRouteIndex routes_;
   TStaticFiles files_;
   TRequestPipeline pipeline_;
   TSalonSpaApiThread server_;

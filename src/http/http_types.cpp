@@ -40,4 +40,20 @@ TApiReply SendError(const std::string& message, int status) {
   return SendJsonValue(Json{{"ok", false}, {"error", message}}, status);
 }
 
+std::string QueryParam(std::string_view query, std::string_view name) {
+  std::string wanted = LowerAscii(name);
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string_view::npos) end = query.size();
+    std::string_view piece = query.substr(start, end - start);
+    size_t eq = piece.find('=');
+    std::string_view key = piece.substr(0, eq);
+    if (LowerAscii(key) == wanted)
+      return eq == std::string_view::npos ? std::string() : std::string(piece.substr(eq + 1));
+    start = end + 1;
+  }
+  return {};
+}
+
 }  // namespace tavora

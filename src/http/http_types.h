@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/json_read.h"
 #include "http/body_sink.h"
@@ -17,6 +18,8 @@ extern const char* const kHtmlContentType;  // "text/html; charset=utf-8"
 // into before the gate (the front end sends it with every write).
 extern const char* const kSessionTokenHeader;  // "X-Tavora-Token"
 
+struct TRoute;
+
 struct TApiRequest {
   std::string method;
   std::string path;   // without the query string
@@ -26,6 +29,11 @@ struct TApiRequest {
   std::string remote_addr;
   // The sink that took the body in, for a route that declares one (body then stays empty).
   std::shared_ptr<TBodySink> body_sink;
+  // Set by the server, which looks the route up once before the body is read: routed is true and
+  // route the row that serves method and path (nullptr when none does). Unset, the pipeline
+  // looks the route up itself.
+  const TRoute* route = nullptr;
+  bool routed = false;
 
   // First header with this name, compared without regard to case; empty when absent.
   std::string Header(const std::string& name) const;
@@ -47,6 +55,10 @@ struct TApiReply {
   // The body is already encoded (gzip); the server must send it untouched.
   bool encoded = false;
 };
+
+// Value of the first "name=value" piece of the query whose name matches ignoring case; the
+// value is returned as sent (no percent-decoding). Empty when absent.
+std::string QueryParam(std::string_view query, std::string_view name);
 
 // JSON answer with the given status.
 TApiReply SendJson(std::string json_text, int status = 200);

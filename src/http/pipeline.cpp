@@ -29,7 +29,7 @@ TApiReply TRequestPipeline::Answer(const TApiRequest& request) const {
   } catch (...) {
     return SendError("Unknown error.", 500);
   }
-  return RefusalAnswer({TRefusalKind::NotFound, "Route not found."});
+  return RefusalAnswer({TRefusalKind::NotFound, kRouteNotFoundMessage});
 }
 
 }  // namespace tavora

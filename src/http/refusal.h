@@ -18,10 +18,17 @@ enum class TRefusalKind {
   Unprocessable,  // 422: well-formed but the values are refused
   TooMany,        // 429: throttled; wait and try again
   TooLarge,       // 413: the request body is larger than the route accepts
+  Failed,         // 500: the shop's own files or records could not be written or read
+  BadGateway,     // 502: an outside service answered, but not usably
+  Unavailable,    // 503: an outside service or a shared resource cannot be reached now
+  FormMistake,    // 200: a form's own mistake, answered in place as {"ok":false,...} (the
+                  // support form's page shows it without treating it as a failed request)
 };
 
 // The answer to a body above the route's limit.
 extern const char* const kRequestTooLargeMessage;  // "Request is too large."
+// The answer to a request that no route serves.
+extern const char* const kRouteNotFoundMessage;  // "Route not found."
 // The answer to a body that is not the JSON its route takes.
 extern const char* const kBodyNotJsonMessage;  // "The request body is not valid JSON."
 
@@ -40,5 +47,8 @@ int StatusOf(TRefusalKind kind);
 
 // {"ok":false[,"<flag>":true],"error":"<message>"} with the kind's status.
 TApiReply RefusalAnswer(const TRefusal& refusal);
+// A refusal whose answer carries members of its own beside "ok" and "error": body is sent as it
+// is, with the kind's status.
+TApiReply RefusalAnswer(TRefusalKind kind, const Json& body);
 
 }  // namespace tavora

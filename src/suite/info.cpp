@@ -72,20 +72,19 @@ std::string SyncPing(const TTavoraManager& manager) {
          ",\"lanPhoneURL\":\"" + JsonEscape(LanPhoneUrl(manager)) + "\"}";
 }
 
-void AddInfoRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET"},
+void AddInfoRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"GET",
                    "/api/tavora/info",
-                   false,
                    {TAccessNeed::Open},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::None,
+                   [&manager](const TRouteCall& request) {
                      return SendJson(CompactJson(InfoJson(manager, Trim(request.Query("_tvr_tok")))));
                    }});
-  table.push_back(
-      {{"GET"},
-       "/api/tavora/sync/ping",
-       false,
-       {TAccessNeed::Open},
-       [](TTavoraManager& manager, const TSuiteRequest&) { return SendJson(SyncPing(manager)); }});
+  table.push_back({"GET",
+                   "/api/tavora/sync/ping",
+                   {TAccessNeed::Open},
+                   TBodyKind::None,
+                   [&manager](const TRouteCall&) { return SendJson(SyncPing(manager)); }});
 }
 
 }  // namespace tavora

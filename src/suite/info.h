@@ -15,6 +15,6 @@ Json InfoJson(TTavoraManager& manager, std::string_view token = {});
 // The short identity answer with the LAN address; reads only fixed manager fields.
 std::string SyncPing(const TTavoraManager& manager);
 
-void AddInfoRoutes(TSuiteRouteTable& table);
+void AddInfoRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -200,14 +200,13 @@ Json IntegrationsView(const Json& stored, const std::string& default_mspace_endp
   return view;
 }
 
-void AddIntegrationRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
-                   "/api/tavora/integrations",
-                   true,
-                   {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return SaveIntegrations(manager, request.body);
-                   }});
+void AddIntegrationRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back(
+      {"POST",
+       "/api/tavora/integrations",
+       {TAccessNeed::Settings},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return SaveIntegrations(manager, request.body); }});
 }
 
 }  // namespace tavora

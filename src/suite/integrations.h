@@ -20,6 +20,6 @@ TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body);
 // masks, the sync passkey only as a flag.
 Json IntegrationsView(const Json& stored, const std::string& default_mspace_endpoint);
 
-void AddIntegrationRoutes(TSuiteRouteTable& table);
+void AddIntegrationRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -18,9 +18,9 @@ bool IsOpenableUrl(const std::string& url) {
 TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
   std::string url = Trim(JsonTextOr(body, "url", ""));
   if (!IsOpenableUrl(url))
-    return SendJsonValue(
-        Json{{"ok", false}, {"opened", false}, {"error", "Invalid or unsupported browser URL."}},
-        StatusOf(TRefusalKind::Unprocessable));
+    return RefusalAnswer(
+        TRefusalKind::Unprocessable,
+        Json{{"ok", false}, {"opened", false}, {"error", "Invalid or unsupported browser URL."}});
   if (!manager.OpenUrlRate.TryTake())
     return RefusalAnswer({TRefusalKind::TooMany, "Too many links opened. Try again in a minute."});
   // The opener is started without waiting; "opened" says whether it could be started at all.
@@ -28,14 +28,13 @@ TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
   return SendJsonValue(Json{{"ok", true}, {"opened", started}});
 }
 
-void AddOpenUrlRoute(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
-                   "/api/tavora/open-url",
-                   true,
-                   {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return OpenExternalUrl(manager, request.body);
-                   }});
+void AddOpenUrlRoute(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back(
+      {"POST",
+       "/api/tavora/open-url",
+       {TAccessNeed::Read},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return OpenExternalUrl(manager, request.body); }});
 }
 
 }  // namespace tavora

@@ -14,6 +14,6 @@ bool IsOpenableUrl(const std::string& url);
 // {"ok":true,"opened":...} for an acceptable "url" member, else 422.
 TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body);
 
-void AddOpenUrlRoute(TSuiteRouteTable& table);
+void AddOpenUrlRoute(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

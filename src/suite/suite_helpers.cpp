@@ -87,22 +87,6 @@ std::string FileSha256(const std::string& path) {
   return HexLower(hash.Finish());
 }
 
-std::string QueryParam(std::string_view query, std::string_view name) {
-  std::string wanted = LowerAscii(name);
-  size_t start = 0;
-  while (start <= query.size()) {
-    size_t end = query.find('&', start);
-    if (end == std::string_view::npos) end = query.size();
-    std::string_view piece = query.substr(start, end - start);
-    size_t eq = piece.find('=');
-    std::string_view key = piece.substr(0, eq);
-    if (LowerAscii(key) == wanted)
-      return eq == std::string_view::npos ? std::string() : std::string(piece.substr(eq + 1));
-    start = end + 1;
-  }
-  return {};
-}
-
 std::string TrimTrailingSlash(std::string_view text) {
   std::string value = Trim(text);
   if (!value.empty() && (value.back() == '/' || value.back() == '\\')) value.pop_back();

@@ -44,10 +44,6 @@ std::string NormalizePhone254(std::string_view text);
 // Lower-case hexadecimal SHA-256 of a file's bytes; empty when the file cannot be read.
 std::string FileSha256(const std::string& path);
 
-// Value of the first "name=value" piece of the query whose name matches ignoring case; the
-// value is returned as sent (no percent-decoding). Empty when absent.
-std::string QueryParam(std::string_view query, std::string_view name);
-
 // Trims the text and removes one trailing '/' or '\'.
 std::string TrimTrailingSlash(std::string_view text);
 

@@ -25,6 +25,7 @@
 
 #include "common/json_read.h"
 #include "http/http_types.h"
+#include "http/refusal.h"
 #include "http/route_decl.h"
 #include "suite/access/session_table.h"
 #include "suite/access/sign_in_throttle.h"
@@ -49,13 +50,6 @@ struct TDesktopActions {
 struct TManagerTiming {
   int scheduler_tick_ms = 20000;  // backup tick; every third tick runs the background cycle
   int one_shot_delay_ms = 1200;   // pause before the one-shot background cycle
-};
-
-// Result of the request gate: blocked requests are answered with status and body.
-struct TGateResult {
-  bool blocked = false;
-  int status = 200;
-  std::string body;
 };
 
 class TTavoraManager {
@@ -114,17 +108,12 @@ class TTavoraManager {
   std::shared_ptr<const Json> AccessConfiguration() const;
   void StoresReplacedOnDisk();
 
-  // The suite routes: answers every "/api/tavora/" request (404 when no row matches); nullopt
-  // for any other path. Errors of route handlers propagate to the caller.
-  std::optional<TApiReply> HandleRequest(const TApiRequest& request);
-  // The staff-access gate in front of every "/api/" request. declared is the need of the route
-  // row that serves the request; without one, the need comes from the path's text. The session
-  // token is the query's "_tvr_tok", else header_token (the "X-Tavora-Token" header), else the
-  // body's "_tvrToken".
-  TGateResult CheckRequestAccess(const std::string& method, const std::string& path,
-                                 const std::string& query, const std::string& body,
-                                 std::optional<TAccessNeed> declared = std::nullopt,
-                                 const std::string& header_token = {});
+  // The staff-access gate in front of every route: need is the need the request's row declares,
+  // method the request's, token the caller's session token (SessionTokenOf). Reads the access
+  // configuration in memory: no file, no shared lock.
+  // The refusal when the gate stops the request; nullopt when it passes.
+  std::optional<TRefusal> CheckAccess(TAccessNeed need, const std::string& method,
+                                      const std::string& token) const;
 
   // Starts a one-shot thread that waits briefly, then runs one background cycle.
   void StartBackgroundCheck();

@@ -99,6 +99,7 @@ class TShop {
         server_(store_, AppFolder(folder), kUnboundPort, QuietDesktop(),
                 TManagerTiming{3600 * 1000, 3600 * 1000}) {}
   TApiReply Serve(const TApiRequest& request) { return server_.Pipeline().Serve(request); }
+  const TRouteIndex& Routes() const { return server_.Routes(); }
 
  private:
   TSalonSpaDB store_;
@@ -149,6 +150,8 @@ void WriteFile(const fs::path& path, std::string_view content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+void CheckEverySeeded(const TRouteIndex& routes);
+
 void BuildShopTemplate(const fs::path& shop) {
   for (const auto& [name, content] : kUiFiles) WriteFile(shop / name, content);
   // The vendor and the payment providers are reached through deployment.json: keep them on the
@@ -158,6 +161,7 @@ void BuildShopTemplate(const fs::path& shop) {
     deployment[base] = kClosedLocalAddress;
   WriteFile(shop / "deployment.json", deployment.dump());
   TShop built(shop);
+  CheckEverySeeded(built.Routes());
   for (const char* text : kTemplateRequests) {
     TApiReply reply = built.Serve(ReadRequest(text));
     if (reply.status != 200) {
@@ -181,16 +185,12 @@ std::set<std::pair<std::string, std::string>> SeededRoutes() {
 }
 
 // Aborts when a route row that is served has no seed.
-void CheckEverySeeded() {
+void CheckEverySeeded(const TRouteIndex& routes) {
   const auto seeded = SeededRoutes();
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (const TSuiteRoute& route : SuiteRoutes())
-    for (const std::string& method : route.methods) rows.emplace_back(method, route.path);
-  for (const TSalonRoute& route : SalonRoutes()) rows.emplace_back(route.method, route.path);
   bool missing = false;
-  for (const auto& row : rows) {
-    if (LeavesTheShop(row.second) || seeded.count(row)) continue;
-    std::fprintf(stderr, "no fuzz seed for %s %s\n", row.first.c_str(), row.second.c_str());
+  for (const TRoute& route : routes.Rows()) {
+    if (LeavesTheShop(route.path) || seeded.count({route.method, route.path})) continue;
+    std::fprintf(stderr, "no fuzz seed for %s %s\n", route.method.c_str(), route.path.c_str());
     missing = true;
   }
   if (missing) abort();
@@ -209,7 +209,6 @@ void Prepare() {
   folders.shop = folders.root / "shop";
   folders.work = folders.root / "work";
   atexit(RemoveFolders);
-  CheckEverySeeded();
   // The sealing key of the stores lives under the configuration folder: keep it in ours.
   setenv("XDG_CONFIG_HOME", (folders.root / "config").c_str(), 1);
   setenv("TAVORA_API_BASE", kClosedLocalAddress, 1);

@@ -40,7 +40,7 @@ TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
     int refused_status;
   } cases[] = {
       // Without a session: reading records, writing, backups and exports ask for sign-in; a
-      // read that no route serves passes (and finds no route).
+      // request that no row serves finds none (404), signed in or not.
       {"GET", "/api/state", "", kSignIn, 401},
       {"GET", "/api/report-preview", "", kSignIn, 401},
       {"GET", "/api/nothing", "", kPasses, 0},
@@ -59,7 +59,7 @@ TEST(AccessGateTest, EveryApiRequestIsDecidedBySessionAndRole) {
       // Viewer: reads, prints and checks only.
       {"POST", "/api/sale", "usr-viewer", kReadOnly, 403},
       {"POST", "/api/booking-status", "usr-viewer", kReadOnly, 403},
-      {"PUT", "/api/tavora/customers", "usr-viewer", kReadOnly, 403},
+      {"POST", "/api/tavora/customers", "usr-viewer", kReadOnly, 403},
       {"POST", "/api/export-reports", "usr-viewer", kNoExport, 403},
       {"GET", "/api/tavora/backup/download", "usr-viewer", kNoExport, 403},
       {"GET", "/api/tavora/sync/export", "usr-viewer", kNoExport, 403},

@@ -1,13 +1,12 @@
 // Bodies sent to hurt the server: nested a million deep, larger than any route takes, texts
 // too long to keep and numbers too large to sum. Each is refused and the server keeps serving.
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <string>
 
 #include "api/api_thread.h"
-#include "http/route_decl.h"
+#include "http/route_table.h"
 #include "support/json_post.h"
 
 namespace tavora {
@@ -53,11 +52,11 @@ TEST(HostileBodyTest, BodyAboveTheLimitIsRefusedBeforeItIsSent) {
     SCOPED_TRACE(path);
     // Only the head goes out: an answer can come only from a server that has not waited for
     // the body.
-    const std::string answer = RawExchange(
-        server.Port(), std::string("POST ") + path +
-                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                           "Content-Type: application/json\r\nContent-Length: " +
-                           std::to_string(kDefaultMaxBodyBytes + 1) + "\r\n\r\n");
+    const std::string answer =
+        RawExchange(server.Port(), std::string("POST ") + path +
+                                       " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                       "Content-Type: application/json\r\nContent-Length: " +
+                                       std::to_string(kDefaultMaxBodyBytes + 1) + "\r\n\r\n");
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
     EXPECT_NE(answer.find(kTooLarge), std::string::npos);
   }
@@ -70,10 +69,9 @@ TEST(HostileBodyTest, ChunkedBodyAboveTheLimitGetsTheSameAnswer) {
   const std::string chunk(1024 * 1024, ' ');
   for (int i = 0; i < 4; ++i) chunks += "100000\r\n" + chunk + "\r\n";
   chunks += "10\r\n" + std::string(16, ' ') + "\r\n0\r\n\r\n";  // 16 bytes past the limit
-  const std::string answer =
-      RawExchange(server.Port(),
-                  "POST /api/sale HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
-                  chunks);
+  const std::string answer = RawExchange(
+      server.Port(),
+      "POST /api/sale HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n", chunks);
   EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
   EXPECT_NE(answer.find(kTooLarge), std::string::npos);
   ExpectStillServing(server);
@@ -89,9 +87,10 @@ TEST(HostileBodyTest, BodyOfExactlyTheLimitIsRead) {
 }
 
 TEST(HostileBodyTest, RouteThatDeclaresALargerLimitTakesLargerBodies) {
+  const TRoute restore{"POST", "/restore", {TAccessNeed::Open, kLarger}, TBodyKind::Raw, nullptr};
   TBodyLimits limits;
-  limits.route_for = [](const std::string&, const std::string& path) {
-    return TRouteDecl(TAccessNeed::Open, path == "/restore" ? kLarger : kDefaultMaxBodyBytes);
+  limits.route_for = [&restore](const std::string&, const std::string& path) {
+    return path == "/restore" ? &restore : nullptr;
   };
   limits.largest = kLarger;
   TSalonSpaApiThread server(
@@ -106,9 +105,11 @@ TEST(HostileBodyTest, RouteThatDeclaresALargerLimitTakesLargerBodies) {
   EXPECT_EQ(larger->status, 200);
   EXPECT_EQ(larger->body, std::to_string(body.size()));
   // The same length to a route with the default limit is refused before it is read.
-  const std::string answer = RawExchange(
-      server.Port(), "POST /other HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                     "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+  const std::string answer =
+      RawExchange(server.Port(),
+                  "POST /other HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                  "Content-Length: " +
+                      std::to_string(body.size()) + "\r\n\r\n");
   EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
 }
 
@@ -124,7 +125,8 @@ TEST(HostileBodyTest, OverlongTextsAndHugeNumbersAreRefusedWithTheFieldsMessage)
   } cases[] = {
       {"/api/sale", "{\"clientName\":" + name201 + "}", 400,
        "Client name is too long (at most 200 characters)."},
-      {"/api/sale", "{\"notes\":" + note2001 + "}", 400, "Note is too long (at most 2000 characters)."},
+      {"/api/sale", "{\"notes\":" + note2001 + "}", 400,
+       "Note is too long (at most 2000 characters)."},
       {"/api/booking", "{\"clientName\":\"Amina\",\"notes\":" + note2001 + "}", 400,
        "Note is too long (at most 2000 characters)."},
       {"/api/stylist", "{\"stylistName\":" + name201 + "}", 400,

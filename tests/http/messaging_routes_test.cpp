@@ -204,7 +204,6 @@ TEST_F(MessagingRoutesTest, RefusalsComeBeforeAnyCallAndLogNothing) {
     std::string body;
     std::string reply;
   } cases[] = {
-      {{}, kMessaging, "not json", Refused("Enter recipient and message first.")},
       {{},
        kMessaging,
        R"({"recipient":"   ","message":"hi"})",

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/request_pipeline.h"
 #include "suite/suite_routes.h"
 
 namespace tavora::testing {
@@ -13,6 +14,7 @@ TSuiteFixture::TSuiteFixture(TManagerTiming timing)
 }
 
 void TSuiteFixture::Restart(TManagerTiming timing) {
+  routes_.reset();
   manager_.reset();
   TDesktopActions desktop;
   desktop.open_url = [this](const std::string& url) {
@@ -25,6 +27,9 @@ void TSuiteFixture::Restart(TManagerTiming timing) {
   };
   manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
                                               folder_.Path(), 19022, std::move(desktop), timing);
+  TRouteTable rows;
+  AddSuiteRoutes(rows, *manager_);
+  routes_ = std::make_unique<TRouteIndex>(std::move(rows));
 }
 
 std::string TSuiteFixture::ReadDataFile(const std::string& name) const {
@@ -42,12 +47,7 @@ std::optional<TApiReply> TSuiteFixture::Request(const std::string& method, const
   request.path = path;
   request.body = body;
   request.query = query;
-  // The suite's part of the pipeline: the gate with the row's need, then the suite routes.
-  std::optional<TAccessNeed> need;
-  if (const TSuiteRoute* route = FindSuiteRoute(method, path)) need = route->decl.need;
-  TGateResult gate = manager_->CheckRequestAccess(method, path, query, body, need);
-  if (gate.blocked) return SendJson(gate.body, gate.status);
-  return manager_->HandleRequest(request);
+  return ServeRoute(*routes_, *manager_, request);
 }
 
 }  // namespace tavora::testing

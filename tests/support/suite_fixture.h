@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "http/route_table.h"
 #include "suite/tavora_manager.h"
 #include "support/scoped_env.h"
 #include "support/temp_app_folder.h"
@@ -22,7 +23,9 @@ class TSuiteFixture {
   TTavoraManager& Manager() { return *manager_; }
   // Raw text of a data-folder file; empty when absent.
   std::string ReadDataFile(const std::string& name) const;
-  // Runs a request through the suite dispatcher.
+  // Runs a request through the suite's rows as the program does: the row, its body parsed by
+  // kind, the staff-access gate, the handler. nullopt for a path outside "/api/tavora/" that no
+  // row serves.
   std::optional<TApiReply> Request(const std::string& method, const std::string& path,
                                    const std::string& body = "", const std::string& query = "");
 
@@ -34,6 +37,7 @@ class TSuiteFixture {
   TTempAppFolder folder_;
   TScopedEnv config_home_;
   std::unique_ptr<TTavoraManager> manager_;
+  std::unique_ptr<TRouteIndex> routes_;
 };
 
 }  // namespace tavora::testing

@@ -7,6 +7,7 @@
 
 #include "common/json_read.h"
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/access/audit.h"
 #include "suite/access/pin_hash.h"
 #include "suite/access/rbac_config.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr const char* kAdminRoleId = "admin";
 constexpr const char* kFailedPinEvent = "Failed PIN sign-in attempt blocked";
 
-TApiReply JsonReply(const Json& answer, int status = 200) {
-  return SendJson(CompactJson(answer), status);
+TApiReply JsonReply(const Json& answer) {
+  return SendJson(CompactJson(answer));
 }
 
 std::string TrimmedText(const Json& obj, const char* name) {
@@ -68,7 +69,7 @@ constexpr const char* kAdminPinKey = "";
 TApiReply RefuseThrottled(TTavoraManager& manager, Json& config, const std::string& actor) {
   AddAudit(config, actor, kFailedPinEvent);
   SaveRbac(manager, config);
-  return SendError(kThrottledMessage, 429);
+  return RefusalAnswer({TRefusalKind::TooMany, kThrottledMessage});
 }
 
 // One sign-in try; nullopt when the account changed while its PIN was checked.
@@ -80,10 +81,11 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
     std::lock_guard<std::recursive_mutex> guard(manager.Lock());
     Json config = LoadRbac(manager);
     const Json* user = FindUser(config, key);
-    if (!user) return SendError("User account not found.", 404);
+    if (!user) return RefusalAnswer({TRefusalKind::NotFound, "User account not found."});
     if (!IsActiveUser(*user))
-      return SendError("This staff account is currently suspended. Contact your administrator.",
-                       403);
+      return RefusalAnswer(
+          {TRefusalKind::Forbidden,
+           "This staff account is currently suspended. Contact your administrator."});
     id = JsonTextOr(*user, "id", "");
     // Counted before the PIN is checked: parallel guesses share the account's five attempts.
     attempt.emplace(manager.SignInThrottle, id);
@@ -106,7 +108,7 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
     attempt->Failed();
     AddAudit(config, actor, kFailedPinEvent);
     SaveRbac(manager, config);
-    return SendError("Incorrect PIN. Please try again.", 401);
+    return RefusalAnswer({TRefusalKind::Unauthorized, "Incorrect PIN. Please try again."});
   }
   if (!upgraded.empty()) (*user)["pinHash"] = upgraded;
   attempt->Succeeded();
@@ -212,9 +214,10 @@ TSavedUsers KeepStoredPins(Json users, const Json& current) {
 }
 
 TApiReply RefuseSave() {
-  return SendJson(
-      R"({"ok":false,"rbacDenied":true,"error":"Administrator permission or Admin PIN is required to update users and roles."})",
-      403);
+  return RefusalAnswer(
+      {TRefusalKind::Forbidden,
+       "Administrator permission or Admin PIN is required to update users and roles.",
+       "rbacDenied"});
 }
 
 // One save try; nullopt when the stored configuration changed while PINs were hashed.
@@ -270,12 +273,14 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
                       : ArrayOrEmpty(current, "roles");
   TSavedUsers users = KeepStoredPins(std::move(hashed_users), current);
   if (!users.has_active_admin)
-    return SendError("At least one active Owner / Administrator account must remain enabled.", 422);
+    return RefusalAnswer(
+        {TRefusalKind::Unprocessable,
+         "At least one active Owner / Administrator account must remain enabled."});
   if (next["enabled"].get<bool>() && !users.active_admin_has_pin)
-    return SendError(
-        "Set a 4-8 digit PIN on your Owner / Administrator account before turning on Staff "
-        "Access.",
-        422);
+    return RefusalAnswer(
+        {TRefusalKind::Unprocessable,
+         "Set a 4-8 digit PIN on your Owner / Administrator account before turning on Staff "
+         "Access."});
   next["users"] = std::move(users.users);
   next["auditLog"] = ArrayOrEmpty(current, "auditLog");
   next["anonymousAuditLog"] = ArrayOrEmpty(current, "anonymousAuditLog");
@@ -347,7 +352,7 @@ TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
   std::string pin = TrimmedText(body, "pin");
   for (int attempt = 0; attempt < kStaleRetries; ++attempt)
     if (std::optional<TApiReply> reply = TrySignIn(manager, key, pin)) return *reply;
-  return SendError(kBusyMessage, 503);
+  return RefusalAnswer({TRefusalKind::Unavailable, kBusyMessage});
 }
 
 TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
@@ -382,17 +387,18 @@ std::optional<std::string> OverlongAccessText(const Json& body) {
 }
 
 TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
-  if (auto overlong = OverlongAccessText(body)) return SendError(*overlong, 422);
+  if (auto overlong = OverlongAccessText(body))
+    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
   for (int attempt = 0; attempt < kStaleRetries; ++attempt)
     if (std::optional<TApiReply> reply = TrySave(manager, body)) return *reply;
-  return SendError(kBusyMessage, 503);
+  return RefusalAnswer({TRefusalKind::Unavailable, kBusyMessage});
 }
 
 TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   std::string event = TrimmedText(body, "event");
   if (event.empty()) return SendJson(R"({"ok":true})");
   if (auto overlong = OverlongText({{"Audit event", event, kMaxNoteText}}))
-    return SendError(*overlong, 422);
+    return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
   std::string token = TrimmedText(body, "token");
   if (token.empty()) token = TrimmedText(body, "_tvrToken");
   std::lock_guard<std::recursive_mutex> guard(manager.Lock());
@@ -407,23 +413,24 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   return SendJson(R"({"ok":true})");
 }
 
-void AddAccessRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET"},
+void AddAccessRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"GET",
                    "/api/tavora/rbac/config",
-                   false,
                    {TAccessNeed::Open},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::None,
+                   [&manager](const TRouteCall& request) {
                      std::string token = Trim(request.Query("_tvr_tok"));
                      if (token.empty()) token = Trim(request.Query("token"));
                      std::lock_guard<std::recursive_mutex> guard(manager.Lock());
                      return JsonReply(RbacConfigJson(manager, LoadRbac(manager), token));
                    }});
-  auto body_route = [&table](const char* path, TApiReply (*handler)(TTavoraManager&, const Json&)) {
-    table.push_back({{"POST"},
+  auto body_route = [&table, &manager](const char* path,
+                                       TApiReply (*handler)(TTavoraManager&, const Json&)) {
+    table.push_back({"POST",
                      path,
-                     true,
                      {TAccessNeed::Open},
-                     [handler](TTavoraManager& manager, const TSuiteRequest& request) {
+                     TBodyKind::Json,
+                     [handler, &manager](const TRouteCall& request) {
                        return handler(manager, request.body);
                      }});
   };

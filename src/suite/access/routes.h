@@ -25,6 +25,6 @@ TApiReply RbacSave(TTavoraManager& manager, const Json& body);
 // POST /api/tavora/rbac/audit with "event", "actor" and "token"; always {"ok":true}.
 TApiReply RbacAudit(TTavoraManager& manager, const Json& body);
 
-void AddAccessRoutes(TSuiteRouteTable& table);
+void AddAccessRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -276,7 +276,7 @@ TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
   return SendJsonValue(BackupStatus(manager));
 }
 
-TApiReply DownloadBackup(TTavoraManager& manager, const TSuiteRequest& request) {
+TApiReply DownloadBackup(TTavoraManager& manager, const TRouteCall& request) {
   std::string file = Trim(PercentDecoded(request.Query("file")));
   std::string name = BareFileName(file);
   if (name.empty() || file.find("..") != std::string::npos ||

@@ -51,6 +51,6 @@ Json BackupStatus(const TTavoraManager& manager);
 TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body);
 
 // GET /api/tavora/backup/download?file=&source=: one saved backup as Base64.
-TApiReply DownloadBackup(TTavoraManager& manager, const TSuiteRequest& request);
+TApiReply DownloadBackup(TTavoraManager& manager, const TRouteCall& request);
 
 }  // namespace tavora

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/backups/cloud_vault.h"
 #include "suite/backups/restore_backup.h"
 #include "suite/outbound_client.h"
@@ -40,7 +41,7 @@ TApiReply VaultStatus(TTavoraManager& manager, const Json& request) {
   TVaultAccess access = SettleVaultAccess(manager, request);
   THttpResult answer =
       PostToVault(manager, "/cloud-backup/status", VaultIdentity(manager, access));
-  if (!answer.ok) return SendError(kStatusUnreachable, 503);
+  if (!answer.ok) return RefusalAnswer({TRefusalKind::Unavailable, kStatusUnreachable});
   return PassThrough(answer);
 }
 
@@ -57,33 +58,33 @@ THttpResult DownloadFromVault(TTavoraManager& manager, const TVaultAccess& acces
 
 TApiReply VaultRestore(TTavoraManager& manager, const Json& request) {
   std::string backup_id = Trim(JsonTextOr(request, "backupId", ""));
-  if (backup_id.empty()) return SendError(kNoRestoreChoice, 422);
+  if (backup_id.empty()) return RefusalAnswer({TRefusalKind::Unprocessable, kNoRestoreChoice});
   TVaultAccess access = SettleVaultAccess(manager, request);
   if (Utf8Length(access.password) < kMinVaultPasswordLength)
-    return SendError(kRestorePassword, 422);
+    return RefusalAnswer({TRefusalKind::Unprocessable, kRestorePassword});
 
   THttpResult answer = DownloadFromVault(manager, access, backup_id);
-  if (!answer.ok) return SendError(kDownloadUnreachable, 503);
+  if (!answer.ok) return RefusalAnswer({TRefusalKind::Unavailable, kDownloadUnreachable});
   if (!IsSuccessStatus(answer.status)) return PassThrough(answer);
   Json reply = ParseJsonOrDiscarded(answer.body);
   answer.body = std::string();  // the parsed copy is the one kept
-  if (!reply.is_object()) return SendError(kUnreadableCopy, 502);
+  if (!reply.is_object()) return RefusalAnswer({TRefusalKind::BadGateway, kUnreadableCopy});
   auto copy = reply.find("backup_base64");
   std::string container;
   if (copy != reply.end() && copy->is_string()) container = Trim(copy->get_ref<std::string&>());
   reply = Json();
-  if (container.empty()) return SendError(kEmptyCopy, 404);
+  if (container.empty()) return RefusalAnswer({TRefusalKind::NotFound, kEmptyCopy});
   return RestoreBackup(manager,
                        Json{{"passphrase", access.password}, {"dataBase64", std::move(container)}});
 }
 
 TApiReply VaultDelete(TTavoraManager& manager, const Json& request) {
   std::string backup_id = Trim(JsonTextOr(request, "backupId", ""));
-  if (backup_id.empty()) return SendError(kNoDeleteChoice, 422);
+  if (backup_id.empty()) return RefusalAnswer({TRefusalKind::Unprocessable, kNoDeleteChoice});
   TVaultAccess access = SettleVaultAccess(manager, request);
   THttpResult answer = PostToVault(manager, "/cloud-backup/delete" + BackupSegment(backup_id),
                                    VaultIdentity(manager, access));
-  if (!answer.ok) return SendError(kDeleteUnreachable, 503);
+  if (!answer.ok) return RefusalAnswer({TRefusalKind::Unavailable, kDeleteUnreachable});
   return PassThrough(answer);
 }
 
@@ -92,28 +93,25 @@ TApiReply VaultDelete(TTavoraManager& manager, const Json& request) {
 // Reading the vault's list needs a session, like the saved backups; restoring one replaces the
 // shop's records and deleting one removes a copy, so both need the settings permission, like
 // the local restore and backup runs.
-void AddCloudBackupRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
-                   "/api/tavora/backup/cloud/status",
-                   true,
-                   {TAccessNeed::ReadPrivate},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return VaultStatus(manager, request.body);
-                   }});
-  table.push_back({{"POST"},
-                   "/api/tavora/backup/cloud/restore",
-                   true,
-                   {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return VaultRestore(manager, request.body);
-                   }});
-  table.push_back({{"POST"},
-                   "/api/tavora/backup/cloud/delete",
-                   true,
-                   {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return VaultDelete(manager, request.body);
-                   }});
+void AddCloudBackupRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back(
+      {"POST",
+       "/api/tavora/backup/cloud/status",
+       {TAccessNeed::ReadPrivate},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return VaultStatus(manager, request.body); }});
+  table.push_back(
+      {"POST",
+       "/api/tavora/backup/cloud/restore",
+       {TAccessNeed::Settings},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return VaultRestore(manager, request.body); }});
+  table.push_back(
+      {"POST",
+       "/api/tavora/backup/cloud/delete",
+       {TAccessNeed::Settings},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return VaultDelete(manager, request.body); }});
 }
 
 }  // namespace tavora

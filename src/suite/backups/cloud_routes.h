@@ -7,6 +7,6 @@
 
 namespace tavora {
 
-void AddCloudBackupRoutes(TSuiteRouteTable& table);
+void AddCloudBackupRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

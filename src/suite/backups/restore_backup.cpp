@@ -79,7 +79,8 @@ std::variant<std::unique_ptr<TByteSource>, TApiReply> ContainerSourceOf(
     const Json& request, const TRestoreUpload* upload) {
   if (upload && upload->HasData()) {
     if (upload->WriteFailed())
-      return SendError("The uploaded backup could not be kept on this PC for restoring.", 500);
+      return RefusalAnswer({TRefusalKind::Failed,
+                            "The uploaded backup could not be kept on this PC for restoring."});
     if (!upload->DataDecoded()) return Unprocessable("Uploaded backup file could not be decoded.");
     auto file = std::make_unique<TFileSource>();
     if (!file->Open(upload->ContainerPath())) return Unreadable();
@@ -142,7 +143,8 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
   for (const TRestoreEntry& entry : entries) {
     if (!entry.is_database) continue;
     if (std::string error = CheckDatabaseImage(entry.data->size, entry.data->head); !error.empty())
-      return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
+      return RefusalAnswer(
+          {TRefusalKind::Failed, "Could not restore your records (" + entry.name + "): " + error});
     if (!ImageIsWhole(*entry.data, scratch_folder))
       return Unprocessable("The backup's database is damaged; nothing was restored.");
   }
@@ -170,7 +172,8 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
             ? RestoreDatabase(target, scratch, data.bytes, DatabaseFileSwapOf(manager))
             : RestoreDatabaseFile(target, scratch, data.file.Path(), DatabaseFileSwapOf(manager));
     if (!error.empty())
-      return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
+      return RefusalAnswer(
+          {TRefusalKind::Failed, "Could not restore your records (" + entry.name + "): " + error});
     ++restored;
   }
   for (const TRestoreEntry& entry : entries) {
@@ -237,7 +240,7 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
                            ") restored safely!"}});
 }
 
-TApiReply RestoreBackupRoute(TTavoraManager& manager, const TSuiteRequest& request) {
+TApiReply RestoreBackupRoute(TTavoraManager& manager, const TRouteCall& request) {
   auto upload = std::dynamic_pointer_cast<TRestoreUpload>(request.raw.body_sink);
   if (!upload) return RestoreBackup(manager, request.body);
   return RestoreBackup(manager, upload->Members(), upload.get());

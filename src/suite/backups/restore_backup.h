@@ -17,6 +17,6 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
 
 // POST /api/tavora/backup/restore: the streamed upload when the server took the body in that
 // way, else the parsed body.
-TApiReply RestoreBackupRoute(TTavoraManager& manager, const TSuiteRequest& request);
+TApiReply RestoreBackupRoute(TTavoraManager& manager, const TRouteCall& request);
 
 }  // namespace tavora

@@ -46,33 +46,30 @@ void BackupTick(TTavoraManager& manager) {
 
 // Backups carry every record of the shop: reading the list needs a session, and running,
 // changing or restoring them needs the settings permission, as before the route table.
-void AddBackupRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET"},
+void AddBackupRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"GET",
                    "/api/tavora/backup/status",
-                   false,
                    {TAccessNeed::ReadPrivate},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return SendJsonValue(BackupStatus(manager));
-                   }});
-  table.push_back({{"POST"},
+                   TBodyKind::None,
+                   [&manager](const TRouteCall&) { return SendJsonValue(BackupStatus(manager)); }});
+  table.push_back({"POST",
                    "/api/tavora/backup/config",
-                   true,
                    {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
                      return ChangeBackupConfig(manager, request.body);
                    }});
-  table.push_back({{"GET"},
-                   "/api/tavora/backup/download",
-                   false,
-                   {TAccessNeed::Export},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return DownloadBackup(manager, request);
-                   }});
-  table.push_back({{"POST"},
+  table.push_back(
+      {"GET",
+       "/api/tavora/backup/download",
+       {TAccessNeed::Export},
+       TBodyKind::None,
+       [&manager](const TRouteCall& request) { return DownloadBackup(manager, request); }});
+  table.push_back({"POST",
                    "/api/tavora/backup/run-now",
-                   true,
                    {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
                      return RunBackup(manager, RunNowInputs(request.body));
                    }});
   // A restore body carries a whole backup: it is decoded into a scratch file as it arrives.
@@ -81,14 +78,14 @@ void AddBackupRoutes(TSuiteRouteTable& table) {
   restore_need.body_sink = [](const std::string& scratch_folder) {
     return std::make_shared<TRestoreUpload>(scratch_folder);
   };
-  table.push_back({{"POST"}, "/api/tavora/backup/restore", true, restore_need, RestoreBackupRoute});
-  table.push_back({{"POST"},
+  table.push_back(
+      {"POST", "/api/tavora/backup/restore", restore_need, TBodyKind::Raw,
+       [&manager](const TRouteCall& request) { return RestoreBackupRoute(manager, request); }});
+  table.push_back({"POST",
                    "/api/tavora/backup/pick-folder",
-                   true,
                    {TAccessNeed::Create},
-                   [](TTavoraManager&, const TSuiteRequest& request) {
-                     return PickFolderReply(request.body);
-                   }});
+                   TBodyKind::Json,
+                   [](const TRouteCall& request) { return PickFolderReply(request.body); }});
 }
 
 }  // namespace tavora

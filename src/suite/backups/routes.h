@@ -11,6 +11,6 @@ namespace tavora {
 // only after a full interval. Runs on the scheduler thread.
 void BackupTick(TTavoraManager& manager);
 
-void AddBackupRoutes(TSuiteRouteTable& table);
+void AddBackupRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

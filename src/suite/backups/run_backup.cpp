@@ -113,7 +113,8 @@ TApiReply LocalWriteFailed(TTavoraManager& manager, const TSettledRun& run,
   }
   NotifyUser(manager, manager.AppName() + " Backup Failed",
              "Could not save backup to " + run.local_folder + ": " + error, false, "error");
-  return SendError("Could not save backup to " + run.local_folder + " (" + error + ").", 500);
+  return RefusalAnswer(
+      {TRefusalKind::Failed, "Could not save backup to " + run.local_folder + " (" + error + ")."});
 }
 
 }  // namespace

@@ -26,12 +26,11 @@ bool AsksToDelete(const Json& body) {
 // A POST that deletes is a delete for the staff-access gate: the route row only asks for the
 // right to create or edit, which would let any cashier remove customers.
 std::optional<TApiReply> RefuseDeleteWithoutRight(TTavoraManager& manager,
-                                                  const TSuiteRequest& request) {
-  TGateResult gate =
-      manager.CheckRequestAccess("DELETE", kCustomersPath, request.raw.query, request.raw.body,
-                                 TAccessNeed::Delete, request.raw.Header(kSessionTokenHeader));
-  if (!gate.blocked) return std::nullopt;
-  return SendJson(gate.body, gate.status);
+                                                  const TRouteCall& request) {
+  std::optional<TRefusal> refused =
+      manager.CheckAccess(TAccessNeed::Delete, "DELETE", SessionTokenOf(request));
+  if (!refused) return std::nullopt;
+  return RefusalAnswer(*refused);
 }
 
 TApiReply SaveCustomer(TTavoraManager& manager, const Json& body) {
@@ -76,13 +75,13 @@ TApiReply ListCustomers(TTavoraManager& manager) {
   return CustomersAnswer(manager.LoadJsonStore(TStore::Customers));
 }
 
-TApiReply PostCustomer(TTavoraManager& manager, const TSuiteRequest& request) {
+TApiReply PostCustomer(TTavoraManager& manager, const TRouteCall& request) {
   if (!AsksToDelete(request.body)) return SaveCustomer(manager, request.body);
   if (auto refused = RefuseDeleteWithoutRight(manager, request)) return *refused;
   return DeleteCustomer(manager, request);
 }
 
-TApiReply DeleteCustomer(TTavoraManager& manager, const TSuiteRequest& request) {
+TApiReply DeleteCustomer(TTavoraManager& manager, const TRouteCall& request) {
   std::string id = Trim(request.Query("id"));
   if (id.empty()) id = Trim(JsonTextOr(request.body, "id", ""));
   std::lock_guard<std::mutex> guard(manager.CustomersLock());
@@ -91,43 +90,36 @@ TApiReply DeleteCustomer(TTavoraManager& manager, const TSuiteRequest& request) 
   return CustomersAnswer(list);
 }
 
-void AddCustomerRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET"},
+void AddCustomerRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"GET",
                    "/api/tavora/business-profile",
-                   false,
                    {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return ReadBusinessProfile(manager);
-                   }});
-  table.push_back({{"POST"},
+                   TBodyKind::None,
+                   [&manager](const TRouteCall&) { return ReadBusinessProfile(manager); }});
+  table.push_back({"POST",
                    "/api/tavora/business-profile",
-                   true,
                    {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
                      return SaveBusinessProfile(manager, request.body);
                    }});
-  table.push_back({{"GET"},
-                   kCustomersPath,
-                   false,
-                   {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return ListCustomers(manager);
-                   }});
-  table.push_back({{"POST"},
-                   kCustomersPath,
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return PostCustomer(manager, request);
-                   }});
+  table.push_back(
+      {"GET", kCustomersPath, {TAccessNeed::Read}, TBodyKind::None, [&manager](const TRouteCall&) {
+         return ListCustomers(manager);
+       }});
+  table.push_back(
+      {"POST",
+       kCustomersPath,
+       {TAccessNeed::Create},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return PostCustomer(manager, request); }});
   // The body of a DELETE is never read: its id comes from the query.
-  table.push_back({{"DELETE"},
-                   kCustomersPath,
-                   false,
-                   {TAccessNeed::Delete},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return DeleteCustomer(manager, request);
-                   }});
+  table.push_back(
+      {"DELETE",
+       kCustomersPath,
+       {TAccessNeed::Delete},
+       TBodyKind::None,
+       [&manager](const TRouteCall& request) { return DeleteCustomer(manager, request); }});
 }
 
 }  // namespace tavora

@@ -14,11 +14,11 @@ TApiReply SaveBusinessProfile(TTavoraManager& manager, const Json& body);
 TApiReply ListCustomers(TTavoraManager& manager);
 // POST: deletes when the body's "action" is "delete" (any case; needs the delete permission when
 // staff access is on), else saves the customer.
-TApiReply PostCustomer(TTavoraManager& manager, const TSuiteRequest& request);
+TApiReply PostCustomer(TTavoraManager& manager, const TRouteCall& request);
 // Removes the customer with the id (query "id", else body "id", both trimmed) and answers the
 // remaining list.
-TApiReply DeleteCustomer(TTavoraManager& manager, const TSuiteRequest& request);
+TApiReply DeleteCustomer(TTavoraManager& manager, const TRouteCall& request);
 
-void AddCustomerRoutes(TSuiteRouteTable& table);
+void AddCustomerRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

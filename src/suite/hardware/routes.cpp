@@ -73,28 +73,26 @@ TApiReply OpenCashDrawer(const Json& body) {
   return PrintReply(PrintRaw(printer_name, kDrawerKickBytes, "Cash Drawer"), printer_name);
 }
 
-void AddHardwareRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"GET", "POST"},
-                   "/api/tavora/hardware/scan",
-                   false,
-                   {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return SendJson(HardwareScan(manager));
-                   }});
-  // Printing was always a write for the staff-access gate: read-only accounts may not.
-  table.push_back({{"POST"},
-                   "/api/tavora/hardware/print",
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return PrintContent(manager, request.body);
-                   }});
+void AddHardwareRoutes(TRouteTable& table, TTavoraManager& manager) {
+  const TRouteHandler handler = [&manager](const TRouteCall&) {
+    return SendJson(HardwareScan(manager));
+  };
   table.push_back(
-      {{"POST"},
-       "/api/tavora/hardware/cash-drawer",
-       true,
+      {"GET", "/api/tavora/hardware/scan", {TAccessNeed::Read}, TBodyKind::None, handler});
+  table.push_back(
+      {"POST", "/api/tavora/hardware/scan", {TAccessNeed::Read}, TBodyKind::Json, handler});
+  // Printing was always a write for the staff-access gate: read-only accounts may not.
+  table.push_back(
+      {"POST",
+       "/api/tavora/hardware/print",
        {TAccessNeed::Create},
-       [](TTavoraManager&, const TSuiteRequest& request) { return OpenCashDrawer(request.body); }});
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return PrintContent(manager, request.body); }});
+  table.push_back({"POST",
+                   "/api/tavora/hardware/cash-drawer",
+                   {TAccessNeed::Create},
+                   TBodyKind::Json,
+                   [](const TRouteCall& request) { return OpenCashDrawer(request.body); }});
 }
 
 }  // namespace tavora

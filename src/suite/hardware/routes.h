@@ -22,6 +22,6 @@ TApiReply PrintContent(TTavoraManager& manager, const Json& body);
 // Sends the drawer kick as a raw job to the request's printer (the system default when none).
 TApiReply OpenCashDrawer(const Json& body);
 
-void AddHardwareRoutes(TSuiteRouteTable& table);
+void AddHardwareRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -1,6 +1,7 @@
 #include "suite/messaging/mspace.h"
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/messaging/notifications.h"
 #include "suite/messaging/provider_call.h"
 #include "suite/suite_helpers.h"
@@ -123,11 +124,11 @@ TApiReply MspaceSend(TTavoraManager& manager, const Json& overrides, const Json&
     std::string code = std::to_string(result.status);
     AppendSmsLog(manager, kMspaceChannel, "Failed (HTTP " + code + ")",
                  "Check endpoint URL, lowercase apikey header, username & senderId.", 1);
-    return SendJsonValue(Json{{"ok", false},
+    return RefusalAnswer(TRefusalKind::BadGateway,
+                         Json{{"ok", false},
                               {"httpStatus", result.status},
                               {"error", "Could not send via MSpace (error " + code +
-                                            "). Check your Username, Secret Key, and Sender ID."}},
-                         502);
+                                            "). Check your Username, Secret Key, and Sender ID."}});
   }
   Json reply = ParseJsonOrDiscarded(result.body);
   if (reply.is_object() && reply.contains("message") && reply["message"].is_array())

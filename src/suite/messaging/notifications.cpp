@@ -41,13 +41,13 @@ bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::st
   return show && show(shown_title, shown_body);
 }
 
-void AddNotificationRoutes(TSuiteRouteTable& table) {
+void AddNotificationRoutes(TRouteTable& table, TTavoraManager& manager) {
   table.push_back(
-      {{"POST"},
+      {"POST",
        "/api/tavora/notify",
-       true,
        {TAccessNeed::Read},
-       [](TTavoraManager& manager, const TSuiteRequest& request) {
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) {
          const Json& body = request.body;
          if (auto refused =
                  RefuseOverlongMembers(body, {{"title", "Notification title", kMaxShortText},

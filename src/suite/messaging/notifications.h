@@ -23,6 +23,6 @@ void AppendSmsLog(TTavoraManager& manager, const std::string& channel, const std
 bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::string& body,
                 bool force, const std::string& kind);
 
-void AddNotificationRoutes(TSuiteRouteTable& table);
+void AddNotificationRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "crypto/base64.h"
+#include "http/refusal.h"
 
 namespace tavora {
 
@@ -60,11 +61,11 @@ TApiReply SentReply(const std::string& message) {
 }
 
 TApiReply NotSentRefusal(const std::string& message) {
-  return SendError(message, 422);
+  return RefusalAnswer({TRefusalKind::Unprocessable, message});
 }
 
 TApiReply ProviderFailedReply(const std::string& message) {
-  return SendError(message, 502);
+  return RefusalAnswer({TRefusalKind::BadGateway, message});
 }
 
 }  // namespace tavora

@@ -59,22 +59,20 @@ TApiReply SmsSend(TTavoraManager& manager, const Json& body, const TModemTiming&
   return MspaceSend(manager, body, settings, recipients, message);
 }
 
-void AddMessagingRoutes(TSuiteRouteTable& table) {
+void AddMessagingRoutes(TRouteTable& table, TTavoraManager& manager) {
   // Sending was always a write for the staff-access gate: read-only accounts may not.
-  table.push_back({{"POST"},
-                   "/api/tavora/messaging/send",
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return MessagingSend(manager, request.body);
-                   }});
-  table.push_back({{"POST"},
-                   "/api/tavora/sms/send",
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return SmsSend(manager, request.body);
-                   }});
+  table.push_back(
+      {"POST",
+       "/api/tavora/messaging/send",
+       {TAccessNeed::Create},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return MessagingSend(manager, request.body); }});
+  table.push_back(
+      {"POST",
+       "/api/tavora/sms/send",
+       {TAccessNeed::Create},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return SmsSend(manager, request.body); }});
 }
 
 }  // namespace tavora

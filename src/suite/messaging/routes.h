@@ -10,6 +10,6 @@ namespace tavora {
 TApiReply MessagingSend(TTavoraManager& manager, const Json& body);
 TApiReply SmsSend(TTavoraManager& manager, const Json& body, const TModemTiming& modem_timing = {});
 
-void AddMessagingRoutes(TSuiteRouteTable& table);
+void AddMessagingRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -120,13 +120,14 @@ TApiReply PaypalCreateOrder(TTavoraManager& manager, const Json& body) {
 
   const TOutboundClient& client = manager.Outbound();
   const TPaypalToken token = PaypalAccessToken(client, settings);
-  if (!token.error.empty()) return SendError(token.error, 502);
+  if (!token.error.empty()) return RefusalAnswer({TRefusalKind::BadGateway, token.error});
   auto answer = CallOrders(client, token, "POST", "", OrderBody(amount, description));
-  if (!answer) return SendError("Could not create PayPal order.", 502);
+  if (!answer) return RefusalAnswer({TRefusalKind::BadGateway, "Could not create PayPal order."});
   const Json order = ParseJsonOrDiscarded(*answer);
   const std::string order_id = order.is_object() ? JsonTextOr(order, "id", "") : "";
   const std::string link = order.is_object() ? ApprovalLink(order) : "";
-  if (order_id.empty() || link.empty()) return SendError(kNoApprovalLink, 502);
+  if (order_id.empty() || link.empty())
+    return RefusalAnswer({TRefusalKind::BadGateway, kNoApprovalLink});
 
   // The reply is the same whether or not the browser accepted the link.
   if (JsonBoolOr(body, "openBrowser", false)) OpenExternalUrl(manager, Json{{"url", link}});
@@ -136,8 +137,8 @@ TApiReply PaypalCreateOrder(TTavoraManager& manager, const Json& body) {
 TApiReply PaypalVerifyOrder(TTavoraManager& manager, const std::string& order_query) {
   const std::string order_id = Trim(order_query);
   if (order_id.empty())
-    return SendJsonValue(Json{{"ok", false}, {"paid", false}, {"error", "Missing orderId."}},
-                         StatusOf(TRefusalKind::Unprocessable));
+    return RefusalAnswer(TRefusalKind::Unprocessable,
+                         Json{{"ok", false}, {"paid", false}, {"error", "Missing orderId."}});
   const TPaypalSettings settings = ReadPaypalSettings(manager);
   if (settings.client_id.empty() || settings.client_secret.empty())
     return SendJsonValue(Json{{"ok", false},

@@ -119,8 +119,8 @@ TApiReply Unprocessable(const std::string& message) {
 }
 
 TApiReply UnpaidRefusal(const char* message) {
-  return SendJsonValue(Json{{"ok", false}, {"paid", false}, {"error", message}},
-                       StatusOf(TRefusalKind::Unprocessable));
+  return RefusalAnswer(TRefusalKind::Unprocessable,
+                       Json{{"ok", false}, {"paid", false}, {"error", message}});
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ TApiReply PaystackCharge(TTavoraManager& manager, const Json& body) {
     return PromptSentReply(request, reference);
   if (auto link = CheckoutLink(manager, request, settings, reference))
     return CheckoutLinkReply(reference, *link);
-  return SendError(kChargeRejected, 502);
+  return RefusalAnswer({TRefusalKind::BadGateway, kChargeRejected});
 }
 
 TApiReply PaystackVerify(TTavoraManager& manager, const std::string& reference_query) {

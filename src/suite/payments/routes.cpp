@@ -5,33 +5,31 @@
 
 namespace tavora {
 
-void AddPaymentRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
-                   "/api/tavora/customer-paystack/charge",
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return PaystackCharge(manager, request.body);
-                   }});
-  table.push_back({{"GET"},
+void AddPaymentRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back(
+      {"POST",
+       "/api/tavora/customer-paystack/charge",
+       {TAccessNeed::Create},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return PaystackCharge(manager, request.body); }});
+  table.push_back({"GET",
                    "/api/tavora/customer-paystack/verify",
-                   false,
                    {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::None,
+                   [&manager](const TRouteCall& request) {
                      return PaystackVerify(manager, request.Query("reference"));
                    }});
-  table.push_back({{"POST"},
-                   "/api/tavora/customer-paypal/create",
-                   true,
-                   {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return PaypalCreateOrder(manager, request.body);
-                   }});
-  table.push_back({{"GET"},
+  table.push_back(
+      {"POST",
+       "/api/tavora/customer-paypal/create",
+       {TAccessNeed::Create},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return PaypalCreateOrder(manager, request.body); }});
+  table.push_back({"GET",
                    "/api/tavora/customer-paypal/verify",
-                   false,
                    {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::None,
+                   [&manager](const TRouteCall& request) {
                      return PaypalVerifyOrder(manager, request.Query("orderId"));
                    }});
 }

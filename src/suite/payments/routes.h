@@ -5,6 +5,6 @@
 
 namespace tavora {
 
-void AddPaymentRoutes(TSuiteRouteTable& table);
+void AddPaymentRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

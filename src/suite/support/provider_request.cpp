@@ -1,6 +1,7 @@
 #include "suite/support/provider_request.h"
 
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/support/support_tickets.h"
 #include "suite/tavora_manager.h"
 
@@ -16,7 +17,7 @@ std::string Member(const Json& body, const char* name, const std::string& fallba
 
 TApiReply SubmitProviderRequest(TTavoraManager& manager, const Json& body) {
   std::string provider = Member(body, "providerName");
-  if (provider.empty()) return SendError(kProviderNameMissing, 422);
+  if (provider.empty()) return RefusalAnswer({TRefusalKind::Unprocessable, kProviderNameMissing});
   std::string channel = Member(body, "channel", "SMS");
   std::string country = Member(body, "country");
   std::string contact = Member(body, "contact");

@@ -6,27 +6,26 @@
 
 namespace tavora {
 
-void AddSupportRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
+void AddSupportRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"POST",
                    "/api/tavora/support-ticket",
-                   true,
                    {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
                      return SubmitSupportTicket(manager, request.body);
                    }});
   // The display reports its own errors also on the sign-in screen, before any session.
-  table.push_back({{"POST"},
-                   "/api/tavora/error-report",
-                   true,
-                   {TAccessNeed::Open},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return SubmitErrorReport(manager, request.body);
-                   }});
-  table.push_back({{"POST"},
+  table.push_back(
+      {"POST",
+       "/api/tavora/error-report",
+       {TAccessNeed::Open},
+       TBodyKind::Json,
+       [&manager](const TRouteCall& request) { return SubmitErrorReport(manager, request.body); }});
+  table.push_back({"POST",
                    "/api/tavora/provider-request",
-                   true,
                    {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
                      return SubmitProviderRequest(manager, request.body);
                    }});
 }

@@ -5,6 +5,6 @@
 
 namespace tavora {
 
-void AddSupportRoutes(TSuiteRouteTable& table);
+void AddSupportRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/suite_helpers.h"
 #include "suite/support/vendor_identity.h"
 #include "suite/tavora_manager.h"
@@ -88,9 +89,9 @@ TApiReply SubmitSupportTicket(TTavoraManager& manager, const Json& body) {
     return *refused;
   Json payload = TicketPayload(manager, body);
   if (IsBlank(payload, "name") || IsBlank(payload, "message"))
-    return SendError(kTicketNameMissing, 200);
+    return RefusalAnswer({TRefusalKind::FormMistake, kTicketNameMissing});
   if (IsBlank(payload, "email") && IsBlank(payload, "phone"))
-    return SendError(kTicketContactMissing, 200);
+    return RefusalAnswer({TRefusalKind::FormMistake, kTicketContactMissing});
 
   std::string now = NowTimestamp();
   TDelivery delivery = SendTicket(manager, payload);

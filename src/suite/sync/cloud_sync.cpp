@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/text.h"
+#include "http/refusal.h"
 #include "suite/sync/local_server.h"
 #include "suite/sync/queued_actions.h"
 #include "suite/tavora_manager.h"
@@ -93,8 +94,11 @@ std::string SuccessText(const std::string& room, int applied, const std::string&
          "\",\"message\":\"Cloud Sync completed (" + count + " mobile action(s) merged).\"}";
 }
 
+// The relay's refusal goes to the phone's owner with the relay's own status (the answer is the
+// relay's); a refusal sent with a status that is not an error is unprocessable.
 int RefusalStatus(int relay_status) {
-  return relay_status >= 400 && relay_status <= 599 ? relay_status : 422;
+  return relay_status >= 400 && relay_status <= 599 ? relay_status
+                                                    : StatusOf(TRefusalKind::Unprocessable);
 }
 
 // Steps 5 to 7 of an exchange: the relay's answer, the phones' actions and the follow-up.
@@ -120,19 +124,19 @@ TApiReply CloudSyncNow(TTavoraManager& manager, const std::optional<std::string>
                        const std::optional<std::string>& passkey, const std::string& token) {
   TSyncCredentials credentials = ResolveCredentials(manager, room_code, passkey);
   if (!LongEnough(credentials.room) || !LongEnough(credentials.passkey))
-    return SendError(kEnterCredentials, 422);
+    return RefusalAnswer({TRefusalKind::Unprocessable, kEnterCredentials});
 
   std::optional<std::string> state = ReadLocalState(manager, token);
-  if (!state) return SendError(kStateUnreadable, 500);
+  if (!state) return RefusalAnswer({TRefusalKind::Failed, kStateUnreadable});
   THttpResult pushed = Push(manager, credentials, true, FirstPushState(*state));
-  if (!pushed.ok) return SendError(kRelayUnreachable, 502);
+  if (!pushed.ok) return RefusalAnswer({TRefusalKind::BadGateway, kRelayUnreachable});
 
   int applied = 0;
   try {
     if (auto refusal = HandleRelayAnswer(manager, credentials, pushed, token, applied))
       return *refusal;
   } catch (const std::exception&) {
-    return SendError(kRelayUnusable, 502);
+    return RefusalAnswer({TRefusalKind::BadGateway, kRelayUnusable});
   }
 
   std::string now = NowTimestamp();

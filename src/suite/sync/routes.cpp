@@ -11,12 +11,6 @@
 namespace tavora {
 namespace {
 
-// The caller's staff session token, found where the request gate finds it.
-std::string CallerToken(const TSuiteRequest& request) {
-  std::string token = Trim(request.Query("_tvr_tok"));
-  return token.empty() ? Trim(JsonTextOr(request.body, "_tvrToken", "")) : token;
-}
-
 void PutStateIfReadable(Json& reply, TTavoraManager& manager, const std::string& token) {
   std::optional<std::string> text = ReadLocalState(manager, token);
   if (!text) return;
@@ -47,30 +41,30 @@ Json ImportActions(TTavoraManager& manager, const Json& body, const std::string&
   return reply;
 }
 
-void AddSyncRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
+void AddSyncRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"POST",
                    "/api/tavora/sync/cloud-now",
-                   true,
                    {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
                      return CloudSyncNow(manager, JsonText(request.body, "syncRoomCode"),
                                          JsonText(request.body, "syncPasskey"),
-                                         CallerToken(request));
+                                         SessionTokenOf(request));
                    }});
-  table.push_back({{"GET"},
+  table.push_back({"GET",
                    "/api/tavora/sync/export",
-                   false,
                    {TAccessNeed::Export},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return SendJsonValue(ExportState(manager, CallerToken(request)));
+                   TBodyKind::None,
+                   [&manager](const TRouteCall& request) {
+                     return SendJsonValue(ExportState(manager, SessionTokenOf(request)));
                    }});
-  table.push_back({{"POST"},
+  table.push_back({"POST",
                    "/api/tavora/sync/import",
-                   true,
                    {TAccessNeed::Create},
-                   [](TTavoraManager& manager, const TSuiteRequest& request) {
-                     return SendJsonValue(ImportActions(manager, request.body,
-                                                        CallerToken(request)));
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall& request) {
+                     return SendJsonValue(
+                         ImportActions(manager, request.body, SessionTokenOf(request)));
                    }});
 }
 

@@ -14,6 +14,6 @@ Json ExportState(TTavoraManager& manager, const std::string& token);
 // and the fresh state.
 Json ImportActions(TTavoraManager& manager, const Json& body, const std::string& token);
 
-void AddSyncRoutes(TSuiteRouteTable& table);
+void AddSyncRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

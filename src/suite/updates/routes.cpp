@@ -16,12 +16,12 @@ TApiReply RestartForUpdate(TTavoraManager& manager) {
   return SendJson(R"({"ok":true,"restarting":true})");
 }
 
-void AddUpdateRoutes(TSuiteRouteTable& table) {
-  table.push_back({{"POST"},
+void AddUpdateRoutes(TRouteTable& table, TTavoraManager& manager) {
+  table.push_back({"POST",
                    "/api/tavora/check-update",
-                   false,
                    {TAccessNeed::Read},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall&) {
                      manager.StartBackgroundCheck();
                      return SendJsonValue(
                          Json{{"ok", true},
@@ -29,13 +29,11 @@ void AddUpdateRoutes(TSuiteRouteTable& table) {
                                "Checking the vendor service for the latest updates in the "
                                "background."}});
                    }});
-  table.push_back({{"POST"},
+  table.push_back({"POST",
                    "/api/tavora/restart-update",
-                   false,
                    {TAccessNeed::Settings},
-                   [](TTavoraManager& manager, const TSuiteRequest&) {
-                     return RestartForUpdate(manager);
-                   }});
+                   TBodyKind::Json,
+                   [&manager](const TRouteCall&) { return RestartForUpdate(manager); }});
 }
 
 }  // namespace tavora

@@ -9,6 +9,6 @@ namespace tavora {
 // {"ok":true,"restarting":true} and asks the program to end in order (also without a script).
 TApiReply RestartForUpdate(TTavoraManager& manager);
 
-void AddUpdateRoutes(TSuiteRouteTable& table);
+void AddUpdateRoutes(TRouteTable& table, TTavoraManager& manager);
 
 }  // namespace tavora

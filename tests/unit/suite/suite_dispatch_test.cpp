@@ -8,7 +8,8 @@ namespace {
 
 using testing::TSuiteFixture;
 
-constexpr const char* kNotAvailable = R"({"ok":false,"error":"Requested action is not available."})";
+constexpr const char* kNotAvailable =
+    R"({"ok":false,"error":"Requested action is not available."})";
 
 TEST(SuiteDispatchTest, RoutingDeclinesSalonPathsAndRefusesUnknownSuitePaths) {
   TSuiteFixture suite;
@@ -19,9 +20,9 @@ TEST(SuiteDispatchTest, RoutingDeclinesSalonPathsAndRefusesUnknownSuitePaths) {
     const char* method;
     const char* path;
   } unknown[] = {{"GET", "/api/tavora/nothing"},
-                 {"GET", "/api/tavora/notify"},      // wrong method
-                 {"OPTIONS", "/api/tavora/info"},    // passes the gate, matches no row
-                 {"get", "/api/tavora/info"},        // methods compare exactly
+                 {"GET", "/api/tavora/notify"},    // wrong method
+                 {"OPTIONS", "/api/tavora/info"},  // passes the gate, matches no row
+                 {"get", "/api/tavora/info"},      // methods compare exactly
                  {"GET", "/api/tavora/INFO"}};
   for (const auto& c : unknown) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
@@ -36,10 +37,9 @@ TEST(SuiteDispatchTest, RoutingDeclinesSalonPathsAndRefusesUnknownSuitePaths) {
 TEST(SuiteDispatchTest, GateLetsEverythingThroughWhileStaffAccessIsOff) {
   TSuiteFixture suite;
   suite.Folder().WriteFile("data/tavora_rbac.json", R"({"enabled":false})");
-  for (const char* method : {"GET", "POST", "DELETE", "OPTIONS"})
-    for (const char* path : {"/api/export-reports", "/api/tavora/customers", "/api/sale"})
-      EXPECT_FALSE(suite.Manager().CheckRequestAccess(method, path, "", "").blocked)
-          << method << " " << path;
+  for (TAccessNeed need : {TAccessNeed::Read, TAccessNeed::Create, TAccessNeed::Delete,
+                           TAccessNeed::Export, TAccessNeed::Settings, TAccessNeed::Users})
+    EXPECT_FALSE(suite.Manager().CheckAccess(need, "POST", "")) << AccessNeedName(need);
 }
 
 TEST(SuiteDispatchTest, OpenUrlAcceptsOnlyPlainWebAddresses) {
@@ -59,7 +59,6 @@ TEST(SuiteDispatchTest, OpenUrlAcceptsOnlyPlainWebAddresses) {
       {R"({"url":"https://example.com/a\tb"})", false},
       {R"({"url":42})", false},
       {"", false},
-      {"not json", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
@@ -78,6 +77,23 @@ TEST(SuiteDispatchTest, OpenUrlAcceptsOnlyPlainWebAddresses) {
       EXPECT_TRUE(suite.opened_urls.empty());
     }
   }
+}
+
+// One answer for every body that is not the JSON object a row takes, before any handler runs.
+TEST(SuiteDispatchTest, ABodyThatIsNotAJsonObjectIsRefusedBeforeTheHandler) {
+  TSuiteFixture suite;
+  for (const char* body : {"not json", "[1,2]", "\"text\"", "42", "{\"url\":"}) {
+    SCOPED_TRACE(body);
+    auto reply = suite.Request("POST", "/api/tavora/open-url", body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_EQ(reply->body, R"({"ok":false,"error":"The request body is not valid JSON."})");
+  }
+  EXPECT_TRUE(suite.opened_urls.empty());
+  auto deep =
+      suite.Request("POST", "/api/tavora/open-url", std::string(600, '[') + std::string(600, ']'));
+  EXPECT_EQ(deep->status, 400);
+  EXPECT_EQ(deep->body, R"({"ok":false,"error":"The request is nested too deeply."})");
 }
 
 TEST(SuiteDispatchTest, OpenUrlReportsAnOpenerThatCouldNotStart) {

@@ -73,9 +73,7 @@ std::string SignIn(TSuiteFixture& suite, const char* user, const char* pin) {
 }
 
 bool GatePasses(TSuiteFixture& suite, const std::string& token) {
-  return !suite.Manager()
-              .CheckRequestAccess("POST", "/api/sale", "", Json{{"_tvrToken", token}}.dump())
-              .blocked;
+  return !suite.Manager().CheckAccess(TAccessNeed::Create, "POST", token);
 }
 
 void ExpectNoPinMaterial(const Json& user) {
@@ -269,7 +267,7 @@ TEST(AccessRoutesTest, SignInAnswersAndAuditTrail) {
     const char* audited;  // newest audit event afterwards, nullptr when none is added
   } cases[] = {
       {"unknown user", R"({"userId":"ghost","pin":"1"})", 404, "User account not found.", nullptr},
-      {"malformed body", "{userId:", 404, "User account not found.", nullptr},
+      {"malformed body", "{userId:", 400, "The request body is not valid JSON.", nullptr},
       {"user id of the wrong type", R"({"userId":7})", 404, "User account not found.", nullptr},
       {"suspended", R"({"username":"max"})", 403,
        "This staff account is currently suspended. Contact your administrator.", nullptr},
@@ -489,16 +487,14 @@ TEST(AccessRoutesTest, AnEndedSessionAnswersLikeAnUnknownToken) {
   suite.Manager().Sessions.SetClock([&now] { return now; });
   std::string token = SignIn(suite, "cate", "1357");
   auto gate = [&](const std::string& t) {
-    return suite.Manager().CheckRequestAccess("POST", "/api/sale", "",
-                                              Json{{"_tvrToken", t}}.dump());
+    return suite.Manager().CheckAccess(TAccessNeed::Create, "POST", t);
   };
   now += std::chrono::minutes(10);
-  EXPECT_FALSE(gate(token).blocked);
+  EXPECT_FALSE(gate(token));
   now += std::chrono::minutes(10) + std::chrono::seconds(1);
-  TGateResult ended = gate(token), unknown = gate("TVRSESS-000000000000000000000000");
-  EXPECT_TRUE(ended.blocked);
-  EXPECT_EQ(ended.status, unknown.status);
-  EXPECT_EQ(ended.body, unknown.body);
+  std::optional<TRefusal> ended = gate(token), unknown = gate("TVRSESS-000000000000000000000000");
+  ASSERT_TRUE(ended && unknown);
+  EXPECT_EQ(RefusalAnswer(*ended).body, RefusalAnswer(*unknown).body);
   Json view = Call(suite, "GET", "/api/tavora/rbac/config", nullptr, "_tvr_tok=" + token).body;
   EXPECT_TRUE(view["currentUser"].is_null());
 }
