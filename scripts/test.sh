@@ -2,9 +2,12 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test,
 # then runs the HTTP-level tests again under ThreadSanitizer (their own build folder), so a data
 # race between connection threads fails the run, then fuzzes the request pipeline for a minute.
+# The checked builds use clang, which compiles them in half the time GCC takes; the program
+# the shop runs is built by scripts/run.sh with the system's default compiler.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+export CC=clang CXX=clang++
 # No benchmarks here: they are never run under the sanitizers (the run build compiles them).
 ./scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=ON -DTAVORA_BENCH=OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

@@ -20,8 +20,8 @@ const char* const kIndexes[] = {
     // The appointment board: open bookings first, then by date and time, read in index order
     // so the snapshot's first rows come without sorting every booking ever made. The
     // expression must stay word for word the one in the board's ORDER BY.
-    "CREATE INDEX IF NOT EXISTS bookings_board ON bookings ((CASE WHEN status IN "
-    "('BOOKED','IN_CHAIR') THEN 0 ELSE 1 END), booking_date, booking_time, id DESC);",
+    ("CREATE INDEX IF NOT EXISTS bookings_board ON bookings ((CASE WHEN status IN "
+     "('BOOKED','IN_CHAIR') THEN 0 ELSE 1 END), booking_date, booking_time, id DESC);"),
     // The dashboard's booking counts by status, and today's by date within each status.
     "CREATE INDEX IF NOT EXISTS bookings_status ON bookings (status, booking_date);",
     // Paid commission per stylist.

@@ -95,7 +95,6 @@ class TArchiveReader {
   std::string key_;         // of the member being read
   // The value being captured as text.
   TTarget target_ = TTarget::TopMember;
-  TState after_capture_ = TState::Done;
   std::string raw_;
   int depth_ = 0;
   bool in_string_ = false;
