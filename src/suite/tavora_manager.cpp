@@ -42,10 +42,21 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
       port_(port),
       machine_id_(ComputeMachineId(base_dir_)),
       lan_address_(DetectLanAddress()),
+      stores_(base_dir_ + "data/"),
       outbound_(LoadDeploymentSettings(base_dir_)),
       desktop_(std::move(desktop)),
-      timing_(timing) {
-  LatestVersion = kTavoraVersion;
+      timing_(timing),
+      access_([this] { return LoadJsonStore(TStore::Rbac); }),
+      updates_(kTavoraVersion) {
+  stores_.SetDefault(TStore::Integrations, [this] { return StoreDefault(TStore::Integrations); });
+  stores_.SetDefault(TStore::Rbac, [this] { return StoreDefault(TStore::Rbac); });
+  // Every save of the access store replaces the configuration the request gate reads: the saved
+  // document itself, or the default when it would not read back as an access configuration.
+  stores_.SetSavedHook([this](TStore store, const Json& doc) {
+    if (store != TStore::Rbac) return;
+    access_.ConfigurationSaved(
+        std::make_shared<const Json>(doc.is_object() ? doc : stores_.Default(store)));
+  });
   for (const char* folder : {"data", "updates", "backups"})
     std::filesystem::create_directories(base_dir_ + folder);
   RemoveLeftoverTemporaryFiles(base_dir_);
@@ -98,46 +109,12 @@ Json TTavoraManager::StoreDefault(TStore store) const {
   return Json::object();
 }
 
-Json TTavoraManager::LoadJsonStore(TStore store) const {
-  const TStoreSpec& spec = StoreSpec(store);
-  std::optional<Json> doc = ReadJsonFile(DataPath(spec.file_name), spec.root_is_array);
-  if (!doc) return StoreDefault(store);
-  OpenMembers(*doc, spec.sealed_members);
-  return *doc;
-}
-
-void TTavoraManager::SaveJsonStore(TStore store, const Json& doc) const {
-  const TStoreSpec& spec = StoreSpec(store);
-  std::filesystem::create_directories(base_dir_ + "data");
-  Json sealed = doc;
-  SealMembers(sealed, spec.sealed_members);
-  WriteFileAtomically(DataPath(spec.file_name), FormatStoreText(sealed));
-  if (store != TStore::Rbac) return;
-  // What was written is what the next look-up must see: the saved document itself, or the
-  // default when it would not read back as an access configuration.
-  auto saved = std::make_shared<const Json>(doc.is_object() ? doc : StoreDefault(store));
-  std::lock_guard<std::mutex> guard(access_lock_);
-  access_ = std::move(saved);
-}
-
-std::shared_ptr<const Json> TTavoraManager::AccessConfiguration() const {
-  std::lock_guard<std::mutex> guard(access_lock_);
-  if (!access_) access_ = std::make_shared<const Json>(LoadJsonStore(TStore::Rbac));
-  return access_;
-}
-
-void TTavoraManager::StoresReplacedOnDisk() {
-  std::lock_guard<std::mutex> guard(access_lock_);
-  access_.reset();
-}
-
 void TTavoraManager::PrependCapped(TStore store, Json entry, size_t cap) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  Json list = LoadJsonStore(store);
-  if (!list.is_array()) list = Json::array();
-  list.insert(list.begin(), std::move(entry));
-  while (list.size() > cap) list.erase(list.end() - 1);
-  SaveJsonStore(store, list);
+  stores_.Update(store, [&entry, cap](Json& list) {
+    if (!list.is_array()) list = Json::array();
+    list.insert(list.begin(), std::move(entry));
+    while (list.size() > cap) list.erase(list.end() - 1);
+  });
 }
 
 bool TTavoraManager::WaitOrStop(int ms) {
@@ -186,19 +163,12 @@ void TTavoraManager::StartBackgroundCheck() {
 }
 
 void TTavoraManager::BackgroundCycle() {
-  {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (cycle_running_) return;
-    cycle_running_ = true;
-  }
+  if (cycle_running_.exchange(true)) return;
   ++cycles_started_;
   struct TClearRunning {
-    TTavoraManager& manager;
-    ~TClearRunning() {
-      std::lock_guard<std::recursive_mutex> guard(manager.lock_);
-      manager.cycle_running_ = false;
-    }
-  } clear_running{*this};
+    std::atomic<bool>& running;
+    ~TClearRunning() { running = false; }
+  } clear_running{cycle_running_};
   // Delivery of queued support tickets, the team-sync push and the update check, in that order,
   // each outside the lock.
   RunCycleStep([this] { SyncPendingTickets(*this); });

@@ -1,12 +1,13 @@
 // TTavoraManager: the single object behind every suite service.
 //
 // Owns the installation's identity, the data-folder JSON stores, the manager lock, the staff
-// session table, the update fields, the cached hardware scan, the outbound client and the
+// session table, the update state, the cached hardware scan, the outbound client and the
 // background threads. Created once by the composition root (main) and freed after the server.
 //
-// Thread safety: identity accessors are immutable after construction. Every read-modify-write of
-// a store, and every access to the public state fields below, happens while Lock() is held. The
-// lock is recursive, so a helper that takes it may be called by code that already holds it.
+// Thread safety: identity accessors are immutable after construction. Each piece of shared state
+// has an owner with a lock of its own: the stores (TJsonStores, one lock per store), the access
+// service (sessions, throttles, the access configuration), the update state and the hardware
+// cache. None of these locks is recursive, and none is held over an outbound call or PIN hash.
 #pragma once
 
 #include <atomic>
@@ -26,13 +27,13 @@
 #include "common/json_read.h"
 #include "http/http_types.h"
 #include "http/route_decl.h"
-#include "suite/access/session_table.h"
-#include "suite/access/sign_in_throttle.h"
+#include "suite/access_service.h"
 #include "suite/deployment.h"
-#include "suite/json_store.h"
+#include "suite/hardware_cache.h"
+#include "suite/json_stores.h"
 #include "suite/outbound_client.h"
 #include "suite/rate_window.h"
-#include "suite/updates/update_target.h"
+#include "suite/update_state.h"
 
 namespace tavora {
 
@@ -80,7 +81,6 @@ class TTavoraManager {
   void SetPort(uint16_t port) { port_.store(port); }
   const std::string& MachineId() const { return machine_id_; }
   const std::string& LanAddress() const { return lan_address_; }
-  std::recursive_mutex& Lock() const { return lock_; }
 
   // The deployment settings (deployment.json beside the program), shared with the client.
   const TDeploymentSettings& Deployment() const { return outbound_.Settings(); }
@@ -97,22 +97,23 @@ class TTavoraManager {
   // given and the value is not blank), else the default send-text address.
   std::string MspaceEndpoint(const Json* integrations) const;
 
-  // The store's document, or a fresh default when the file is missing, unreadable, not JSON or
-  // of the wrong root. Sealed members come back opened. Call with Lock() held when the result
-  // feeds a save.
-  Json LoadJsonStore(TStore store) const;
-  // Rewrites the store's file atomically, sealing its secret members. Raises on failure; the
-  // old file then stays as it was.
-  void SaveJsonStore(TStore store, const Json& doc) const;
-  // Under the lock: inserts entry at the front of a list store, keeps at most cap entries, saves.
+  // The data-folder JSON stores, each with its own lock (json_stores.h).
+  TJsonStores& Stores() { return stores_; }
+  // Shorthands for TJsonStores::Load and Save. A read-modify-write goes through Stores().Update
+  // or Stores().Hold, so it runs under the store's lock.
+  Json LoadJsonStore(TStore store) const { return stores_.Load(store); }
+  void SaveJsonStore(TStore store, const Json& doc) { stores_.Save(store, doc); }
+  // Inserts entry at the front of a list store, keeps at most cap entries, saves: one update.
   void PrependCapped(TStore store, Json entry, size_t cap);
 
-  // The access configuration (staff accounts, roles, whether access control is on) as last
-  // saved: read from its file at the first call, then kept in memory and replaced by every save
-  // of the store, so the request gate reads it with no file reading and no shared lock. A
-  // restore that writes the data folder's files itself calls StoresReplacedOnDisk after.
-  std::shared_ptr<const Json> AccessConfiguration() const;
-  void StoresReplacedOnDisk();
+  // Sessions, sign-in throttles and the access configuration as last saved.
+  TAccessService& Access() { return access_; }
+  const TAccessService& Access() const { return access_; }
+  // The access configuration as last saved (TAccessService::Configuration), so the request gate
+  // reads it with no file reading and no store lock. A restore that writes the data folder's
+  // files itself calls StoresReplacedOnDisk after.
+  std::shared_ptr<const Json> AccessConfiguration() const { return access_.Configuration(); }
+  void StoresReplacedOnDisk() { access_.ForgetConfiguration(); }
 
   // The suite routes: answers every "/api/tavora/" request (404 when no row matches); nullopt
   // for any other path. Errors of route handlers propagate to the caller.
@@ -133,24 +134,15 @@ class TTavoraManager {
   // Number of background cycles that have begun (for tests and diagnostics).
   int BackgroundCyclesStarted() const { return cycles_started_.load(); }
 
-  // State guarded by Lock().
-  std::string UpdateStatus = "up_to_date";  // up_to_date, checking, downloading, ...
-  std::string LatestVersion;                // the vendor's newest version; ours at start
-  std::string ReleaseNotes;
-  std::string PendingUpdateScript;  // full path of a prepared update script, or empty
-  // The program an update replaces and its start arguments; set before serving requests.
-  TUpdateTarget UpdateTarget;
-  std::string HardwareCache = R"({"printers":[],"modems":[]})";
-  // A lookup marks its session used, also through a const manager.
-  mutable TSessionTable Sessions;
-  TSignInThrottle SignInThrottle;     // wrong-PIN counts per account
-  TSignInThrottle AdminPinThrottle;   // wrong administrator PINs of the access save
-  // Addresses opened on the shop's PC for callers: at most five a minute.
-  TRateWindow OpenUrlRate{5, std::chrono::minutes(1)};
-
-  // Serialises changes to the customer list and the business profile (their own lock, so a
-  // save of thousands of customers holds up no other route; taken after Lock() when both are).
-  std::mutex& CustomersLock() const { return customers_lock_; }
+  // The program's own update: status, newest version, notes and the script waiting to run.
+  TUpdateState& Updates() { return updates_; }
+  const TUpdateState& Updates() const { return updates_; }
+  // The last hardware scan's answer.
+  THardwareCache& Hardware() { return hardware_; }
+  const THardwareCache& Hardware() const { return hardware_; }
+  // Counts one address opened on the shop's PC for a caller; false once five were opened in the
+  // last minute.
+  bool TakeOpenUrlTurn() { return open_url_rate_.TryTake(); }
 
  private:
   Json StoreDefault(TStore store) const;
@@ -163,17 +155,19 @@ class TTavoraManager {
   std::string app_name_;
   std::string base_dir_;
   std::atomic<uint16_t> port_;
-  mutable std::recursive_mutex lock_;
-  mutable std::mutex customers_lock_;
-  mutable std::mutex access_lock_;  // guards access_ (held only to copy or swap it)
-  mutable std::shared_ptr<const Json> access_;
   std::string machine_id_;
   std::string lan_address_;
+  TJsonStores stores_;
   TOutboundClient outbound_;
   TDesktopActions desktop_;
   TManagerTiming timing_;
+  TAccessService access_;
+  TUpdateState updates_;
+  THardwareCache hardware_;
+  // Addresses opened on the shop's PC for callers: at most five a minute.
+  TRateWindow open_url_rate_{5, std::chrono::minutes(1)};
 
-  bool cycle_running_ = false;  // guarded by lock_
+  std::atomic<bool> cycle_running_{false};
   std::atomic<int> cycles_started_{0};
 
   std::mutex thread_mutex_;  // guards stopping_ and one_shots_

@@ -244,7 +244,7 @@ TEST(HardeningTest, ACustomerSaveHoldsUpNoOtherRoute) {
   const std::string admin = SignInAs(server, "usr-admin");
   std::future<int> save;
   {
-    std::lock_guard<std::mutex> saving(server.Server().Manager().CustomersLock());
+    TStoreHold saving = server.Server().Manager().Stores().Hold({TStore::Customers});
     save = std::async(std::launch::async, [&server, &admin] {
       return PostJson(server, "/api/tavora/customers",
                       Json{{"name", "Wanjiru"}, {"_tvrToken", admin}}.dump())

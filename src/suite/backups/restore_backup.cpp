@@ -45,7 +45,6 @@ struct TRestoreEntry {
 std::string RestorePassword(TTavoraManager& manager, const Json& request) {
   std::string password = Trim(JsonTextOr(request, "passphrase", ""));
   if (Utf8Length(password) >= 4) return password;
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   password = Trim(JsonTextOr(LoadBackupConfig(manager), "passphrase", ""));
   return Utf8Length(password) >= 4 ? password : std::string();
 }
@@ -149,13 +148,12 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
   return entries;
 }
 
-// Writes the entries back under the manager lock: database images first (a failure there stops
+// Writes the entries back with every store held: database images first (a failure there stops
 // the restore before any store file changed), then the store files. Returns the count written,
 // or the refusal.
 std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
                                                 const std::vector<TRestoreEntry>& entries) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  std::lock_guard<std::mutex> customers_guard(manager.CustomersLock());
+  TStoreHold held = manager.Stores().HoldAll();
   std::string data_folder = manager.BaseDir() + "data";
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
@@ -181,7 +179,7 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
                                                  : CopyFileAtomic(data.file.Path(), target);
     if (error.empty()) ++restored;
   }
-  ResealStores(manager);
+  ResealStores(manager, held);
   manager.StoresReplacedOnDisk();
   return restored;
 }

@@ -14,7 +14,6 @@ namespace tavora {
 namespace {
 
 Json LoadIntegrationSettings(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   return manager.LoadJsonStore(TStore::Integrations);
 }
 

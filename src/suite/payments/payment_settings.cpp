@@ -10,7 +10,6 @@ namespace tavora {
 namespace {
 
 Json LoadIntegrations(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   return manager.LoadJsonStore(TStore::Integrations);
 }
 
