@@ -6,24 +6,15 @@
 #include "platform/app_folder.h"
 #include "platform/network_address.h"
 #include "store/salon_db.h"
-#include "suite/backups/database_image.h"
 
 namespace tavora {
+namespace {
 
-TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
-                           uint16_t preferred_port, TDesktopActions desktop, TManagerTiming timing)
-    : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing),
-      salon_(store, manager_.BaseDir()),
-      files_(manager_.BaseDir(), ProgramFolder()),
-      pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
-      server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
-              preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
-              TBodyLimits{DeclaredRoute, LargestBodyLimit(),
-                          BuildGateBeforeBody(LocalHostName(), manager_),
-                          manager_.BaseDir() + "updates"}) {
-  // A backup restore that must replace the records file closes the store first (salon lock).
-  SetDatabaseFileSwap(manager_, [this, &store](const std::string& path,
-                                             const std::function<std::string()>& replace) {
+// A backup restore that must replace the records file closes the store first (salon lock). The
+// salon stage is built after the manager, so the swap keeps a reference and uses it only once
+// requests are served.
+TDatabaseFileSwap DatabaseSwapOf(TSalonSpaDB& store, TSalonStage& salon) {
+  return [&store, &salon](const std::string& path, const std::function<std::string()>& replace) {
     std::error_code ec;
     auto same = [&ec](const std::string& a, const std::string& b) {
       return std::filesystem::weakly_canonical(std::filesystem::absolute(a), ec) ==
@@ -31,15 +22,27 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
     };
     if (!same(path, store.DatabasePath())) return replace();
     std::string error;
-    salon_.WithStore([&](TSalonSpaDB& open) { error = open.ReplaceFileWhileClosed(replace); });
+    salon.WithStore([&](TSalonSpaDB& open) { error = open.ReplaceFileWhileClosed(replace); });
     return error;
-  });
+  };
 }
 
-TSalonServer::~TSalonServer() {
-  Stop();
-  SetDatabaseFileSwap(manager_, nullptr);
-}
+}  // namespace
+
+TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
+                           uint16_t preferred_port, TDesktopActions desktop, TManagerTiming timing)
+    : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing,
+               DatabaseSwapOf(store, salon_)),
+      salon_(store, manager_.BaseDir()),
+      files_(manager_.BaseDir(), ProgramFolder()),
+      pipeline_(BuildRequestPipeline(LocalHostName(), files_, manager_, salon_)),
+      server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
+              preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
+              TBodyLimits{DeclaredRoute, LargestBodyLimit(),
+                          BuildGateBeforeBody(LocalHostName(), manager_),
+                          manager_.BaseDir() + "updates"}) {}
+
+TSalonServer::~TSalonServer() { Stop(); }
 
 void TSalonServer::Start() {
   manager_.StartBackgroundCheck();

@@ -35,7 +35,7 @@ std::string WithTrailingSlash(std::string folder) {
 
 TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
                                const std::string& base_dir, uint16_t port, TDesktopActions desktop,
-                               TManagerTiming timing)
+                               TManagerTiming timing, TDatabaseFileSwap database_swap)
     : app_slug_(LowerAscii(Trim(slug))),
       app_name_(Trim(name)),
       base_dir_(WithTrailingSlash(base_dir)),
@@ -46,6 +46,7 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
       outbound_(LoadDeploymentSettings(base_dir_)),
       desktop_(std::move(desktop)),
       timing_(timing),
+      database_swap_(std::move(database_swap)),
       access_([this] { return LoadJsonStore(TStore::Rbac); }),
       updates_(kTavoraVersion) {
   stores_.SetDefault(TStore::Integrations, [this] { return StoreDefault(TStore::Integrations); });

@@ -28,6 +28,7 @@
 #include "http/http_types.h"
 #include "http/route_decl.h"
 #include "suite/access_service.h"
+#include "suite/database_swap.h"
 #include "suite/deployment.h"
 #include "suite/hardware_cache.h"
 #include "suite/json_stores.h"
@@ -65,8 +66,11 @@ class TTavoraManager {
   // data, updates and backups folders and starts the scheduler thread.
   // desktop: what opening an address and showing a notification do; the program passes the
   // desktop's own actions, tests pass recorders. Empty actions do nothing.
+  // database_swap: how a restore replaces the open records database (empty: the file is
+  // replaced as it lies).
   TTavoraManager(const std::string& slug, const std::string& name, const std::string& base_dir,
-                 uint16_t port, TDesktopActions desktop = {}, TManagerTiming timing = {});
+                 uint16_t port, TDesktopActions desktop = {}, TManagerTiming timing = {},
+                 TDatabaseFileSwap database_swap = {});
   // Stops and joins the scheduler and every one-shot thread (waits are interrupted at once).
   ~TTavoraManager();
 
@@ -86,6 +90,8 @@ class TTavoraManager {
   const TDeploymentSettings& Deployment() const { return outbound_.Settings(); }
   TOutboundClient& Outbound() { return outbound_; }
   TDesktopActions& Desktop() { return desktop_; }
+  // Fixed at construction.
+  const TDatabaseFileSwap& DatabaseSwap() const { return database_swap_; }
 
   // BaseDir + "data/" + file.
   std::string DataPath(const std::string& file_name) const;
@@ -161,6 +167,7 @@ class TTavoraManager {
   TOutboundClient outbound_;
   TDesktopActions desktop_;
   TManagerTiming timing_;
+  TDatabaseFileSwap database_swap_;
   TAccessService access_;
   TUpdateState updates_;
   THardwareCache hardware_;

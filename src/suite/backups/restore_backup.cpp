@@ -165,8 +165,8 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
     const TEntryData& data = *entry.data;
     std::string error =
         data.file.Path().empty()
-            ? RestoreDatabase(target, scratch, data.bytes, DatabaseFileSwapOf(manager))
-            : RestoreDatabaseFile(target, scratch, data.file.Path(), DatabaseFileSwapOf(manager));
+            ? RestoreDatabase(target, scratch, data.bytes, manager.DatabaseSwap())
+            : RestoreDatabaseFile(target, scratch, data.file.Path(), manager.DatabaseSwap());
     if (!error.empty())
       return SendError("Could not restore your records (" + entry.name + "): " + error, 500);
     ++restored;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -33,17 +34,18 @@ TEST(JsonStoresTest, ConcurrentUpdatesOfOneStoreAreAllKept) {
 TEST(JsonStoresTest, HoldsOfSeveralStoresTakeTheirLocksInOneOrder) {
   TTempAppFolder folder;
   TJsonStores stores(folder.Path() + "data/");
-  auto hold_often = [&stores](TStore first, TStore second) {
-    for (int i = 0; i < 200; ++i) {
+  std::atomic<int> holds{0};
+  auto hold_often = [&stores, &holds](TStore first, TStore second) {
+    for (int i = 0; i < 2000; ++i) {
       TStoreHold held = stores.Hold({first, second});
-      held.Save(first, Json::object());
+      ++holds;
     }
   };
   std::thread one(hold_often, TStore::Integrations, TStore::BackupConfig);
   std::thread two(hold_often, TStore::BackupConfig, TStore::Integrations);
   one.join();
   two.join();
-  EXPECT_EQ(stores.Load(TStore::BackupConfig), Json::object());
+  EXPECT_EQ(holds.load(), 4000);
 }
 
 TEST(JsonStoresTest, AHoldSavesOnlyTheStoresItHolds) {
