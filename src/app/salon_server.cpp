@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/request_pipeline.h"
+#include "app/suite_features.h"
 #include "platform/app_folder.h"
 #include "platform/network_address.h"
 #include "store/salon_db.h"
@@ -40,7 +41,9 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
               TBodyLimits{DeclaredRoute, LargestBodyLimit(),
                           BuildGateBeforeBody(LocalHostName(), manager_),
-                          manager_.BaseDir() + "updates"}) {}
+                          manager_.BaseDir() + "updates"}) {
+  AddSuiteFeatures(manager_);
+}
 
 TSalonServer::~TSalonServer() { Stop(); }
 

@@ -12,15 +12,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +25,7 @@
 #include "http/http_types.h"
 #include "http/route_decl.h"
 #include "suite/access_service.h"
+#include "suite/background_jobs.h"
 #include "suite/database_swap.h"
 #include "suite/deployment.h"
 #include "suite/hardware_cache.h"
@@ -47,12 +45,6 @@ struct TDesktopActions {
   std::function<void()> end_program;
 };
 
-// Timing of the background threads; tests shorten them.
-struct TManagerTiming {
-  int scheduler_tick_ms = 20000;  // backup tick; every third tick runs the background cycle
-  int one_shot_delay_ms = 1200;   // pause before the one-shot background cycle
-};
-
 // Result of the request gate: blocked requests are answered with status and body.
 struct TGateResult {
   bool blocked = false;
@@ -63,7 +55,8 @@ struct TGateResult {
 class TTavoraManager {
  public:
   // slug is trimmed and lower-cased, name trimmed; base_dir gets a trailing '/'. Creates the
-  // data, updates and backups folders and starts the scheduler thread.
+  // data, updates and backups folders and starts the scheduler thread (with no steps: the
+  // composition root adds the features' store defaults and background steps).
   // desktop: what opening an address and showing a notification do; the program passes the
   // desktop's own actions, tests pass recorders. Empty actions do nothing.
   // database_swap: how a restore replaces the open records database (empty: the file is
@@ -71,8 +64,8 @@ class TTavoraManager {
   TTavoraManager(const std::string& slug, const std::string& name, const std::string& base_dir,
                  uint16_t port, TDesktopActions desktop = {}, TManagerTiming timing = {},
                  TDatabaseFileSwap database_swap = {});
-  // Stops and joins the scheduler and every one-shot thread (waits are interrupted at once).
-  ~TTavoraManager();
+  // Stops and joins the background threads first (waits are interrupted at once).
+  ~TTavoraManager() = default;
 
   TTavoraManager(const TTavoraManager&) = delete;
   TTavoraManager& operator=(const TTavoraManager&) = delete;
@@ -133,12 +126,14 @@ class TTavoraManager {
                                  std::optional<TAccessNeed> declared = std::nullopt,
                                  const std::string& header_token = {});
 
+  // The background threads; the features' steps are added by the composition root.
+  TBackgroundJobs& Background() { return jobs_; }
   // Starts a one-shot thread that waits briefly, then runs one background cycle.
-  void StartBackgroundCheck();
+  void StartBackgroundCheck() { jobs_.StartOneShot(); }
   // One pass of background work; returns at once while another pass runs.
-  void BackgroundCycle();
+  void BackgroundCycle() { jobs_.RunCycle(); }
   // Number of background cycles that have begun (for tests and diagnostics).
-  int BackgroundCyclesStarted() const { return cycles_started_.load(); }
+  int BackgroundCyclesStarted() const { return jobs_.CyclesStarted(); }
 
   // The program's own update: status, newest version, notes and the script waiting to run.
   TUpdateState& Updates() { return updates_; }
@@ -151,12 +146,6 @@ class TTavoraManager {
   bool TakeOpenUrlTurn() { return open_url_rate_.TryTake(); }
 
  private:
-  Json StoreDefault(TStore store) const;
-  void SchedulerLoop();
-  void BackupTick();
-  // Waits up to ms; false when shutdown interrupted the wait.
-  bool WaitOrStop(int ms);
-
   std::string app_slug_;
   std::string app_name_;
   std::string base_dir_;
@@ -166,7 +155,6 @@ class TTavoraManager {
   TJsonStores stores_;
   TOutboundClient outbound_;
   TDesktopActions desktop_;
-  TManagerTiming timing_;
   TDatabaseFileSwap database_swap_;
   TAccessService access_;
   TUpdateState updates_;
@@ -174,18 +162,8 @@ class TTavoraManager {
   // Addresses opened on the shop's PC for callers: at most five a minute.
   TRateWindow open_url_rate_{5, std::chrono::minutes(1)};
 
-  std::atomic<bool> cycle_running_{false};
-  std::atomic<int> cycles_started_{0};
-
-  std::mutex thread_mutex_;  // guards stopping_ and one_shots_
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  struct TOneShot {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::list<TOneShot> one_shots_;
-  std::thread scheduler_;
+  // Last, so its threads are stopped and joined before any state their steps use is freed.
+  TBackgroundJobs jobs_;
 };
 
 }  // namespace tavora

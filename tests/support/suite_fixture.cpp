@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/suite_features.h"
 #include "suite/suite_routes.h"
 
 namespace tavora::testing {
@@ -25,6 +26,7 @@ void TSuiteFixture::Restart(TManagerTiming timing) {
   };
   manager_ = std::make_unique<TTavoraManager>("tavora-salon-spa", "Tavora Salon: Barber & Spa",
                                               folder_.Path(), 19022, std::move(desktop), timing);
+  AddSuiteFeatures(*manager_);
 }
 
 std::string TSuiteFixture::ReadDataFile(const std::string& name) const {
