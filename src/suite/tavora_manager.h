@@ -1,13 +1,15 @@
 // TTavoraManager: the single object behind every suite service.
 //
-// Owns the installation's identity, the data-folder JSON stores, the manager lock, the staff
-// session table, the update state, the cached hardware scan, the outbound client and the
-// background threads. Created once by the composition root (main) and freed after the server.
+// Owns the installation's identity and the services behind the suite routes: the data-folder
+// JSON stores, the access service (sessions, throttles, the access configuration), the update
+// state, the cached hardware scan, the outbound client and the background jobs. Created once by
+// the composition root (app/salon_server.cpp), which also adds the features' store defaults and
+// background steps, and freed after the server.
 //
-// Thread safety: identity accessors are immutable after construction. Each piece of shared state
-// has an owner with a lock of its own: the stores (TJsonStores, one lock per store), the access
-// service (sessions, throttles, the access configuration), the update state and the hardware
-// cache. None of these locks is recursive, and none is held over an outbound call or PIN hash.
+// Thread safety: identity accessors are immutable after construction, and so is the database
+// swap. Each piece of shared state has an owner with a private lock of its own (the stores: one
+// per store). None of these locks is recursive, and none is held over an outbound call or a PIN
+// hash.
 #pragma once
 
 #include <atomic>
