@@ -7,7 +7,6 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <vector>
 
 #include "common/clock.h"

@@ -1,7 +1,5 @@
 #include "suite/backups/cloud_vault.h"
 
-#include <mutex>
-
 #include "common/text.h"
 #include "platform/network_address.h"
 #include "suite/backups/backup_config.h"

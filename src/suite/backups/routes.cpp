@@ -1,7 +1,5 @@
 #include "suite/backups/routes.h"
 
-#include <mutex>
-
 #include "common/text.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_drives.h"

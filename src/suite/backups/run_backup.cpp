@@ -1,7 +1,5 @@
 #include "suite/backups/run_backup.h"
 
-#include <mutex>
-
 #include "common/clock.h"
 #include "common/text.h"
 #include "crypto/base64.h"

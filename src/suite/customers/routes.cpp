@@ -1,7 +1,5 @@
 #include "suite/customers/routes.h"
 
-#include <mutex>
-
 #include "common/clock.h"
 #include "common/text.h"
 #include "http/refusal.h"

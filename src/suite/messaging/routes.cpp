@@ -1,7 +1,5 @@
 #include "suite/messaging/routes.h"
 
-#include <mutex>
-
 #include "common/text.h"
 #include "suite/messaging/email_providers.h"
 #include "suite/messaging/mspace.h"

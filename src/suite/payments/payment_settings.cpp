@@ -1,7 +1,5 @@
 #include "suite/payments/payment_settings.h"
 
-#include <mutex>
-
 #include "common/json_read.h"
 #include "common/text.h"
 #include "suite/tavora_manager.h"

@@ -1,6 +1,5 @@
 #include "suite/support/support_tickets.h"
 
-#include <mutex>
 #include <vector>
 
 #include "common/clock.h"

@@ -1,6 +1,5 @@
 #include "suite/sync/cloud_sync.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "common/clock.h"
