@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "common/json_read.h"
-#include "suite/access/session_table.h"
-#include "suite/access/sign_in_throttle.h"
+#include "suite/session_table.h"
+#include "suite/sign_in_throttle.h"
 
 namespace tavora {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "suite/updates/update_target.h"
+#include "suite/update_target.h"
 
 namespace tavora {
 

@@ -13,7 +13,7 @@
 #include "common/json_read.h"
 #include "suite/access/pin_hash.h"
 #include "suite/access/rbac_config.h"
-#include "suite/access/sign_in_throttle.h"
+#include "suite/sign_in_throttle.h"
 #include "support/json_post.h"
 #include "support/salon_fixture.h"
 #include "support/staff_accounts.h"

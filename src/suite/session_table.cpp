@@ -1,4 +1,4 @@
-#include "suite/access/session_table.h"
+#include "suite/session_table.h"
 
 #include <algorithm>
 
