@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "app/host.h"
 #include "app/orderly_end.h"
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
         *store, folder, kPreferredPort,
         TDesktopActions{OpenInDefaultBrowser, ShowDesktopNotification,
                         [] { RequestStopSoon(kRestartAnswerGraceMs); }});
-    server->Manager().UpdateTarget.program_args.assign(argv + 1, argv + argc);
+    TUpdateTarget target;
+    target.program_args.assign(argv + 1, argv + argc);
+    server->Manager().Updates().SetTarget(std::move(target));
     server->Start();
     THostSettings settings{folder,
                            kWindowTitle,

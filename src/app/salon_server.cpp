@@ -3,16 +3,37 @@
 #include <filesystem>
 
 #include "app/request_pipeline.h"
+#include "app/suite_features.h"
 #include "platform/app_folder.h"
 #include "platform/network_address.h"
 #include "store/salon_db.h"
-#include "suite/backups/database_image.h"
 
 namespace tavora {
+namespace {
+
+// A backup restore that must replace the records file closes the store first (salon lock). The
+// salon stage is built after the manager, so the swap keeps a reference and uses it only once
+// requests are served.
+TDatabaseFileSwap DatabaseSwapOf(TSalonSpaDB& store, TSalonStage& salon) {
+  return [&store, &salon](const std::string& path, const std::function<std::string()>& replace) {
+    std::error_code ec;
+    auto same = [&ec](const std::string& a, const std::string& b) {
+      return std::filesystem::weakly_canonical(std::filesystem::absolute(a), ec) ==
+             std::filesystem::weakly_canonical(std::filesystem::absolute(b), ec);
+    };
+    if (!same(path, store.DatabasePath())) return replace();
+    std::string error;
+    salon.WithStore([&](TSalonSpaDB& open) { error = open.ReplaceFileWhileClosed(replace); });
+    return error;
+  };
+}
+
+}  // namespace
 
 TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
                            uint16_t preferred_port, TDesktopActions desktop, TManagerTiming timing)
-    : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing),
+    : manager_(kAppSlug, kAppName, app_folder, preferred_port, std::move(desktop), timing,
+               DatabaseSwapOf(store, salon_)),
       salon_(store, manager_.BaseDir()),
       routes_(BuildRouteTable(manager_, salon_)),
       files_(manager_.BaseDir(), ProgramFolder()),
@@ -25,25 +46,10 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
                           routes_.LargestBodyLimit(),
                           BuildGateBeforeBody(LocalHostName(), routes_, manager_),
                           manager_.BaseDir() + "updates"}) {
-  // A backup restore that must replace the records file closes the store first (salon lock).
-  SetDatabaseFileSwap(manager_, [this, &store](const std::string& path,
-                                             const std::function<std::string()>& replace) {
-    std::error_code ec;
-    auto same = [&ec](const std::string& a, const std::string& b) {
-      return std::filesystem::weakly_canonical(std::filesystem::absolute(a), ec) ==
-             std::filesystem::weakly_canonical(std::filesystem::absolute(b), ec);
-    };
-    if (!same(path, store.DatabasePath())) return replace();
-    std::string error;
-    salon_.WithStore([&](TSalonSpaDB& open) { error = open.ReplaceFileWhileClosed(replace); });
-    return error;
-  });
+  AddSuiteFeatures(manager_);
 }
 
-TSalonServer::~TSalonServer() {
-  Stop();
-  SetDatabaseFileSwap(manager_, nullptr);
-}
+TSalonServer::~TSalonServer() { Stop(); }
 
 void TSalonServer::Start() {
   manager_.StartBackgroundCheck();

@@ -21,13 +21,12 @@ Json AboutBlock(const TDeploymentSettings& settings) {
   return about;
 }
 
-// Called with the manager lock held.
-Json UpdateBlock(const TTavoraManager& manager) {
-  return Json{{"status", manager.UpdateStatus},
+Json UpdateBlock(const TUpdateSnapshot& update) {
+  return Json{{"status", update.status},
               {"currentVersion", kTavoraVersion},
-              {"latestVersion", manager.LatestVersion},
-              {"releaseNotes", manager.ReleaseNotes},
-              {"readyToRestart", manager.UpdateStatus == "ready_to_restart"}};
+              {"latestVersion", update.latest_version},
+              {"releaseNotes", update.release_notes},
+              {"readyToRestart", update.status == "ready_to_restart"}};
 }
 
 // While staff access is on, only signed-in staff see more than the installation's identity:
@@ -39,8 +38,8 @@ bool MaySeeEverything(const TTavoraManager& manager, std::string_view token) {
 
 }  // namespace
 
+// Each store is read as last saved; reads take no lock.
 Json InfoJson(TTavoraManager& manager, std::string_view token) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json info = Json::object();
   info["ok"] = true;
   info["appSlug"] = manager.AppSlug();
@@ -52,12 +51,12 @@ Json InfoJson(TTavoraManager& manager, std::string_view token) {
   if (!MaySeeEverything(manager, token)) return info;
   info["productPageURL"] = manager.ApiBase() + "/apps/" + manager.AppSlug();
   info["about"] = AboutBlock(manager.Deployment());
-  info["update"] = UpdateBlock(manager);
+  info["update"] = UpdateBlock(manager.Updates().Snapshot());
   info["integrations"] = IntegrationsView(manager.LoadJsonStore(TStore::Integrations),
                                           DefaultMspaceEndpoint(manager.Deployment()));
   info["businessProfile"] = manager.LoadJsonStore(TStore::Business);
   info["notifications"] = manager.LoadJsonStore(TStore::Notifications);
-  Json hardware = ParseJsonOrDiscarded(manager.HardwareCache);
+  Json hardware = ParseJsonOrDiscarded(manager.Hardware().Text());
   if (hardware.is_object()) info["hardware"] = std::move(hardware);
   info["smsLogs"] = manager.LoadJsonStore(TStore::SmsLog);
   info["tickets"] = manager.LoadJsonStore(TStore::Tickets);

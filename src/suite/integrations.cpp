@@ -156,10 +156,9 @@ std::optional<TApiReply> RefuseOverlongIntegrationText(const Json& body) {
 TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body) {
   if (auto refused = RefuseOverlongIntegrationText(body)) return *refused;
   std::string default_endpoint = DefaultMspaceEndpoint(manager.Deployment());
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json doc = manager.LoadJsonStore(TStore::Integrations);
-  ApplyIntegrationBody(doc, body, default_endpoint);
-  manager.SaveJsonStore(TStore::Integrations, doc);
+  manager.Stores().Update(TStore::Integrations, [&](Json& doc) {
+    ApplyIntegrationBody(doc, body, default_endpoint);
+  });
   return SendJsonValue(
       Json{{"ok", true}, {"message", "Saved Paystack, MSpace Bulk SMS & Hardware preferences."}});
 }

@@ -1,8 +1,9 @@
 // The data-folder JSON stores: one file per feature, read whole with a per-store default and
-// written whole. The manager (tavora_manager.h) adds the defaults and the locking; this file
-// holds the file mechanics and the table of stores.
+// written whole. Their owner (json_stores.h) adds the defaults and the locking; this file holds
+// the file mechanics and the table of stores.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ enum class TStore {
   Customers,      // "tavora_customers.json", array
   Rbac,           // "tavora_rbac.json", object
 };
+inline constexpr size_t kStoreCount = static_cast<size_t>(TStore::Rbac) + 1;
 
 // A member kept sealed at rest (platform/secret_box.h): a text, or a whole object sealed as its
 // compact JSON text.

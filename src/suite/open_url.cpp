@@ -21,7 +21,7 @@ TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
     return RefusalAnswer(
         TRefusalKind::Unprocessable,
         Json{{"ok", false}, {"opened", false}, {"error", "Invalid or unsupported browser URL."}});
-  if (!manager.OpenUrlRate.TryTake())
+  if (!manager.TakeOpenUrlTurn())
     return RefusalAnswer({TRefusalKind::TooMany, "Too many links opened. Try again in a minute."});
   // The opener is started without waiting; "opened" says whether it could be started at all.
   bool started = manager.Desktop().open_url && manager.Desktop().open_url(url);

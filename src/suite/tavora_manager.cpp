@@ -5,26 +5,11 @@
 
 #include "common/text.h"
 #include "platform/network_address.h"
-#include "suite/access/rbac_config.h"
-#include "suite/backups/routes.h"
-#include "suite/integrations.h"
 #include "suite/leftover_files.h"
 #include "suite/suite_helpers.h"
-#include "suite/sync/cloud_sync.h"
-#include "suite/support/support_tickets.h"
-#include "suite/updates/update_check.h"
 
 namespace tavora {
 namespace {
-
-// Each background step is isolated: one that fails never skips the next.
-template <typename TStep>
-void RunCycleStep(TStep step) {
-  try {
-    step();
-  } catch (...) {
-  }
-}
 
 std::string WithTrailingSlash(std::string folder) {
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
@@ -35,33 +20,30 @@ std::string WithTrailingSlash(std::string folder) {
 
 TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
                                const std::string& base_dir, uint16_t port, TDesktopActions desktop,
-                               TManagerTiming timing)
+                               TManagerTiming timing, TDatabaseFileSwap database_swap)
     : app_slug_(LowerAscii(Trim(slug))),
       app_name_(Trim(name)),
       base_dir_(WithTrailingSlash(base_dir)),
       port_(port),
       machine_id_(ComputeMachineId(base_dir_)),
       lan_address_(DetectLanAddress()),
+      stores_(base_dir_ + "data/"),
       outbound_(LoadDeploymentSettings(base_dir_)),
       desktop_(std::move(desktop)),
-      timing_(timing) {
-  LatestVersion = kTavoraVersion;
+      database_swap_(std::move(database_swap)),
+      access_([this] { return LoadJsonStore(TStore::Rbac); }),
+      updates_(kTavoraVersion),
+      jobs_(timing) {
+  // Every save of the access store replaces the configuration the request gate reads: the saved
+  // document itself, or the default when it would not read back as an access configuration.
+  stores_.SetSavedHook([this](TStore store, const Json& doc) {
+    if (store != TStore::Rbac) return;
+    access_.ConfigurationSaved(
+        std::make_shared<const Json>(doc.is_object() ? doc : stores_.Default(store)));
+  });
   for (const char* folder : {"data", "updates", "backups"})
     std::filesystem::create_directories(base_dir_ + folder);
   RemoveLeftoverTemporaryFiles(base_dir_);
-  scheduler_ = std::thread([this] { SchedulerLoop(); });
-}
-
-TTavoraManager::~TTavoraManager() {
-  {
-    std::lock_guard<std::mutex> guard(thread_mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  if (scheduler_.joinable()) scheduler_.join();
-  // No new one-shot can start once stopping_ is set, so the list is stable now.
-  for (TOneShot& one_shot : one_shots_)
-    if (one_shot.thread.joinable()) one_shot.thread.join();
 }
 
 std::string TTavoraManager::DataPath(const std::string& file_name) const {
@@ -83,127 +65,12 @@ std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
   return DefaultMspaceEndpoint(Deployment());
 }
 
-Json TTavoraManager::StoreDefault(TStore store) const {
-  switch (store) {
-    case TStore::Integrations: return IntegrationDefaults(DefaultMspaceEndpoint(Deployment()));
-    case TStore::Notifications:
-    case TStore::SmsLog:
-    case TStore::Tickets:
-    case TStore::Customers: return Json::array();
-    case TStore::Rbac: return DefaultRbacConfig();
-    // The backup defaults belong to their feature.
-    case TStore::BackupConfig:
-    case TStore::Business: return Json::object();
-  }
-  return Json::object();
-}
-
-Json TTavoraManager::LoadJsonStore(TStore store) const {
-  const TStoreSpec& spec = StoreSpec(store);
-  std::optional<Json> doc = ReadJsonFile(DataPath(spec.file_name), spec.root_is_array);
-  if (!doc) return StoreDefault(store);
-  OpenMembers(*doc, spec.sealed_members);
-  return *doc;
-}
-
-void TTavoraManager::SaveJsonStore(TStore store, const Json& doc) const {
-  const TStoreSpec& spec = StoreSpec(store);
-  std::filesystem::create_directories(base_dir_ + "data");
-  Json sealed = doc;
-  SealMembers(sealed, spec.sealed_members);
-  WriteFileAtomically(DataPath(spec.file_name), FormatStoreText(sealed));
-  if (store != TStore::Rbac) return;
-  // What was written is what the next look-up must see: the saved document itself, or the
-  // default when it would not read back as an access configuration.
-  auto saved = std::make_shared<const Json>(doc.is_object() ? doc : StoreDefault(store));
-  std::lock_guard<std::mutex> guard(access_lock_);
-  access_ = std::move(saved);
-}
-
-std::shared_ptr<const Json> TTavoraManager::AccessConfiguration() const {
-  std::lock_guard<std::mutex> guard(access_lock_);
-  if (!access_) access_ = std::make_shared<const Json>(LoadJsonStore(TStore::Rbac));
-  return access_;
-}
-
-void TTavoraManager::StoresReplacedOnDisk() {
-  std::lock_guard<std::mutex> guard(access_lock_);
-  access_.reset();
-}
-
 void TTavoraManager::PrependCapped(TStore store, Json entry, size_t cap) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  Json list = LoadJsonStore(store);
-  if (!list.is_array()) list = Json::array();
-  list.insert(list.begin(), std::move(entry));
-  while (list.size() > cap) list.erase(list.end() - 1);
-  SaveJsonStore(store, list);
-}
-
-bool TTavoraManager::WaitOrStop(int ms) {
-  std::unique_lock<std::mutex> guard(thread_mutex_);
-  return !wake_.wait_for(guard, std::chrono::milliseconds(ms), [this] { return stopping_; });
-}
-
-void TTavoraManager::SchedulerLoop() {
-  int ticks = 0;
-  while (WaitOrStop(timing_.scheduler_tick_ms)) {
-    try {
-      BackupTick();
-    } catch (...) {
-      // A failed tick is retried at the next one.
-    }
-    if (++ticks < 3) continue;
-    ticks = 0;
-    try {
-      BackgroundCycle();
-    } catch (...) {
-    }
-  }
-}
-
-void TTavoraManager::BackupTick() { tavora::BackupTick(*this); }
-
-void TTavoraManager::StartBackgroundCheck() {
-  std::lock_guard<std::mutex> guard(thread_mutex_);
-  if (stopping_) return;
-  one_shots_.remove_if([](TOneShot& one_shot) {
-    if (!one_shot.done->load()) return false;
-    one_shot.thread.join();
-    return true;
+  stores_.Update(store, [&entry, cap](Json& list) {
+    if (!list.is_array()) list = Json::array();
+    list.insert(list.begin(), std::move(entry));
+    while (list.size() > cap) list.erase(list.end() - 1);
   });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([this, done] {
-    if (WaitOrStop(timing_.one_shot_delay_ms)) {
-      try {
-        BackgroundCycle();
-      } catch (...) {
-      }
-    }
-    done->store(true);
-  });
-  one_shots_.push_back({std::move(thread), done});
-}
-
-void TTavoraManager::BackgroundCycle() {
-  {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (cycle_running_) return;
-    cycle_running_ = true;
-  }
-  ++cycles_started_;
-  struct TClearRunning {
-    TTavoraManager& manager;
-    ~TClearRunning() {
-      std::lock_guard<std::recursive_mutex> guard(manager.lock_);
-      manager.cycle_running_ = false;
-    }
-  } clear_running{*this};
-  // Delivery of queued support tickets, the team-sync push and the update check, in that order,
-  // each outside the lock.
-  RunCycleStep([this] { SyncPendingTickets(*this); });
-  RunCycleStep([this] { RunTeamSyncCycleStep(*this); });
-  RunCycleStep([this] { UpdateCheck(*this); });
 }
 
 }  // namespace tavora

@@ -428,8 +428,10 @@ test('on a phone no screen scrolls sideways', async () => {
         await page.locator('#more-sheet a[href="#' + name + '"]').click();
         await view(name).waitFor();
       }
-      await page.waitForTimeout(150);
-      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), PHONE.width, name);
+      // Two frames: the screen's layout has been done once the second one starts.
+      const width = await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => done(document.documentElement.scrollWidth)))));
+      assert.equal(width, PHONE.width, name);
       await assertNoMarkupText();
     }
   } finally {

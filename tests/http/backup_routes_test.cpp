@@ -675,7 +675,6 @@ TEST_F(BackupRoutesTest, SecretsTravelOpenedInsideTheBackupAndAreSealedAgainOnTh
   std::string sealed_there = other.Store("tavora_integrations.json")["paystackSecretKey"];
   EXPECT_TRUE(sealed_there.starts_with("enc:v1:"));
   EXPECT_NE(sealed_there, sealed_here);
-  std::lock_guard<std::recursive_mutex> guard(other.Manager().Lock());
   EXPECT_EQ(other.Manager().LoadJsonStore(TStore::Integrations)["paystackSecretKey"],
             "sk_live_123");
 }

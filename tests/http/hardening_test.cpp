@@ -13,7 +13,7 @@
 #include "common/json_read.h"
 #include "suite/access/pin_hash.h"
 #include "suite/access/rbac_config.h"
-#include "suite/access/sign_in_throttle.h"
+#include "suite/sign_in_throttle.h"
 #include "support/json_post.h"
 #include "support/salon_fixture.h"
 #include "support/staff_accounts.h"
@@ -244,7 +244,7 @@ TEST(HardeningTest, ACustomerSaveHoldsUpNoOtherRoute) {
   const std::string admin = SignInAs(server, "usr-admin");
   std::future<int> save;
   {
-    std::lock_guard<std::mutex> saving(server.Server().Manager().CustomersLock());
+    TStoreHold saving = server.Server().Manager().Stores().Hold({TStore::Customers});
     save = std::async(std::launch::async, [&server, &admin] {
       return PostJson(server, "/api/tavora/customers",
                       Json{{"name", "Wanjiru"}, {"_tvrToken", admin}}.dump())

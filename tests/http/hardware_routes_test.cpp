@@ -91,8 +91,7 @@ TEST_F(HardwareRoutesTest, ScanListsPrintersAndTheSavedModemPortAndKeepsTheAnswe
     ASSERT_EQ(answer["modems"].size(), 1u);
     EXPECT_EQ(answer["modems"][0]["port"], modem.PortPath());
     EXPECT_EQ(answer["modems"][0]["imei"], "356938035643809");
-    std::lock_guard<std::recursive_mutex> guard(Manager().Lock());
-    EXPECT_EQ(Manager().HardwareCache, res->body);
+    EXPECT_EQ(Manager().Hardware().Text(), res->body);
   }
 }
 

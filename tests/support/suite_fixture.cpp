@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/request_pipeline.h"
+#include "app/suite_features.h"
 #include "suite/suite_routes.h"
 
 namespace tavora::testing {
@@ -30,6 +31,7 @@ void TSuiteFixture::Restart(TManagerTiming timing) {
   TRouteTable rows;
   AddSuiteRoutes(rows, *manager_);
   routes_ = std::make_unique<TRouteIndex>(std::move(rows));
+  AddSuiteFeatures(*manager_);
 }
 
 std::string TSuiteFixture::ReadDataFile(const std::string& name) const {

@@ -139,7 +139,7 @@ Json LoadRbac(const TTavoraManager& manager) {
   return manager.LoadJsonStore(TStore::Rbac);
 }
 
-void SaveRbac(const TTavoraManager& manager, const Json& config) {
+void SaveRbac(TTavoraManager& manager, const Json& config) {
   manager.SaveJsonStore(TStore::Rbac, config);
 }
 

@@ -25,8 +25,9 @@ Json DefaultRbacConfig();
 // The stored configuration, or DefaultRbacConfig() when the file is missing, unreadable, not
 // JSON or not an object.
 Json LoadRbac(const TTavoraManager& manager);
-// Rewrites the file atomically (creating the data folder when missing). Raises on failure.
-void SaveRbac(const TTavoraManager& manager, const Json& config);
+// Rewrites the file atomically under the store's lock (creating the data folder when missing).
+// Raises on failure. A change that holds the store already saves through its TStoreHold.
+void SaveRbac(TTavoraManager& manager, const Json& config);
 
 // The first user object whose "id", or else "username", equals key ignoring ASCII case (key is
 // trimmed). nullptr when the key is blank or nobody matches. Non-object entries are skipped.

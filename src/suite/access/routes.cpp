@@ -1,7 +1,6 @@
 #include "suite/access/routes.h"
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -54,10 +53,10 @@ long long MillisecondsSinceStart() {
       .count();
 }
 
-// PIN checks and new PIN hashes are slow on purpose, and every request's gate waits for the
-// manager lock, so they run without it: the routes copy what they need under the lock, hash,
-// then take the lock again, load afresh and go on only when the account the hash was checked
-// against is unchanged (else they start over, a few times at most).
+// PIN checks and new PIN hashes are slow on purpose, so they run without the access store's
+// lock: the routes copy what they need under the lock, hash, then take the lock again, load
+// afresh and go on only when the account the hash was checked against is unchanged (else they
+// start over, a few times at most).
 constexpr int kStaleRetries = 5;
 constexpr const char* kBusyMessage = "The staff list is being changed. Please try again.";
 constexpr const char* kThrottledMessage =
@@ -66,9 +65,10 @@ constexpr const char* kThrottledMessage =
 // wrong attempts are counted together, under one key.
 constexpr const char* kAdminPinKey = "";
 
-TApiReply RefuseThrottled(TTavoraManager& manager, Json& config, const std::string& actor) {
+// held covers the access store.
+TApiReply RefuseThrottled(TStoreHold& held, Json& config, const std::string& actor) {
   AddAudit(config, actor, kFailedPinEvent);
-  SaveRbac(manager, config);
+  held.Save(TStore::Rbac, config);
   return RefusalAnswer({TRefusalKind::TooMany, kThrottledMessage});
 }
 
@@ -78,8 +78,8 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
   std::string id, stored;
   std::optional<TPinAttempt> attempt;
   {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    Json config = LoadRbac(manager);
+    TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+    Json config = held.Load(TStore::Rbac);
     const Json* user = FindUser(config, key);
     if (!user) return RefusalAnswer({TRefusalKind::NotFound, "User account not found."});
     if (!IsActiveUser(*user))
@@ -88,8 +88,8 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
            "This staff account is currently suspended. Contact your administrator."});
     id = JsonTextOr(*user, "id", "");
     // Counted before the PIN is checked: parallel guesses share the account's five attempts.
-    attempt.emplace(manager.SignInThrottle, id);
-    if (!attempt->Taken()) return RefuseThrottled(manager, config, JsonTextOr(*user, "name", key));
+    attempt.emplace(manager.Access().SignInThrottle(), id);
+    if (!attempt->Taken()) return RefuseThrottled(held, config, JsonTextOr(*user, "name", key));
     stored = TrimmedText(*user, "pinHash");
   }
 
@@ -98,8 +98,8 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
   const std::string upgraded =
       matches && IsPlainPinHash(stored) ? StorablePinHash(manager.AppSlug(), id, pin) : "";
 
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json config = LoadRbac(manager);
+  TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+  Json config = held.Load(TStore::Rbac);
   Json* user = FindUser(config, id);
   if (!user || !IsActiveUser(*user) || TrimmedText(*user, "pinHash") != stored)
     return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
   if (!matches) {
     attempt->Failed();
     AddAudit(config, actor, kFailedPinEvent);
-    SaveRbac(manager, config);
+    held.Save(TStore::Rbac, config);
     return RefusalAnswer({TRefusalKind::Unauthorized, "Incorrect PIN. Please try again."});
   }
   if (!upgraded.empty()) (*user)["pinHash"] = upgraded;
@@ -116,7 +116,7 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
   std::string token = IssueSessionToken(manager, *user);
   Json signed_in = CleanUser(*user);
   AddAudit(config, actor, "Signed in (" + JsonTextOr(*user, "roleId", "staff") + ")");
-  SaveRbac(manager, config);
+  held.Save(TStore::Rbac, config);
   Json answer{{"ok", true},
               {"token", token},
               {"user", std::move(signed_in)},
@@ -228,14 +228,14 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   std::vector<TPinHolder> holders;
   std::optional<TPinAttempt> attempt;  // set when the administrator PIN is checked
   {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    Json read = LoadRbac(manager);
+    TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+    Json read = held.Load(TStore::Rbac);
     const Json* session_user = SessionUser(manager, read, token);
     if (!SessionMaySave(read, session_user)) {
       if (admin_pin.empty()) return RefuseSave();
-      attempt.emplace(manager.AdminPinThrottle, kAdminPinKey);
+      attempt.emplace(manager.Access().AdminPinThrottle(), kAdminPinKey);
       if (!attempt->Taken())
-        return RefuseThrottled(manager, read,
+        return RefuseThrottled(held, read,
                                session_user ? JsonTextOr(*session_user, "name", "Admin") : "Admin");
       holders = AdminPinHolders(read);
     }
@@ -246,8 +246,8 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   const bool sends_users = body.contains("users") && body["users"].is_array();
   Json hashed_users = sends_users ? HashNewPins(manager, body["users"]) : Json::array();
 
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  const Json current = LoadRbac(manager);
+  TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+  const Json current = held.Load(TStore::Rbac);
   // Stored users carry no PIN text, so keeping them needs no hashing.
   if (!sends_users) hashed_users = HashNewPins(manager, ArrayOrEmpty(current, "users"));
   const Json* actor = SessionUser(manager, current, token);
@@ -288,7 +288,7 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
                          ? TrimmedText(body, "auditNote")
                          : "Updated staff users, roles & screen permissions";
   AddAudit(next, actor ? JsonTextOr(*actor, "name", "Admin") : "Admin", note);
-  SaveRbac(manager, next);
+  held.Save(TStore::Rbac, next);
 
   // A save without a session signs in whoever made it: the administrator who has just turned
   // access control on, or the holder of the admin PIN.
@@ -357,11 +357,11 @@ TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
 
 TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
   std::string token = TrimmedText(body, "token");
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json config = LoadRbac(manager);
+  TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+  Json config = held.Load(TStore::Rbac);
   if (const Json* user = SessionUser(manager, config, token)) {
     AddAudit(config, JsonTextOr(*user, "name", "Staff"), "Signed out / locked workstation");
-    SaveRbac(manager, config);
+    held.Save(TStore::Rbac, config);
   }
   EndSession(manager, token);
   return SendJson(R"({"ok":true})");
@@ -401,15 +401,14 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
     return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
   std::string token = TrimmedText(body, "token");
   if (token.empty()) token = TrimmedText(body, "_tvrToken");
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json config = LoadRbac(manager);
   // The actor is whoever holds the session, never a name the caller chose; without a session
   // the entry goes to the anonymous list.
-  if (const Json* user = SessionUser(manager, config, token))
-    AddAudit(config, JsonTextOr(*user, "name", "Staff"), event);
-  else
-    AddAnonymousAudit(config, event);
-  SaveRbac(manager, config);
+  manager.Stores().Update(TStore::Rbac, [&](Json& config) {
+    if (const Json* user = SessionUser(manager, config, token))
+      AddAudit(config, JsonTextOr(*user, "name", "Staff"), event);
+    else
+      AddAnonymousAudit(config, event);
+  });
   return SendJson(R"({"ok":true})");
 }
 
@@ -421,7 +420,6 @@ void AddAccessRoutes(TRouteTable& table, TTavoraManager& manager) {
                    [&manager](const TRouteCall& request) {
                      std::string token = Trim(request.Query("_tvr_tok"));
                      if (token.empty()) token = Trim(request.Query("token"));
-                     std::lock_guard<std::recursive_mutex> guard(manager.Lock());
                      return JsonReply(RbacConfigJson(manager, LoadRbac(manager), token));
                    }});
   auto body_route = [&table, &manager](const char* path,

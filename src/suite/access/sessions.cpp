@@ -29,7 +29,7 @@ std::chrono::seconds SessionIdleLimit(const Json& config) {
 const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return nullptr;
-  std::optional<std::string> user_id = manager.Sessions.Use(wanted, SessionIdleLimit(config));
+  std::optional<std::string> user_id = manager.Access().Sessions().Use(wanted, SessionIdleLimit(config));
   if (!user_id || user_id->empty()) return nullptr;
   const Json* user = FindUser(config, *user_id);
   return user && IsActiveUser(*user) ? user : nullptr;
@@ -37,14 +37,14 @@ const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::
 
 std::string IssueSessionToken(TTavoraManager& manager, const Json& user) {
   std::string token = kTokenPrefix + HexUpper(RandomBytes(kTokenRandomBytes));
-  manager.Sessions.Add(token, JsonTextOr(user, "id", ""));
+  manager.Access().Sessions().Add(token, JsonTextOr(user, "id", ""));
   return token;
 }
 
 void EndSession(TTavoraManager& manager, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return;
-  manager.Sessions.Remove(wanted);
+  manager.Access().Sessions().Remove(wanted);
 }
 
 }  // namespace tavora

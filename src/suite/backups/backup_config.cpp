@@ -7,7 +7,6 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 #include <vector>
 
 #include "common/clock.h"
@@ -234,7 +233,6 @@ void ListBackups(const TTavoraManager& manager, const std::string& folder, const
 }
 
 Json BackupStatus(const TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadBackupConfig(manager);
   Json view = ConfigView(manager, config, manager.LoadJsonStore(TStore::Integrations));
   std::string local = view["localFolder"].get<std::string>();
@@ -258,7 +256,8 @@ TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
                                        {"passphrase", "Backup password", kMaxShortText}}))
     return *refused;
   {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    // The notifications switch is saved with the backup settings, as one change.
+    TStoreHold held = manager.Stores().Hold({TStore::BackupConfig, TStore::Integrations});
     Json config = LoadBackupConfig(manager);
     ApplyMembers(manager, config, body);
     bool enabled = JsonBoolOr(config, "enabled", false);
@@ -266,11 +265,11 @@ TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
       return RefusalAnswer({TRefusalKind::Unprocessable, kEnableWithoutPassword});
     config["nextBackupEpoch"] =
         enabled ? NowUnixSeconds() + IntervalSeconds(JsonTextOr(config, "interval", "")) : 0;
-    manager.SaveJsonStore(TStore::BackupConfig, config);
+    held.Save(TStore::BackupConfig, config);
     if (auto notifications = JsonBool(body, "notificationsEnabled")) {
-      Json integrations = manager.LoadJsonStore(TStore::Integrations);
+      Json integrations = held.Load(TStore::Integrations);
       integrations["notificationsEnabled"] = *notifications;
-      manager.SaveJsonStore(TStore::Integrations, integrations);
+      held.Save(TStore::Integrations, integrations);
     }
   }
   return SendJsonValue(BackupStatus(manager));
@@ -282,13 +281,9 @@ TApiReply DownloadBackup(TTavoraManager& manager, const TRouteCall& request) {
   if (name.empty() || file.find("..") != std::string::npos ||
       !EndsWith(LowerAscii(name), ".tvrbkp"))
     return RefusalAnswer({TRefusalKind::Unprocessable, kInvalidFileName});
-  std::string local, drive;
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    Json config = LoadBackupConfig(manager);
-    local = EffectiveLocalFolder(manager, config);
-    drive = Trim(JsonTextOr(config, "networkFolder", ""));
-  }
+  const Json config = LoadBackupConfig(manager);
+  const std::string local = EffectiveLocalFolder(manager, config);
+  const std::string drive = Trim(JsonTextOr(config, "networkFolder", ""));
   std::string path;
   std::error_code ec;
   if (LowerAscii(request.Query("source")).find("network") != std::string::npos && !drive.empty()) {

@@ -1,7 +1,5 @@
 #include "suite/backups/cloud_vault.h"
 
-#include <mutex>
-
 #include "common/text.h"
 #include "platform/network_address.h"
 #include "suite/backups/backup_config.h"
@@ -25,7 +23,6 @@ TVaultAccess SettleVaultAccess(TTavoraManager& manager, const Json& request) {
   TVaultAccess access{LowerAscii(Trim(JsonTextOr(request, "cloudEmail", ""))),
                       Trim(JsonTextOr(request, "passphrase", ""))};
   if (!access.email.empty() && !access.password.empty()) return access;
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadBackupConfig(manager);
   if (access.email.empty()) access.email = LowerAscii(Trim(JsonTextOr(config, "cloudEmail", "")));
   if (access.password.empty()) access.password = Trim(JsonTextOr(config, "passphrase", ""));

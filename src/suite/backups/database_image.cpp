@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -193,27 +191,7 @@ std::string CheckDatabaseImageFile(const std::string& image_path) {
   return CheckDatabaseImage(size, std::string_view(head, static_cast<size_t>(file.gcount())));
 }
 
-std::mutex swaps_lock;
-std::map<const TTavoraManager*, TDatabaseFileSwap>& Swaps() {
-  static std::map<const TTavoraManager*, TDatabaseFileSwap> swaps;
-  return swaps;
-}
-
 }  // namespace
-
-void SetDatabaseFileSwap(const TTavoraManager& manager, TDatabaseFileSwap swap) {
-  std::lock_guard<std::mutex> guard(swaps_lock);
-  if (swap)
-    Swaps()[&manager] = std::move(swap);
-  else
-    Swaps().erase(&manager);
-}
-
-TDatabaseFileSwap DatabaseFileSwapOf(const TTavoraManager& manager) {
-  std::lock_guard<std::mutex> guard(swaps_lock);
-  auto found = Swaps().find(&manager);
-  return found == Swaps().end() ? TDatabaseFileSwap() : found->second;
-}
 
 TScratchFile SnapshotDatabaseFile(const std::string& database_path,
                                   const std::string& scratch_folder) {

@@ -10,21 +10,9 @@
 #include <string_view>
 
 #include "suite/backups/backup_files.h"
+#include "suite/database_swap.h"
 
 namespace tavora {
-
-class TTavoraManager;
-
-// Replaces the database file at path while nobody has it open: the owner of the open records
-// store closes it, calls replace (which returns an error text, empty on success) and opens it
-// again. Without an owner (no store open on that path) replace is simply called.
-using TDatabaseFileSwap = std::function<std::string(const std::string& path,
-                                                    const std::function<std::string()>& replace)>;
-
-// The swap that owns the records database of a manager's installation: set by the composition
-// root before requests are served (and cleared before the manager is freed); empty when none.
-void SetDatabaseFileSwap(const TTavoraManager& manager, TDatabaseFileSwap swap);
-TDatabaseFileSwap DatabaseFileSwapOf(const TTavoraManager& manager);
 
 // The bytes of a consistent image of the database (rows still in the write-ahead log
 // included), taken through a snapshot file in scratch_folder that is deleted again. When the

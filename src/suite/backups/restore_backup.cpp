@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -45,7 +44,6 @@ struct TRestoreEntry {
 std::string RestorePassword(TTavoraManager& manager, const Json& request) {
   std::string password = Trim(JsonTextOr(request, "passphrase", ""));
   if (Utf8Length(password) >= 4) return password;
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   password = Trim(JsonTextOr(LoadBackupConfig(manager), "passphrase", ""));
   return Utf8Length(password) >= 4 ? password : std::string();
 }
@@ -151,13 +149,12 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
   return entries;
 }
 
-// Writes the entries back under the manager lock: database images first (a failure there stops
+// Writes the entries back with every store held: database images first (a failure there stops
 // the restore before any store file changed), then the store files. Returns the count written,
 // or the refusal.
 std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
                                                 const std::vector<TRestoreEntry>& entries) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  std::lock_guard<std::mutex> customers_guard(manager.CustomersLock());
+  TStoreHold held = manager.Stores().HoldAll();
   std::string data_folder = manager.BaseDir() + "data";
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
@@ -169,8 +166,8 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
     const TEntryData& data = *entry.data;
     std::string error =
         data.file.Path().empty()
-            ? RestoreDatabase(target, scratch, data.bytes, DatabaseFileSwapOf(manager))
-            : RestoreDatabaseFile(target, scratch, data.file.Path(), DatabaseFileSwapOf(manager));
+            ? RestoreDatabase(target, scratch, data.bytes, manager.DatabaseSwap())
+            : RestoreDatabaseFile(target, scratch, data.file.Path(), manager.DatabaseSwap());
     if (!error.empty())
       return RefusalAnswer(
           {TRefusalKind::Failed, "Could not restore your records (" + entry.name + "): " + error});
@@ -184,7 +181,7 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
                                                  : CopyFileAtomic(data.file.Path(), target);
     if (error.empty()) ++restored;
   }
-  ResealStores(manager);
+  ResealStores(manager, held);
   manager.StoresReplacedOnDisk();
   return restored;
 }

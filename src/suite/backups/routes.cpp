@@ -1,7 +1,5 @@
 #include "suite/backups/routes.h"
 
-#include <mutex>
-
 #include "common/text.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_drives.h"
@@ -24,14 +22,14 @@ TApiReply PickFolderReply(const Json& body) {
 
 // True when a scheduled run is due now; the next run is moved on before it starts.
 bool TakeDueRun(TTavoraManager& manager, long long now) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  TStoreHold held = manager.Stores().Hold({TStore::BackupConfig});
   Json config = LoadBackupConfig(manager);
   if (!JsonBoolOr(config, "enabled", false)) return false;
   if (Utf8Length(Trim(JsonTextOr(config, "passphrase", ""))) < 4) return false;
   long long next = JsonIntegerOr(config, "nextBackupEpoch", 0);
   if (next >= 1 && next > now) return false;
   config["nextBackupEpoch"] = now + IntervalSeconds(JsonTextOr(config, "interval", ""));
-  manager.SaveJsonStore(TStore::BackupConfig, config);
+  held.Save(TStore::BackupConfig, config);
   return true;
 }
 

@@ -1,7 +1,5 @@
 #include "suite/backups/run_backup.h"
 
-#include <mutex>
-
 #include "common/clock.h"
 #include "common/text.h"
 #include "crypto/base64.h"
@@ -35,7 +33,6 @@ std::string GivenOr(const std::string& given, const Json& config, const char* me
 }
 
 TSettledRun Settle(TTavoraManager& manager, const TRunBackupInputs& inputs) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json config = LoadBackupConfig(manager);
   TSettledRun run;
   run.password = GivenOr(inputs.password, config, "passphrase");
@@ -83,7 +80,7 @@ std::string OutcomeMessage(const TSettledRun& run, const TCopies& copies, std::s
 
 void RecordSuccess(TTavoraManager& manager, const TRunBackupInputs& inputs, const TSettledRun& run,
                    const TCopies& copies, const std::string& status, const std::string& message) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+  TStoreHold held = manager.Stores().Hold({TStore::BackupConfig});
   Json config = LoadBackupConfig(manager);
   if (!Trim(inputs.password).empty()) config["passphrase"] = Trim(inputs.password);
   if (!Trim(inputs.local_folder).empty())
@@ -98,18 +95,18 @@ void RecordSuccess(TTavoraManager& manager, const TRunBackupInputs& inputs, cons
   if (JsonBoolOr(config, "enabled", false))
     config["nextBackupEpoch"] =
         NowUnixSeconds() + IntervalSeconds(JsonTextOr(config, "interval", ""));
-  manager.SaveJsonStore(TStore::BackupConfig, config);
+  held.Save(TStore::BackupConfig, config);
 }
 
 TApiReply LocalWriteFailed(TTavoraManager& manager, const TSettledRun& run,
                            const std::string& error) {
   {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
+    TStoreHold held = manager.Stores().Hold({TStore::BackupConfig});
     Json config = LoadBackupConfig(manager);
     config["lastBackupAt"] = NowTimestamp();
     config["lastBackupStatus"] = "error";
     config["lastBackupMessage"] = "Local folder write failed: " + error;
-    manager.SaveJsonStore(TStore::BackupConfig, config);
+    held.Save(TStore::BackupConfig, config);
   }
   NotifyUser(manager, manager.AppName() + " Backup Failed",
              "Could not save backup to " + run.local_folder + ": " + error, false, "error");

@@ -26,7 +26,7 @@ std::optional<std::string> OpenedStoreText(const std::string& file_name, const s
   return std::nullopt;
 }
 
-void ResealStores(const TTavoraManager& manager) {
+void ResealStores(const TTavoraManager& manager, TStoreHold& held) {
   for (TStore store : kAllStores) {
     const TStoreSpec& spec = StoreSpec(store);
     if (spec.sealed_members.empty()) continue;
@@ -34,7 +34,7 @@ void ResealStores(const TTavoraManager& manager) {
     if (!doc) continue;
     OpenMembers(*doc, spec.sealed_members);
     try {
-      manager.SaveJsonStore(store, *doc);
+      held.Save(store, *doc);
     } catch (const std::exception&) {
       // The plain file stays readable; it is sealed at the store's next save.
     }

@@ -9,13 +9,15 @@
 namespace tavora {
 
 class TTavoraManager;
+class TStoreHold;
 
 // For a store file that seals members: its text with those members opened (as the store writes
 // it); nullopt for other files or text that is not such a store.
 std::optional<std::string> OpenedStoreText(const std::string& file_name, const std::string& bytes);
 
 // Loads and saves again every store that seals members, so restored plain secrets are sealed
-// with this PC's key. Call with the manager lock held; a store that cannot be saved is left.
-void ResealStores(const TTavoraManager& manager);
+// with this PC's key, through held, which covers every store (TJsonStores::HoldAll); a store
+// that cannot be saved is left.
+void ResealStores(const TTavoraManager& manager, TStoreHold& held);
 
 }  // namespace tavora

@@ -1,7 +1,5 @@
 #include "suite/customers/routes.h"
 
-#include <mutex>
-
 #include "common/clock.h"
 #include "common/text.h"
 #include "http/refusal.h"
@@ -38,13 +36,13 @@ TApiReply SaveCustomer(TTavoraManager& manager, const Json& body) {
     return RefusalAnswer({TRefusalKind::Unprocessable, "Enter customer name."});
   if (auto overlong = OverlongCustomerText(body))
     return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
-  std::lock_guard<std::mutex> guard(manager.CustomersLock());
-  Json stored = manager.LoadJsonStore(TStore::Customers);
+  TStoreHold held = manager.Stores().Hold({TStore::Customers});
+  Json stored = held.Load(TStore::Customers);
   std::string id = Trim(JsonTextOr(body, "id", ""));
   if (id.empty()) id = NewCustomerId(ClockNow(), stored);
   Json record = CustomerRecord(body, id, NowTimestamp());
   Json list = ListWithCustomer(stored, record);
-  manager.SaveJsonStore(TStore::Customers, list);
+  held.Save(TStore::Customers, list);
   return SendJsonValue(Json{{"ok", true},
                             {"customer", std::move(record)},
                             {"customers", std::move(list)},
@@ -62,10 +60,10 @@ TApiReply ReadBusinessProfile(TTavoraManager& manager) {
 TApiReply SaveBusinessProfile(TTavoraManager& manager, const Json& body) {
   if (auto overlong = OverlongProfileText(body))
     return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
-  std::lock_guard<std::mutex> guard(manager.CustomersLock());
-  Json profile = manager.LoadJsonStore(TStore::Business);
+  TStoreHold held = manager.Stores().Hold({TStore::Business});
+  Json profile = held.Load(TStore::Business);
   ApplyProfileBody(profile, body);
-  manager.SaveJsonStore(TStore::Business, profile);
+  held.Save(TStore::Business, profile);
   return SendJsonValue(Json{{"ok", true},
                             {"profile", std::move(profile)},
                             {"message", "Business details & Tax PIN saved."}});
@@ -84,9 +82,9 @@ TApiReply PostCustomer(TTavoraManager& manager, const TRouteCall& request) {
 TApiReply DeleteCustomer(TTavoraManager& manager, const TRouteCall& request) {
   std::string id = Trim(request.Query("id"));
   if (id.empty()) id = Trim(JsonTextOr(request.body, "id", ""));
-  std::lock_guard<std::mutex> guard(manager.CustomersLock());
-  Json list = ListWithout(manager.LoadJsonStore(TStore::Customers), id);
-  manager.SaveJsonStore(TStore::Customers, list);
+  TStoreHold held = manager.Stores().Hold({TStore::Customers});
+  Json list = ListWithout(held.Load(TStore::Customers), id);
+  held.Save(TStore::Customers, list);
   return CustomersAnswer(list);
 }
 

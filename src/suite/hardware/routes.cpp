@@ -1,7 +1,5 @@
 #include "suite/hardware/routes.h"
 
-#include <mutex>
-
 #include "common/clock.h"
 #include "common/text.h"
 #include "http/refusal.h"
@@ -18,9 +16,8 @@ namespace {
 const TRefusal kContentTooLarge{TRefusalKind::Unprocessable,
                                 "Print content is too large (at most 1 MiB)."};
 
-// One saved integration setting, trimmed; read under the manager lock.
+// One saved integration setting, trimmed.
 std::string IntegrationSetting(TTavoraManager& manager, const char* name) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   return Trim(JsonTextOr(manager.LoadJsonStore(TStore::Integrations), name, ""));
 }
 
@@ -47,8 +44,7 @@ TTestPageFields TestPageFields(const TTavoraManager& manager, const std::string&
 
 std::string HardwareScan(TTavoraManager& manager) {
   std::string answer = ScanHardware(IntegrationSetting(manager, "modemPort"));
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  manager.HardwareCache = answer;
+  manager.Hardware().Store(answer);
   return answer;
 }
 

@@ -29,14 +29,11 @@ bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::st
   std::string shown_body = Trim(body);
   if (shown_title.empty()) shown_title = manager.AppName();
   if (shown_body.empty()) return false;
-  bool enabled;
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    enabled = JsonBoolOr(manager.LoadJsonStore(TStore::Integrations), "notificationsEnabled", true);
-  }
+  const bool enabled =
+      JsonBoolOr(manager.LoadJsonStore(TStore::Integrations), "notificationsEnabled", true);
   AppendNotification(manager, shown_title, shown_body, kind);
   if (!force && !enabled) return false;
-  // Shown outside the lock: the desktop may take up to 4.5 seconds.
+  // Shown with no lock held: the desktop may take up to 4.5 seconds.
   const auto& show = manager.Desktop().show_notification;
   return show && show(shown_title, shown_body);
 }

@@ -1,7 +1,5 @@
 #include "suite/messaging/routes.h"
 
-#include <mutex>
-
 #include "common/text.h"
 #include "suite/messaging/email_providers.h"
 #include "suite/messaging/mspace.h"
@@ -14,7 +12,6 @@ namespace tavora {
 namespace {
 
 Json LoadIntegrationSettings(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   return manager.LoadJsonStore(TStore::Integrations);
 }
 

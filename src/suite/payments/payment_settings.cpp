@@ -1,7 +1,5 @@
 #include "suite/payments/payment_settings.h"
 
-#include <mutex>
-
 #include "common/json_read.h"
 #include "common/text.h"
 #include "suite/tavora_manager.h"
@@ -10,7 +8,6 @@ namespace tavora {
 namespace {
 
 Json LoadIntegrations(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   return manager.LoadJsonStore(TStore::Integrations);
 }
 

@@ -1,6 +1,5 @@
 #include "suite/support/support_tickets.h"
 
-#include <mutex>
 #include <vector>
 
 #include "common/clock.h"
@@ -64,8 +63,8 @@ bool SameTicket(const Json& stored, const TTicketMark& mark) {
 }
 
 void MarkDelivered(TTavoraManager& manager, const std::vector<TTicketMark>& marks) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json fresh = manager.LoadJsonStore(TStore::Tickets);
+  TStoreHold held = manager.Stores().Hold({TStore::Tickets});
+  Json fresh = held.Load(TStore::Tickets);
   if (!fresh.is_array()) return;
   bool marked = false;
   for (const TTicketMark& mark : marks) {
@@ -75,7 +74,7 @@ void MarkDelivered(TTavoraManager& manager, const std::vector<TTicketMark>& mark
     stored["synced"] = true;
     marked = true;
   }
-  if (marked) manager.SaveJsonStore(TStore::Tickets, fresh);
+  if (marked) held.Save(TStore::Tickets, fresh);
 }
 
 }  // namespace
@@ -101,22 +100,15 @@ TApiReply SubmitSupportTicket(TTavoraManager& manager, const Json& body) {
   stored["ticketRef"] = ref;
   stored["synced"] = delivery.delivered;
   stored["createdAt"] = now.substr(0, 16);
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    Json tickets = manager.LoadJsonStore(TStore::Tickets);
+  manager.Stores().Update(TStore::Tickets, [&stored](Json& tickets) {
     if (!tickets.is_array()) tickets = Json::array();
     tickets.insert(tickets.begin(), std::move(stored));
-    manager.SaveJsonStore(TStore::Tickets, tickets);
-  }
+  });
   return SendJsonValue(Json{{"ok", true}, {"synced", delivery.delivered}, {"ticketRef", ref}});
 }
 
 void SyncPendingTickets(TTavoraManager& manager) {
-  Json tickets;
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    tickets = manager.LoadJsonStore(TStore::Tickets);
-  }
+  const Json tickets = manager.LoadJsonStore(TStore::Tickets);
   if (!tickets.is_array()) return;
   std::vector<TTicketMark> delivered;
   for (size_t i = 0; i < tickets.size(); ++i) {

@@ -1,6 +1,5 @@
 #include "suite/sync/cloud_sync.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "common/clock.h"
@@ -31,7 +30,6 @@ bool Given(const std::optional<std::string>& value) { return value && !value->em
 TSyncCredentials ResolveCredentials(TTavoraManager& manager,
                                     const std::optional<std::string>& room_code,
                                     const std::optional<std::string>& passkey) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
   Json settings = manager.LoadJsonStore(TStore::Integrations);
   TSyncCredentials credentials;
   credentials.room =
@@ -79,12 +77,11 @@ void PushFollowUp(TTavoraManager& manager, const TSyncCredentials& credentials,
 
 void SaveSuccessfulSync(TTavoraManager& manager, const TSyncCredentials& credentials,
                         const std::string& synced_at) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  Json settings = manager.LoadJsonStore(TStore::Integrations);
-  settings["syncRoomCode"] = credentials.room;
-  if (credentials.passkey_given) settings["syncPasskey"] = credentials.passkey;
-  settings["lastCloudSyncAt"] = synced_at;
-  manager.SaveJsonStore(TStore::Integrations, settings);
+  manager.Stores().Update(TStore::Integrations, [&](Json& settings) {
+    settings["syncRoomCode"] = credentials.room;
+    if (credentials.passkey_given) settings["syncPasskey"] = credentials.passkey;
+    settings["lastCloudSyncAt"] = synced_at;
+  });
 }
 
 std::string SuccessText(const std::string& room, int applied, const std::string& time_of_day) {
@@ -145,14 +142,11 @@ TApiReply CloudSyncNow(TTavoraManager& manager, const std::optional<std::string>
 }
 
 void RunTeamSyncCycleStep(TTavoraManager& manager) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    Json settings = manager.LoadJsonStore(TStore::Integrations);
-    if (!JsonBoolOr(settings, "cloudSyncEnabled", false)) return;
-    if (!LongEnough(Trim(JsonTextOr(settings, "syncRoomCode", ""))) ||
-        !LongEnough(Trim(JsonTextOr(settings, "syncPasskey", ""))))
-      return;
-  }
+  const Json settings = manager.LoadJsonStore(TStore::Integrations);
+  if (!JsonBoolOr(settings, "cloudSyncEnabled", false)) return;
+  if (!LongEnough(Trim(JsonTextOr(settings, "syncRoomCode", ""))) ||
+      !LongEnough(Trim(JsonTextOr(settings, "syncPasskey", ""))))
+    return;
   CloudSyncNow(manager, std::nullopt, std::nullopt);
 }
 

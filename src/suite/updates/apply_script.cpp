@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <mutex>
 
 #include "platform/process.h"
 #include "suite/json_store.h"
@@ -44,10 +43,7 @@ std::string WriteApplyScript(const std::string& updates_folder, const std::strin
 }
 
 std::string TakePendingUpdateScript(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  std::string script;
-  script.swap(manager.PendingUpdateScript);
-  return script;
+  return manager.Updates().TakePendingScript();
 }
 
 bool StartApplyScript(const std::string& script_path) {

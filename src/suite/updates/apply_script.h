@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "suite/updates/update_target.h"
+#include "suite/update_target.h"
 
 namespace tavora {
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 
 #include "common/text.h"
 #include "crypto/rsa_verify.h"
@@ -24,8 +23,7 @@ std::string LowerMember(const Json& manifest, const char* name) {
 }
 
 void SetStatus(TTavoraManager& manager, const char* status) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  manager.UpdateStatus = status;
+  manager.Updates().SetStatus(status);
 }
 
 void RemoveFile(const std::string& path) {
@@ -42,26 +40,12 @@ std::string ManifestUrl(const TTavoraManager& manager) {
          PlatformName() + "&current=" + kTavoraVersion;
 }
 
-// Step 1: false while an update waits for its restart; otherwise the status is "checking".
-bool BeginCheck(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  if (manager.UpdateStatus == "ready_to_restart" && !manager.PendingUpdateScript.empty())
-    return false;
-  manager.UpdateStatus = "checking";
-  return true;
-}
-
 // The manifest object; a failed call or any other answer reads as null.
 Json FetchManifest(TTavoraManager& manager) {
   THttpResult result = manager.Outbound().HttpJson("GET", ManifestUrl(manager), "");
   if (!result.ok) return nullptr;
   Json manifest = ParseJsonOrDiscarded(result.body);
   return manifest.is_object() ? manifest : Json(nullptr);
-}
-
-void MarkOffline(TTavoraManager& manager) {
-  std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-  if (manager.UpdateStatus == "checking") manager.UpdateStatus = "offline";
 }
 
 // Verified before any byte is fetched; the download must then match the signed hash.
@@ -78,7 +62,6 @@ void UpdateShell(TTavoraManager& manager, const Json& manifest) {
 
   std::string temp = UpdatesFolder(manager) + "tavora-shell.tmp.js";
   if (manager.Outbound().DownloadFile(url, temp) && FileSha256(temp) == hash) {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
     std::error_code ec;
     std::filesystem::create_directories(manager.BaseDir() + "ui", ec);
     // A rename: the shell is served whole, old or new, never half-written.
@@ -112,12 +95,8 @@ void DownloadProgram(TTavoraManager& manager, const TBinaryOffer& offer) {
     SetStatus(manager, "up_to_date");
     return;
   }
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    manager.PendingUpdateScript =
-        WriteApplyScript(UpdatesFolder(manager), file, manager.UpdateTarget);
-    manager.UpdateStatus = "ready_to_restart";
-  }
+  manager.Updates().SetReady(
+      WriteApplyScript(UpdatesFolder(manager), file, manager.Updates().Target()));
   NotifyUser(manager, manager.AppName() + " Update Ready (v" + offer.version + ")",
              "Verified update downloaded in background. Restart anytime to apply.", false,
              "update");
@@ -136,17 +115,14 @@ std::string BinarySignedText(std::string_view slug, std::string_view platform,
 }
 
 void UpdateCheck(TTavoraManager& manager) {
-  if (!BeginCheck(manager)) return;
+  // Step 1: nothing to do while an update waits for its restart.
+  if (!manager.Updates().BeginCheck()) return;
   Json manifest = FetchManifest(manager);
-  if (manifest.is_null()) return MarkOffline(manager);
+  if (manifest.is_null()) return manager.Updates().MarkOffline();
 
   std::string latest = Member(manifest, "latest_version");
   if (latest.empty()) latest = kTavoraVersion;
-  {
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    manager.LatestVersion = latest;
-    manager.ReleaseNotes = JsonTextOr(manifest, "release_notes", "");
-  }
+  manager.Updates().SetLatest(latest, JsonTextOr(manifest, "release_notes", ""));
   UpdateShell(manager, manifest);
 
   // Only a plain version may name a file; anything else is treated as nothing newer.

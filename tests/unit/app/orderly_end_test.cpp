@@ -38,14 +38,9 @@ TEST(OrderlyEndTest, APendingUpdateIsAppliedAfterTheStoreIsClosed) {
   std::string program = folder.Path() + "salon-program";
   folder.WriteFile("salon-program", "old\n");
   folder.WriteFile("updates/new.bin", "#!/bin/sh\necho \"$@\" > \"$0.started\"\n");
-  {
-    TTavoraManager& manager = server->Manager();
-    std::lock_guard<std::recursive_mutex> guard(manager.Lock());
-    manager.PendingUpdateScript = WriteApplyScript(folder.Path() + "updates/",
-                                                   folder.Path() + "updates/new.bin",
-                                                   {program, {"--port", "a b"}, 0});
-    manager.UpdateStatus = "ready_to_restart";
-  }
+  server->Manager().Updates().SetReady(WriteApplyScript(folder.Path() + "updates/",
+                                                        folder.Path() + "updates/new.bin",
+                                                        {program, {"--port", "a b"}, 0}));
   end.Run();
   EXPECT_FALSE(server);
   EXPECT_FALSE(store);

@@ -62,11 +62,8 @@ TEST(InfoTest, ReflectsDeploymentStoresAndManagerState) {
   suite.Restart();
   suite.Request("POST", "/api/tavora/integrations", R"({"paystackSecretKey":"sk_live_TOPSECRET99"})");
   suite.Request("POST", "/api/tavora/notify", R"({"body":"Backup saved"})");
-  {
-    std::lock_guard<std::recursive_mutex> guard(suite.Manager().Lock());
-    suite.Manager().UpdateStatus = "ready_to_restart";
-    suite.Manager().HardwareCache = "not json";
-  }
+  suite.Manager().Updates().SetStatus("ready_to_restart");
+  suite.Manager().Hardware().Store("not json");
   testing::TScopedEnv api_base("TAVORA_API_BASE", std::nullopt);
   std::string body = suite.Request("GET", "/api/tavora/info")->body;
   EXPECT_EQ(body.find("TOPSECRET"), std::string::npos);
@@ -104,11 +101,7 @@ TEST(InfoTest, WithAccessOnAnonymousCallersSeeOnlyTheIdentity) {
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(Keys(Json::parse(reply->body)), identity);
   }
-  std::string token;
-  {
-    std::lock_guard<std::recursive_mutex> guard(suite.Manager().Lock());
-    token = IssueSessionToken(suite.Manager(), config["users"][0]);
-  }
+  const std::string token = IssueSessionToken(suite.Manager(), config["users"][0]);
   auto signed_in = suite.Request("GET", "/api/tavora/info", "", "_tvr_tok=" + token);
   ASSERT_TRUE(signed_in);
   Json info = Json::parse(signed_in->body);

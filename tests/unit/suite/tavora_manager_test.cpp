@@ -29,10 +29,10 @@ TEST(TavoraManagerTest, IdentityFoldersAndInitialState) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + sub)) << sub;
   EXPECT_EQ(manager.DataPath("tavora_rbac.json"), folder.Path() + "data/tavora_rbac.json");
   EXPECT_EQ(manager.BackupsFolder(), folder.Path() + "backups");
-  EXPECT_EQ(manager.UpdateStatus, "up_to_date");
-  EXPECT_EQ(manager.LatestVersion, "1.2.0");
-  EXPECT_EQ(manager.HardwareCache, R"({"printers":[],"modems":[]})");
-  EXPECT_TRUE(manager.Sessions.empty());
+  EXPECT_EQ(manager.Updates().Snapshot().status, "up_to_date");
+  EXPECT_EQ(manager.Updates().Snapshot().latest_version, "1.2.0");
+  EXPECT_EQ(manager.Hardware().Text(), R"({"printers":[],"modems":[]})");
+  EXPECT_TRUE(manager.Access().Sessions().empty());
 }
 
 TEST(TavoraManagerTest, SchedulerAndOneShotRunBackgroundCycles) {

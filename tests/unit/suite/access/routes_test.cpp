@@ -253,7 +253,7 @@ TEST(AccessRoutesTest, AdminPinOrUserRightAuthorisesASaveAndStoredPinsAreKept) {
   TAnswer again = Post(suite, "/api/tavora/rbac/save", {{"token", token}, {"enabled", false}});
   ASSERT_EQ(again.status, 200) << again.body;
   EXPECT_EQ(again.body["token"], token);
-  EXPECT_EQ(suite.Manager().Sessions.size(), 2u);
+  EXPECT_EQ(suite.Manager().Access().Sessions().size(), 2u);
 }
 
 TEST(AccessRoutesTest, SignInAnswersAndAuditTrail) {
@@ -283,7 +283,7 @@ TEST(AccessRoutesTest, SignInAnswersAndAuditTrail) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     size_t log_before = LoadRbac(suite.Manager())["auditLog"].size();
-    size_t sessions_before = suite.Manager().Sessions.size();
+    size_t sessions_before = suite.Manager().Access().Sessions().size();
     auto reply = suite.Request("POST", "/api/tavora/rbac/login", c.body);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status);
@@ -295,7 +295,7 @@ TEST(AccessRoutesTest, SignInAnswersAndAuditTrail) {
     }
     if (c.error) {
       EXPECT_EQ(answer, Json({{"ok", false}, {"error", c.error}}));
-      EXPECT_EQ(suite.Manager().Sessions.size(), sessions_before);
+      EXPECT_EQ(suite.Manager().Access().Sessions().size(), sessions_before);
       continue;
     }
     std::vector<std::string> members;
@@ -322,7 +322,7 @@ TEST(AccessRoutesTest, FiveWrongPinsPauseSignInForAMinute) {
   TSuiteFixture suite;
   StaffConfig(suite);
   auto now = std::chrono::steady_clock::now();
-  suite.Manager().SignInThrottle.SetClock([&now] { return now; });
+  suite.Manager().Access().SignInThrottle().SetClock([&now] { return now; });
   auto attempt = [&](const char* user, const char* pin) {
     return Post(suite, "/api/tavora/rbac/login", {{"userId", user}, {"pin", pin}});
   };
@@ -333,7 +333,7 @@ TEST(AccessRoutesTest, FiveWrongPinsPauseSignInForAMinute) {
                                {"error",
                                 "Too many incorrect PIN attempts. Please wait a minute "
                                 "and try again."}}));
-  EXPECT_TRUE(suite.Manager().Sessions.empty());
+  EXPECT_TRUE(suite.Manager().Access().Sessions().empty());
   Json log = LoadRbac(suite.Manager())["auditLog"];
   ASSERT_EQ(log.size(), 6u);
   for (const Json& entry : log) {
@@ -395,7 +395,7 @@ TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
   TSuiteFixture suite;
   StaffConfig(suite);
   auto now = std::chrono::steady_clock::now();
-  suite.Manager().AdminPinThrottle.SetClock([&now] { return now; });
+  suite.Manager().Access().AdminPinThrottle().SetClock([&now] { return now; });
   auto save = [&](const char* pin) {
     return Post(suite, "/api/tavora/rbac/save", {{"adminPin", pin}});
   };
@@ -484,7 +484,7 @@ TEST(AccessRoutesTest, AnEndedSessionAnswersLikeAnUnknownToken) {
   config["autoLockMinutes"] = 10;
   SaveRbac(suite.Manager(), config);
   auto now = std::chrono::steady_clock::now();
-  suite.Manager().Sessions.SetClock([&now] { return now; });
+  suite.Manager().Access().Sessions().SetClock([&now] { return now; });
   std::string token = SignIn(suite, "cate", "1357");
   auto gate = [&](const std::string& t) {
     return suite.Manager().CheckAccess(TAccessNeed::Create, "POST", t);

@@ -48,7 +48,7 @@ struct TAgedSessions {
   TSuiteFixture suite;
   std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
   Json config = Json::parse(R"({"users":[{"id":"usr-1","name":"Amina"}]})");
-  TAgedSessions() { suite.Manager().Sessions.SetClock([this] { return now; }); }
+  TAgedSessions() { suite.Manager().Access().Sessions().SetClock([this] { return now; }); }
   std::string Issue() { return IssueSessionToken(suite.Manager(), config["users"][0]); }
   bool Live(const std::string& token) { return SessionUser(suite.Manager(), config, token); }
 };
@@ -77,7 +77,7 @@ TEST(SessionsTest, ASessionEndsAfterTheAutoLockIdleTime) {
     aged.now += seconds(2);
     EXPECT_FALSE(aged.Live(idle));
     EXPECT_TRUE(aged.Live(busy));
-    EXPECT_EQ(aged.suite.Manager().Sessions.size(), 1u);  // the ended one is gone
+    EXPECT_EQ(aged.suite.Manager().Access().Sessions().size(), 1u);  // the ended one is gone
     aged.now += c.limit + seconds(1);
     EXPECT_FALSE(aged.Live(busy));
   }
@@ -92,7 +92,7 @@ TEST(SessionsTest, TheTableIsBoundedAndDropsTheSessionIdleLongest) {
   }
   EXPECT_TRUE(aged.Live(tokens[0]));  // now the second one is the idlest
   std::string newest = aged.Issue();
-  EXPECT_EQ(aged.suite.Manager().Sessions.size(), TSessionTable::kMaxSessions);
+  EXPECT_EQ(aged.suite.Manager().Access().Sessions().size(), TSessionTable::kMaxSessions);
   EXPECT_TRUE(aged.Live(newest));
   EXPECT_TRUE(aged.Live(tokens[0]));
   EXPECT_FALSE(aged.Live(tokens[1]));

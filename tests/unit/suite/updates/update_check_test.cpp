@@ -70,7 +70,7 @@ Json SignedShell(const std::string& base, const std::string& content = kNewShell
 class UpdateCheckTest : public ::testing::Test {
  protected:
   UpdateCheckTest() : env_(Json{{"updateSigningPublicKey", Key().PublicPem()}}) {
-    env_.Manager().UpdateTarget = {Folder() + "salon-program", {"--headless", "it's"}, 0};
+    env_.Manager().Updates().SetTarget({Folder() + "salon-program", {"--headless", "it's"}, 0});
   }
 
   std::string Folder() { return env_.suite.Folder().Path(); }
@@ -82,10 +82,7 @@ class UpdateCheckTest : public ::testing::Test {
     env_.vendor.Script("GET", "/files/new.bin", {200, program, "application/octet-stream"});
     env_.vendor.Script("GET", "/files/shell.js", {200, kNewShell, "text/javascript"});
   }
-  std::string Status() {
-    std::lock_guard<std::recursive_mutex> guard(env_.Manager().Lock());
-    return env_.Manager().UpdateStatus;
-  }
+  std::string Status() { return env_.Manager().Updates().Snapshot().status; }
   // Paths the vendor was asked for, manifest included.
   std::vector<std::string> Asked() {
     std::vector<std::string> paths;
@@ -108,7 +105,8 @@ TEST_F(UpdateCheckTest, AVerifiedProgramIsDownloadedAndWaitsForTheRestart) {
   EXPECT_EQ(FilesIn(Folder() + "updates"),
             (std::vector<std::string>{"apply_update.sh", "tavora-salon-spa_1.3.0_linux64.bin"}));
   EXPECT_EQ(ReadFile(Folder() + "updates/tavora-salon-spa_1.3.0_linux64.bin"), kNewProgram);
-  EXPECT_EQ(env_.Manager().PendingUpdateScript, Folder() + "updates/apply_update.sh");
+  EXPECT_EQ(env_.Manager().Updates().Snapshot().pending_script,
+            Folder() + "updates/apply_update.sh");
 
   Json notice = env_.Manager().LoadJsonStore(TStore::Notifications).at(0);
   EXPECT_EQ(notice["title"], "Tavora Salon: Barber & Spa Update Ready (v1.3.0)");
@@ -167,7 +165,7 @@ TEST_F(UpdateCheckTest, NothingIsFetchedOrKeptUnlessEveryCheckHolds) {
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(Asked().size(), c.fetched ? 2u : 1u);
     EXPECT_TRUE(FilesIn(Folder() + "updates").empty());
-    EXPECT_TRUE(env_.Manager().PendingUpdateScript.empty());
+    EXPECT_TRUE(env_.Manager().Updates().Snapshot().pending_script.empty());
   }
 
   // A failed download (HTTP error) leaves nothing behind either.

@@ -1,10 +1,18 @@
-#include "suite/access/session_table.h"
+#include "suite/session_table.h"
 
 #include <algorithm>
 
-#include "suite/access/rbac_config.h"  // SameIgnoringCase
+#include "common/text.h"
 
 namespace tavora {
+namespace {
+
+// Tokens compare without regard to ASCII letter case, like ids and user names.
+bool SameToken(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
+}
+
+}  // namespace
 
 void TSessionTable::SetClock(TClock clock) {
   std::lock_guard<std::mutex> guard(lock_);
@@ -31,7 +39,7 @@ std::optional<std::string> TSessionTable::Use(std::string_view token,
                                               std::chrono::seconds idle_limit) {
   std::lock_guard<std::mutex> guard(lock_);
   auto entry = std::find_if(sessions_.begin(), sessions_.end(), [&](const TSession& session) {
-    return SameIgnoringCase(session.token, token);
+    return SameToken(session.token, token);
   });
   if (entry == sessions_.end()) return std::nullopt;
   const auto now = clock_();
@@ -46,7 +54,7 @@ std::optional<std::string> TSessionTable::Use(std::string_view token,
 void TSessionTable::Remove(std::string_view token) {
   std::lock_guard<std::mutex> guard(lock_);
   std::erase_if(sessions_,
-                [&](const TSession& session) { return SameIgnoringCase(session.token, token); });
+                [&](const TSession& session) { return SameToken(session.token, token); });
 }
 
 }  // namespace tavora

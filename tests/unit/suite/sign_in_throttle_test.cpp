@@ -1,4 +1,4 @@
-#include "suite/access/sign_in_throttle.h"
+#include "suite/sign_in_throttle.h"
 
 #include <gtest/gtest.h>
 

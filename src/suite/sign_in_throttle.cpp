@@ -1,4 +1,4 @@
-#include "suite/access/sign_in_throttle.h"
+#include "suite/sign_in_throttle.h"
 
 #include "common/text.h"
 

@@ -1,4 +1,4 @@
-#include "suite/updates/update_target.h"
+#include "suite/update_target.h"
 
 #include <filesystem>
 

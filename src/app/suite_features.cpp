@@ -1,0 +1,27 @@
+#include "app/suite_features.h"
+
+#include "suite/access/rbac_config.h"
+#include "suite/backups/routes.h"
+#include "suite/integrations.h"
+#include "suite/support/support_tickets.h"
+#include "suite/sync/cloud_sync.h"
+#include "suite/tavora_manager.h"
+#include "suite/updates/update_check.h"
+
+namespace tavora {
+
+void AddSuiteFeatures(TTavoraManager& manager) {
+  TJsonStores& stores = manager.Stores();
+  stores.SetDefault(TStore::Integrations, [&manager] {
+    return IntegrationDefaults(DefaultMspaceEndpoint(manager.Deployment()));
+  });
+  stores.SetDefault(TStore::Rbac, [] { return DefaultRbacConfig(); });
+
+  TBackgroundJobs& jobs = manager.Background();
+  jobs.AddTickStep([&manager] { BackupTick(manager); });
+  jobs.AddCycleStep([&manager] { SyncPendingTickets(manager); });
+  jobs.AddCycleStep([&manager] { RunTeamSyncCycleStep(manager); });
+  jobs.AddCycleStep([&manager] { UpdateCheck(manager); });
+}
+
+}  // namespace tavora
