@@ -14,7 +14,7 @@ TRoute JsonPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
                                                           const TRouteCall& call) {
                              return handler(context, call.body);
                            });
-  row.body_message = invalid_message;
+  row.decl.body_message = invalid_message;
   return row;
 }
 

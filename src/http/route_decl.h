@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "http/body_sink.h"
 
@@ -43,6 +44,10 @@ struct TRouteDecl {
   // request's body text stays empty); such a request always passes the gate before its body
   // is read.
   TBodySinkFactory body_sink;
+  // A JSON row's own refusal of a body that is empty, is JSON but not an object, or nests too
+  // deeply ("Invalid checkout details."); empty: an empty body reads as an empty object and the
+  // others get the common answers (see ParseRouteBody).
+  std::string body_message;
 
   size_t BodyLimit() const { return max_body_bytes == 0 ? kDefaultMaxBodyBytes : max_body_bytes; }
 };

@@ -37,12 +37,12 @@ TParsedBody ParseRouteBody(const TRoute& route, const std::string& body) {
   if (route.body != TBodyKind::Json) return parsed;
   ++body_parses;
   auto refuse = [&parsed, &route](const char* common) {
-    const std::string& message = route.body_message.empty() ? common : route.body_message;
+    const std::string& message = route.decl.body_message.empty() ? common : route.decl.body_message;
     parsed.refusal = TRefusal(TRefusalKind::BadRequest, message);
     return parsed;
   };
   const std::string trimmed = Trim(body);
-  if (trimmed.empty()) return route.body_message.empty() ? parsed : refuse("");
+  if (trimmed.empty()) return route.decl.body_message.empty() ? parsed : refuse("");
   if (JsonNestsTooDeep(trimmed)) return refuse(kBodyTooDeepMessage);
   Json value = Json::parse(trimmed, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) {

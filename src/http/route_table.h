@@ -49,10 +49,6 @@ struct TRoute {
   TRouteDecl decl;
   TBodyKind body = TBodyKind::None;
   TRouteHandler handler;
-  // JSON rows that name their own refusal of a body that is empty, is JSON but not an object,
-  // or nests too deeply ("Invalid checkout details."); empty: an empty body reads as an empty
-  // object and the others get the common answers below.
-  std::string body_message;
 };
 
 using TRouteTable = std::vector<TRoute>;
@@ -62,7 +58,7 @@ extern const char* const kBodyTooDeepMessage;  // "The request is nested too dee
 
 // The body of a request as its row takes it: for a JSON row the parsed object, or the refusal:
 // 400 "The request body is not valid JSON." for text that is not JSON, and for an empty body,
-// JSON that is not an object and text nested too deeply the row's body_message, else {} for an
+// JSON that is not an object and text nested too deeply the row's decl.body_message, else {} for an
 // empty body, kBodyNotJsonMessage for a value that is not an object and kBodyTooDeepMessage.
 // Other rows: an empty object. Never raises.
 struct TParsedBody {
