@@ -88,7 +88,7 @@ std::string AppFolder(const fs::path& folder) { return folder.string() + "/"; }
 // Desktop actions that do nothing and report success.
 TDesktopActions QuietDesktop() {
   return {[](const std::string&) { return true; },
-          [](const std::string&, const std::string&) { return true; }};
+          [](const std::string&, const std::string&) { return true; }, [] {}};
 }
 
 // The server object graph on one application folder, as the program builds it; never started.
