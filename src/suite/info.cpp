@@ -33,7 +33,7 @@ Json UpdateBlock(const TUpdateSnapshot& update) {
 // the rest holds the business profile, messages and support tickets.
 bool MaySeeEverything(const TTavoraManager& manager, std::string_view token) {
   Json config = LoadRbac(manager);
-  return !JsonBoolOr(config, "enabled", false) || SessionUser(manager, config, token);
+  return !JsonBoolOr(config, "enabled", false) || SessionUser(manager.Access(), config, token);
 }
 
 }  // namespace

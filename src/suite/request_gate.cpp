@@ -2,6 +2,8 @@
 // request's row declares. With staff access on, every need but "open" asks for a session, reads
 // included, so receipts, reports and takings are shown only to signed-in staff; what the sign-in
 // screen needs is declared open.
+#include "suite/request_gate.h"
+
 #include "common/text.h"
 #include "http/refusal.h"
 #include "suite/access/rbac_config.h"
@@ -57,16 +59,21 @@ std::optional<TRefusal> DecideForUser(const Json& config, const Json* user, TAcc
 
 }  // namespace
 
-std::optional<TRefusal> TTavoraManager::CheckAccess(TAccessNeed need, const std::string& method,
-                                                    const std::string& token) const {
+std::optional<TRefusal> CheckAccess(const TAccessService& access, TAccessNeed need,
+                                    const std::string& method, const std::string& token) {
   if (need == TAccessNeed::Open) return Permit();
   if (UpperAscii(Trim(method)) == "OPTIONS") return Permit();
-  const std::shared_ptr<const Json> access = AccessConfiguration();
-  const Json& config = *access;
+  const std::shared_ptr<const Json> saved = access.Configuration();
+  const Json& config = *saved;
   if (!JsonBoolOr(config, "enabled", false)) return Permit();
-  const Json* user = SessionUser(*this, config, token);
+  const Json* user = SessionUser(access, config, token);
   if (!user) return Block(kSignInRequired);
   return DecideForUser(config, user, need);
+}
+
+std::optional<TRefusal> TTavoraManager::CheckAccess(TAccessNeed need, const std::string& method,
+                                                    const std::string& token) const {
+  return tavora::CheckAccess(access_, need, method, token);
 }
 
 }  // namespace tavora

@@ -13,6 +13,7 @@
 #include "suite/payments/routes.h"
 #include "suite/support/routes.h"
 #include "suite/sync/routes.h"
+#include "suite/tavora_manager.h"
 #include "suite/updates/routes.h"
 
 namespace tavora {
@@ -29,7 +30,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddBackupRoutes(table, manager);
   AddCloudBackupRoutes(table, manager);
   AddPaymentRoutes(table, manager);
-  AddCustomerRoutes(table, manager);
+  AddCustomerRoutes(table, manager.Stores(), manager.Access());
   AddSupportRoutes(table, manager);
   AddUpdateRoutes(table, manager);
 }

@@ -230,7 +230,7 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   {
     TStoreHold held = manager.Stores().Hold({TStore::Rbac});
     Json read = held.Load(TStore::Rbac);
-    const Json* session_user = SessionUser(manager, read, token);
+    const Json* session_user = SessionUser(manager.Access(), read, token);
     if (!SessionMaySave(read, session_user)) {
       if (admin_pin.empty()) return RefuseSave();
       attempt.emplace(manager.Access().AdminPinThrottle(), kAdminPinKey);
@@ -250,7 +250,7 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   const Json current = held.Load(TStore::Rbac);
   // Stored users carry no PIN text, so keeping them needs no hashing.
   if (!sends_users) hashed_users = HashNewPins(manager, ArrayOrEmpty(current, "users"));
-  const Json* actor = SessionUser(manager, current, token);
+  const Json* actor = SessionUser(manager.Access(), current, token);
   if (!SessionMaySave(current, actor)) {
     if (!pin_checked) return admin_pin.empty() ? RefuseSave() : std::optional<TApiReply>();
     if (pin_holder.empty()) {
@@ -326,7 +326,7 @@ Json SignInView(const Json& config, const std::string& token) {
 
 Json RbacConfigJson(const TTavoraManager& manager, const Json& config, std::string_view token) {
   bool enabled = JsonBoolOr(config, "enabled", false);
-  const Json* current = SessionUser(manager, config, token);
+  const Json* current = SessionUser(manager.Access(), config, token);
   if (!current && !enabled) current = FindUser(config, "usr-admin");
   std::string trimmed = Trim(token);
   if (enabled && !current) return SignInView(config, trimmed);
@@ -359,7 +359,7 @@ TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
   std::string token = TrimmedText(body, "token");
   TStoreHold held = manager.Stores().Hold({TStore::Rbac});
   Json config = held.Load(TStore::Rbac);
-  if (const Json* user = SessionUser(manager, config, token)) {
+  if (const Json* user = SessionUser(manager.Access(), config, token)) {
     AddAudit(config, JsonTextOr(*user, "name", "Staff"), "Signed out / locked workstation");
     held.Save(TStore::Rbac, config);
   }
@@ -404,7 +404,7 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   // The actor is whoever holds the session, never a name the caller chose; without a session
   // the entry goes to the anonymous list.
   manager.Stores().Update(TStore::Rbac, [&](Json& config) {
-    if (const Json* user = SessionUser(manager, config, token))
+    if (const Json* user = SessionUser(manager.Access(), config, token))
       AddAudit(config, JsonTextOr(*user, "name", "Staff"), event);
     else
       AddAnonymousAudit(config, event);

@@ -26,10 +26,10 @@ std::chrono::seconds SessionIdleLimit(const Json& config) {
   return std::chrono::minutes(std::min(minutes, kLongestAutoLockMinutes));
 }
 
-const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::string_view token) {
+const Json* SessionUser(const TAccessService& access, const Json& config, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return nullptr;
-  std::optional<std::string> user_id = manager.Access().Sessions().Use(wanted, SessionIdleLimit(config));
+  std::optional<std::string> user_id = access.Sessions().Use(wanted, SessionIdleLimit(config));
   if (!user_id || user_id->empty()) return nullptr;
   const Json* user = FindUser(config, *user_id);
   return user && IsActiveUser(*user) ? user : nullptr;

@@ -10,6 +10,7 @@
 
 namespace tavora {
 
+class TAccessService;
 class TTavoraManager;
 
 // How long a session may stay unused: the configuration's "autoLockMinutes", or 12 hours when
@@ -19,7 +20,7 @@ std::chrono::seconds SessionIdleLimit(const Json& config);
 // The active user bound to the trimmed token (token compared ignoring case), which counts as a
 // use of the session; nullptr when the token is blank, unknown or ended by idleness, or its user
 // was removed or suspended since.
-const Json* SessionUser(const TTavoraManager& manager, const Json& config, std::string_view token);
+const Json* SessionUser(const TAccessService& access, const Json& config, std::string_view token);
 
 // "TVRSESS-" + 24 upper-case hex digits from OpenSSL's random generator, bound to the user's
 // "id". A user may hold several tokens. Raises std::runtime_error when no random bytes come.

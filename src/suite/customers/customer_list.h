@@ -1,6 +1,6 @@
 // The saved customers ("tavora_customers.json"): the record built from a request, new ids and
 // the list rules (most recently saved first, one entry per customer). Pure functions of their
-// arguments; the routes hold the manager lock around load, change and save.
+// arguments; the routes hold the store's lock around load, change and save.
 #pragma once
 
 #include <optional>

@@ -28,19 +28,20 @@ TEST(SessionsTest, TokensAreRandomAndBoundToTheUserId) {
   }
   EXPECT_EQ(tokens.size(), 20u);
   const std::string token = *tokens.begin();
-  ASSERT_NE(SessionUser(manager, config, token), nullptr);
-  EXPECT_EQ(SessionUser(manager, config, "  " + LowerAscii(token) + " ")->at("name"), "Amina");
-  EXPECT_EQ(SessionUser(manager, config, ""), nullptr);
-  EXPECT_EQ(SessionUser(manager, config, "TVRSESS-000000000000000000000000"), nullptr);
+  ASSERT_NE(SessionUser(manager.Access(), config, token), nullptr);
+  EXPECT_EQ(SessionUser(manager.Access(), config, "  " + LowerAscii(token) + " ")->at("name"),
+            "Amina");
+  EXPECT_EQ(SessionUser(manager.Access(), config, ""), nullptr);
+  EXPECT_EQ(SessionUser(manager.Access(), config, "TVRSESS-000000000000000000000000"), nullptr);
 
   // A suspended or removed user's session stops working at once.
   std::string suspended = IssueSessionToken(manager, config["users"][1]);
-  EXPECT_EQ(SessionUser(manager, config, suspended), nullptr);
-  EXPECT_EQ(SessionUser(manager, Json::parse(R"({"users":[]})"), token), nullptr);
+  EXPECT_EQ(SessionUser(manager.Access(), config, suspended), nullptr);
+  EXPECT_EQ(SessionUser(manager.Access(), Json::parse(R"({"users":[]})"), token), nullptr);
 
   EndSession(manager, LowerAscii(token));
-  EXPECT_EQ(SessionUser(manager, config, token), nullptr);
-  EXPECT_NE(SessionUser(manager, config, *tokens.rbegin()), nullptr);  // other tokens stay
+  EXPECT_EQ(SessionUser(manager.Access(), config, token), nullptr);
+  EXPECT_NE(SessionUser(manager.Access(), config, *tokens.rbegin()), nullptr);  // other tokens stay
 }
 
 // Sessions age on a clock the test moves: no sleeping.
@@ -50,7 +51,9 @@ struct TAgedSessions {
   Json config = Json::parse(R"({"users":[{"id":"usr-1","name":"Amina"}]})");
   TAgedSessions() { suite.Manager().Access().Sessions().SetClock([this] { return now; }); }
   std::string Issue() { return IssueSessionToken(suite.Manager(), config["users"][0]); }
-  bool Live(const std::string& token) { return SessionUser(suite.Manager(), config, token); }
+  bool Live(const std::string& token) {
+    return SessionUser(suite.Manager().Access(), config, token);
+  }
 };
 
 TEST(SessionsTest, ASessionEndsAfterTheAutoLockIdleTime) {
