@@ -2,17 +2,21 @@
 
 #include "common/json_read.h"
 #include "common/text.h"
-#include "suite/access/rbac_config.h"
 #include "suite/access/sessions.h"
+#include "suite/access_service.h"
+#include "suite/deployment.h"
+#include "suite/hardware_cache.h"
 #include "suite/integrations.h"
+#include "suite/json_stores.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
+#include "suite/update_state.h"
 
 namespace tavora {
 namespace {
 
-std::string LanPhoneUrl(const TTavoraManager& manager) {
-  return "http://" + manager.LanAddress() + ":" + std::to_string(manager.Port()) + "/";
+std::string LanPhoneUrl(const TShopIdentity& shop, uint16_t port) {
+  return "http://" + shop.lan_address + ":" + std::to_string(port) + "/";
 }
 
 Json AboutBlock(const TDeploymentSettings& settings) {
@@ -31,59 +35,63 @@ Json UpdateBlock(const TUpdateSnapshot& update) {
 
 // While staff access is on, only signed-in staff see more than the installation's identity:
 // the rest holds the business profile, messages and support tickets.
-bool MaySeeEverything(const TTavoraManager& manager, std::string_view token) {
-  Json config = LoadRbac(manager);
-  return !JsonBoolOr(config, "enabled", false) || SessionUser(manager.Access(), config, token);
+bool MaySeeEverything(const TInfoServices& services, std::string_view token) {
+  Json config = services.stores.Load(TStore::Rbac);
+  return !JsonBoolOr(config, "enabled", false) || SessionUser(services.access, config, token);
 }
 
 }  // namespace
 
 // Each store is read as last saved; reads take no lock.
-Json InfoJson(TTavoraManager& manager, std::string_view token) {
+Json InfoJson(const TInfoServices& services, std::string_view token) {
+  const TShopIdentity& shop = services.shop;
   Json info = Json::object();
   info["ok"] = true;
-  info["appSlug"] = manager.AppSlug();
-  info["appName"] = manager.AppName();
+  info["appSlug"] = shop.slug;
+  info["appName"] = shop.name;
   info["version"] = kTavoraVersion;
   info["platform"] = PlatformName();
-  info["machineId"] = manager.MachineId();
-  info["lanPhoneURL"] = LanPhoneUrl(manager);
-  if (!MaySeeEverything(manager, token)) return info;
-  info["productPageURL"] = manager.ApiBase() + "/apps/" + manager.AppSlug();
-  info["about"] = AboutBlock(manager.Deployment());
-  info["update"] = UpdateBlock(manager.Updates().Snapshot());
-  info["integrations"] = IntegrationsView(manager.LoadJsonStore(TStore::Integrations),
-                                          DefaultMspaceEndpoint(manager.Deployment()));
-  info["businessProfile"] = manager.LoadJsonStore(TStore::Business);
-  info["notifications"] = manager.LoadJsonStore(TStore::Notifications);
-  Json hardware = ParseJsonOrDiscarded(manager.Hardware().Text());
+  info["machineId"] = shop.machine_id;
+  info["lanPhoneURL"] = LanPhoneUrl(shop, services.port());
+  if (!MaySeeEverything(services, token)) return info;
+  TJsonStores& stores = services.stores;
+  info["productPageURL"] = VendorApiBase(services.deployment) + "/apps/" + shop.slug;
+  info["about"] = AboutBlock(services.deployment);
+  info["update"] = UpdateBlock(services.updates.Snapshot());
+  info["integrations"] = IntegrationsView(stores.Load(TStore::Integrations),
+                                          DefaultMspaceEndpoint(services.deployment));
+  info["businessProfile"] = stores.Load(TStore::Business);
+  info["notifications"] = stores.Load(TStore::Notifications);
+  Json hardware = ParseJsonOrDiscarded(services.hardware.Text());
   if (hardware.is_object()) info["hardware"] = std::move(hardware);
-  info["smsLogs"] = manager.LoadJsonStore(TStore::SmsLog);
-  info["tickets"] = manager.LoadJsonStore(TStore::Tickets);
+  info["smsLogs"] = stores.Load(TStore::SmsLog);
+  info["tickets"] = stores.Load(TStore::Tickets);
   return info;
 }
 
-std::string SyncPing(const TTavoraManager& manager) {
-  std::string port = std::to_string(manager.Port());
-  return "{\"ok\":true,\"appSlug\":\"" + JsonEscape(manager.AppSlug()) + "\",\"appName\":\"" +
-         JsonEscape(manager.AppName()) + "\",\"version\":\"" + kTavoraVersion +
-         "\",\"machineId\":\"" + JsonEscape(manager.MachineId()) + "\",\"port\":" + port +
-         ",\"lanPhoneURL\":\"" + JsonEscape(LanPhoneUrl(manager)) + "\"}";
+std::string SyncPing(const TShopIdentity& shop, uint16_t port) {
+  return "{\"ok\":true,\"appSlug\":\"" + JsonEscape(shop.slug) + "\",\"appName\":\"" +
+         JsonEscape(shop.name) + "\",\"version\":\"" + kTavoraVersion + "\",\"machineId\":\"" +
+         JsonEscape(shop.machine_id) + "\",\"port\":" + std::to_string(port) +
+         ",\"lanPhoneURL\":\"" + JsonEscape(LanPhoneUrl(shop, port)) + "\"}";
 }
 
-void AddInfoRoutes(TRouteTable& table, TTavoraManager& manager) {
+void AddInfoRoutes(TRouteTable& table, const TInfoServices& services) {
   table.push_back({"GET",
                    "/api/tavora/info",
                    {TAccessNeed::Open},
                    TBodyKind::None,
-                   [&manager](const TRouteCall& request) {
-                     return SendJson(CompactJson(InfoJson(manager, Trim(request.Query("_tvr_tok")))));
+                   [services](const TRouteCall& request) {
+                     return SendJson(
+                         CompactJson(InfoJson(services, Trim(request.Query("_tvr_tok")))));
                    }});
   table.push_back({"GET",
                    "/api/tavora/sync/ping",
                    {TAccessNeed::Open},
                    TBodyKind::None,
-                   [&manager](const TRouteCall&) { return SendJson(SyncPing(manager)); }});
+                   [services](const TRouteCall&) {
+                     return SendJson(SyncPing(services.shop, services.port()));
+                   }});
 }
 
 }  // namespace tavora

@@ -2,8 +2,8 @@
 
 #include "common/text.h"
 #include "suite/deployment.h"
+#include "suite/json_stores.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -153,12 +153,12 @@ std::optional<TApiReply> RefuseOverlongIntegrationText(const Json& body) {
 
 }  // namespace
 
-TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body) {
+TApiReply SaveIntegrations(TJsonStores& stores, const TDeploymentSettings& deployment,
+                           const Json& body) {
   if (auto refused = RefuseOverlongIntegrationText(body)) return *refused;
-  std::string default_endpoint = DefaultMspaceEndpoint(manager.Deployment());
-  manager.Stores().Update(TStore::Integrations, [&](Json& doc) {
-    ApplyIntegrationBody(doc, body, default_endpoint);
-  });
+  std::string default_endpoint = DefaultMspaceEndpoint(deployment);
+  stores.Update(TStore::Integrations,
+                [&](Json& doc) { ApplyIntegrationBody(doc, body, default_endpoint); });
   return SendJsonValue(
       Json{{"ok", true}, {"message", "Saved Paystack, MSpace Bulk SMS & Hardware preferences."}});
 }
@@ -199,13 +199,15 @@ Json IntegrationsView(const Json& stored, const std::string& default_mspace_endp
   return view;
 }
 
-void AddIntegrationRoutes(TRouteTable& table, TTavoraManager& manager) {
-  table.push_back(
-      {"POST",
-       "/api/tavora/integrations",
-       {TAccessNeed::Settings},
-       TBodyKind::Json,
-       [&manager](const TRouteCall& request) { return SaveIntegrations(manager, request.body); }});
+void AddIntegrationRoutes(TRouteTable& table, TJsonStores& stores,
+                          const TDeploymentSettings& deployment) {
+  table.push_back({"POST",
+                   "/api/tavora/integrations",
+                   {TAccessNeed::Settings},
+                   TBodyKind::Json,
+                   [&stores, &deployment](const TRouteCall& request) {
+                     return SaveIntegrations(stores, deployment, request.body);
+                   }});
 }
 
 }  // namespace tavora

@@ -8,18 +8,24 @@
 
 namespace tavora {
 
+class TJsonStores;
+struct TDeploymentSettings;
 
 // The document a missing or unreadable store reads as.
 Json IntegrationDefaults(const std::string& default_mspace_endpoint);
 
-// POST /api/tavora/integrations: applies the body member by member under the manager lock and
+// POST /api/tavora/integrations: applies the body member by member under the store's lock and
 // saves. Answers {"ok":true,"message":"Saved Paystack, MSpace Bulk SMS & Hardware preferences."}.
-TApiReply SaveIntegrations(TTavoraManager& manager, const Json& body);
+// deployment gives the default send-text address a blank "mspaceEndpoint" falls back to.
+TApiReply SaveIntegrations(TJsonStores& stores, const TDeploymentSettings& deployment,
+                           const Json& body);
 
 // What the user interface sees of the stored settings: secrets only as "configured" flags and
 // masks, the sync passkey only as a flag.
 Json IntegrationsView(const Json& stored, const std::string& default_mspace_endpoint);
 
-void AddIntegrationRoutes(TRouteTable& table, TTavoraManager& manager);
+// stores and deployment must outlive the row.
+void AddIntegrationRoutes(TRouteTable& table, TJsonStores& stores,
+                          const TDeploymentSettings& deployment);
 
 }  // namespace tavora

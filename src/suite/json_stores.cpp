@@ -71,6 +71,14 @@ void TJsonStores::Update(TStore store, const std::function<void(Json&)>& change)
   Write(store, doc);
 }
 
+void TJsonStores::PrependCapped(TStore store, Json entry, size_t cap) {
+  Update(store, [&entry, cap](Json& list) {
+    if (!list.is_array()) list = Json::array();
+    list.insert(list.begin(), std::move(entry));
+    while (list.size() > cap) list.erase(list.end() - 1);
+  });
+}
+
 TStoreHold TJsonStores::HoldSorted(std::vector<TStore> stores) {
   std::sort(stores.begin(), stores.end());
   stores.erase(std::unique(stores.begin(), stores.end()), stores.end());

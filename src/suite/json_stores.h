@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
@@ -68,6 +69,8 @@ class TJsonStores {
   void Save(TStore store, const Json& doc);
   // Loads, lets change alter the document and saves it, all under the store's lock.
   void Update(TStore store, const std::function<void(Json&)>& change);
+  // Inserts entry at the front of a list store, keeps at most cap entries, saves: one update.
+  void PrependCapped(TStore store, Json entry, size_t cap);
   // Locks the stores (in TStore order) for a change the caller makes as it goes.
   TStoreHold Hold(std::initializer_list<TStore> stores);
   // Locks every store, for a restore that replaces the data folder's files.

@@ -2,7 +2,8 @@
 
 #include "common/text.h"
 #include "http/refusal.h"
-#include "suite/tavora_manager.h"
+#include "suite/desktop_actions.h"
+#include "suite/rate_window.h"
 
 namespace tavora {
 
@@ -15,26 +16,26 @@ bool IsOpenableUrl(const std::string& url) {
   return true;
 }
 
-TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body) {
+TApiReply OpenExternalUrl(const TOpenUrlServices& opener, const Json& body) {
   std::string url = Trim(JsonTextOr(body, "url", ""));
   if (!IsOpenableUrl(url))
     return RefusalAnswer(
         TRefusalKind::Unprocessable,
         Json{{"ok", false}, {"opened", false}, {"error", "Invalid or unsupported browser URL."}});
-  if (!manager.TakeOpenUrlTurn())
+  if (!opener.turns.TryTake())
     return RefusalAnswer({TRefusalKind::TooMany, "Too many links opened. Try again in a minute."});
   // The opener is started without waiting; "opened" says whether it could be started at all.
-  bool started = manager.Desktop().open_url && manager.Desktop().open_url(url);
+  bool started = opener.desktop.open_url && opener.desktop.open_url(url);
   return SendJsonValue(Json{{"ok", true}, {"opened", started}});
 }
 
-void AddOpenUrlRoute(TRouteTable& table, TTavoraManager& manager) {
+void AddOpenUrlRoute(TRouteTable& table, const TOpenUrlServices& opener) {
   table.push_back(
       {"POST",
        "/api/tavora/open-url",
        {TAccessNeed::Read},
        TBodyKind::Json,
-       [&manager](const TRouteCall& request) { return OpenExternalUrl(manager, request.body); }});
+       [opener](const TRouteCall& request) { return OpenExternalUrl(opener, request.body); }});
 }
 
 }  // namespace tavora

@@ -7,13 +7,24 @@
 
 namespace tavora {
 
+class TRateWindow;
+struct TDesktopActions;
+
+// What opening an address uses: the desktop's opener and the turns shared by every caller that
+// opens addresses on the shop's PC. References to the manager's, which outlive the row.
+struct TOpenUrlServices {
+  TDesktopActions& desktop;
+  TRateWindow& turns;
+};
+
 // True for an http:// or https:// address (any letter case) without control characters,
 // double quotes, dollar signs, apostrophes or backquotes.
 bool IsOpenableUrl(const std::string& url);
 
-// {"ok":true,"opened":...} for an acceptable "url" member, else 422.
-TApiReply OpenExternalUrl(TTavoraManager& manager, const Json& body);
+// {"ok":true,"opened":...} for an acceptable "url" member, else 422; 429 once the turns are
+// used up.
+TApiReply OpenExternalUrl(const TOpenUrlServices& opener, const Json& body);
 
-void AddOpenUrlRoute(TRouteTable& table, TTavoraManager& manager);
+void AddOpenUrlRoute(TRouteTable& table, const TOpenUrlServices& opener);
 
 }  // namespace tavora

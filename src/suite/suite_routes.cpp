@@ -4,6 +4,7 @@
 #include "suite/backups/cloud_routes.h"
 #include "suite/backups/routes.h"
 #include "suite/customers/routes.h"
+#include "suite/feature_services.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/integrations.h"
@@ -19,12 +20,12 @@
 namespace tavora {
 
 void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
-  AddInfoRoutes(table, manager);
-  AddOpenUrlRoute(table, manager);
-  AddIntegrationRoutes(table, manager);
-  AddNotificationRoutes(table, manager);
+  AddInfoRoutes(table, InfoServicesOf(manager));
+  AddOpenUrlRoute(table, OpenUrlServicesOf(manager));
+  AddIntegrationRoutes(table, manager.Stores(), manager.Deployment());
+  AddNotificationRoutes(table, NotifierOf(manager));
   AddAccessRoutes(table, manager);
-  AddHardwareRoutes(table, manager);
+  AddHardwareRoutes(table, HardwareServicesOf(manager));
   AddSyncRoutes(table, manager);
   AddMessagingRoutes(table, manager);
   AddBackupRoutes(table, manager);

@@ -16,19 +16,23 @@ std::string WithTrailingSlash(std::string folder) {
   return folder;
 }
 
+TShopIdentity MakeIdentity(const std::string& slug, const std::string& name,
+                           const std::string& base_dir) {
+  std::string folder = WithTrailingSlash(base_dir);
+  std::string machine_id = ComputeMachineId(folder);
+  return {LowerAscii(Trim(slug)), Trim(name), std::move(folder), std::move(machine_id),
+          DetectLanAddress()};
+}
+
 }  // namespace
 
 TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
                                const std::string& base_dir, uint16_t port, TDesktopActions desktop,
                                TManagerTiming timing, TDatabaseFileSwap database_swap)
-    : app_slug_(LowerAscii(Trim(slug))),
-      app_name_(Trim(name)),
-      base_dir_(WithTrailingSlash(base_dir)),
+    : identity_(MakeIdentity(slug, name, base_dir)),
       port_(port),
-      machine_id_(ComputeMachineId(base_dir_)),
-      lan_address_(DetectLanAddress()),
-      stores_(base_dir_ + "data/"),
-      outbound_(LoadDeploymentSettings(base_dir_)),
+      stores_(identity_.base_dir + "data/"),
+      outbound_(LoadDeploymentSettings(identity_.base_dir)),
       desktop_(std::move(desktop)),
       database_swap_(std::move(database_swap)),
       access_([this] { return LoadJsonStore(TStore::Rbac); }),
@@ -42,15 +46,17 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
         std::make_shared<const Json>(doc.is_object() ? doc : stores_.Default(store)));
   });
   for (const char* folder : {"data", "updates", "backups"})
-    std::filesystem::create_directories(base_dir_ + folder);
-  RemoveLeftoverTemporaryFiles(base_dir_);
+    std::filesystem::create_directories(identity_.base_dir + folder);
+  RemoveLeftoverTemporaryFiles(identity_.base_dir);
 }
 
 std::string TTavoraManager::DataPath(const std::string& file_name) const {
-  return base_dir_ + "data/" + file_name;
+  return identity_.base_dir + "data/" + file_name;
 }
 
-std::string TTavoraManager::BackupsFolder() const { return base_dir_ + "backups"; }
+std::string TTavoraManager::BackupsFolder() const {
+  return identity_.base_dir + "backups";
+}
 
 std::string TTavoraManager::ApiBase() const { return VendorApiBase(Deployment()); }
 
@@ -63,14 +69,6 @@ std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
     if (!stored.empty()) return stored;
   }
   return DefaultMspaceEndpoint(Deployment());
-}
-
-void TTavoraManager::PrependCapped(TStore store, Json entry, size_t cap) {
-  stores_.Update(store, [&entry, cap](Json& list) {
-    if (!list.is_array()) list = Json::array();
-    list.insert(list.begin(), std::move(entry));
-    while (list.size() > cap) list.erase(list.end() - 1);
-  });
 }
 
 }  // namespace tavora

@@ -30,22 +30,15 @@
 #include "suite/background_jobs.h"
 #include "suite/database_swap.h"
 #include "suite/deployment.h"
+#include "suite/desktop_actions.h"
 #include "suite/hardware_cache.h"
 #include "suite/json_stores.h"
 #include "suite/outbound_client.h"
 #include "suite/rate_window.h"
+#include "suite/shop_identity.h"
 #include "suite/update_state.h"
 
 namespace tavora {
-
-// Desktop actions the manager performs; replaceable so tests never open a browser or a toast.
-// Set them before the manager serves requests.
-struct TDesktopActions {
-  std::function<bool(const std::string& url)> open_url;
-  std::function<bool(const std::string& title, const std::string& body)> show_notification;
-  // Asks the program to end in order soon (after the current answer has gone out).
-  std::function<void()> end_program;
-};
 
 class TTavoraManager {
  public:
@@ -65,14 +58,16 @@ class TTavoraManager {
   TTavoraManager(const TTavoraManager&) = delete;
   TTavoraManager& operator=(const TTavoraManager&) = delete;
 
-  const std::string& AppSlug() const { return app_slug_; }
-  const std::string& AppName() const { return app_name_; }
-  const std::string& BaseDir() const { return base_dir_; }  // ends with '/'
+  // Fixed at construction; features that need several of its members take it whole.
+  const TShopIdentity& Identity() const { return identity_; }
+  const std::string& AppSlug() const { return identity_.slug; }
+  const std::string& AppName() const { return identity_.name; }
+  const std::string& BaseDir() const { return identity_.base_dir; }  // ends with '/'
   uint16_t Port() const { return port_.load(); }
   // The server moved to another port because the preferred one was taken.
   void SetPort(uint16_t port) { port_.store(port); }
-  const std::string& MachineId() const { return machine_id_; }
-  const std::string& LanAddress() const { return lan_address_; }
+  const std::string& MachineId() const { return identity_.machine_id; }
+  const std::string& LanAddress() const { return identity_.lan_address; }
 
   // The deployment settings (deployment.json beside the program), shared with the client.
   const TDeploymentSettings& Deployment() const { return outbound_.Settings(); }
@@ -93,12 +88,13 @@ class TTavoraManager {
 
   // The data-folder JSON stores, each with its own lock (json_stores.h).
   TJsonStores& Stores() { return stores_; }
-  // Shorthands for TJsonStores::Load and Save. A read-modify-write goes through Stores().Update
-  // or Stores().Hold, so it runs under the store's lock.
+  // Shorthands for TJsonStores::Load, Save and PrependCapped. A read-modify-write goes through
+  // Stores().Update or Stores().Hold, so it runs under the store's lock.
   Json LoadJsonStore(TStore store) const { return stores_.Load(store); }
   void SaveJsonStore(TStore store, const Json& doc) { stores_.Save(store, doc); }
-  // Inserts entry at the front of a list store, keeps at most cap entries, saves: one update.
-  void PrependCapped(TStore store, Json entry, size_t cap);
+  void PrependCapped(TStore store, Json entry, size_t cap) {
+    stores_.PrependCapped(store, std::move(entry), cap);
+  }
 
   // Sessions, sign-in throttles and the access configuration as last saved.
   TAccessService& Access() { return access_; }
@@ -131,17 +127,13 @@ class TTavoraManager {
   // The last hardware scan's answer.
   THardwareCache& Hardware() { return hardware_; }
   const THardwareCache& Hardware() const { return hardware_; }
-  // Counts one address opened on the shop's PC for a caller; false once five were opened in the
-  // last minute.
-  bool TakeOpenUrlTurn() { return open_url_rate_.TryTake(); }
+  // The turns for addresses opened on the shop's PC for callers: five a minute, shared by every
+  // route that opens one.
+  TRateWindow& OpenUrlTurns() { return open_url_rate_; }
 
  private:
-  std::string app_slug_;
-  std::string app_name_;
-  std::string base_dir_;
+  TShopIdentity identity_;
   std::atomic<uint16_t> port_;
-  std::string machine_id_;
-  std::string lan_address_;
   TJsonStores stores_;
   TOutboundClient outbound_;
   TDesktopActions desktop_;

@@ -18,6 +18,7 @@
 #include "suite/backups/database_image.h"
 #include "suite/backups/restore_upload.h"
 #include "suite/backups/sealed_stores.h"
+#include "suite/feature_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/tavora_manager.h"
 
@@ -224,7 +225,7 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
   long long restored = std::get<long long>(applied);
 
   std::string created_at = JsonTextOr(archive, "createdAt", "");
-  NotifyUser(manager, manager.AppName() + " Backup Restored",
+  NotifyUser(NotifierOf(manager), manager.AppName() + " Backup Restored",
              "Restored " + std::to_string(restored) + " record file(s) from backup taken " +
                  (created_at.empty() ? "earlier" : created_at) + ".",
              false, "restore");

@@ -9,6 +9,7 @@
 #include "suite/backups/backup_files.h"
 #include "suite/backups/cloud_copy.h"
 #include "suite/backups/container_file.h"
+#include "suite/feature_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/tavora_manager.h"
 
@@ -108,7 +109,7 @@ TApiReply LocalWriteFailed(TTavoraManager& manager, const TSettledRun& run,
     config["lastBackupMessage"] = "Local folder write failed: " + error;
     held.Save(TStore::BackupConfig, config);
   }
-  NotifyUser(manager, manager.AppName() + " Backup Failed",
+  NotifyUser(NotifierOf(manager), manager.AppName() + " Backup Failed",
              "Could not save backup to " + run.local_folder + ": " + error, false, "error");
   return RefusalAnswer(
       {TRefusalKind::Failed, "Could not save backup to " + run.local_folder + " (" + error + ")."});
@@ -144,7 +145,7 @@ TApiReply RunBackup(TTavoraManager& manager, const TRunBackupInputs& inputs) {
   std::string status;
   std::string message = OutcomeMessage(run, copies, status);
   RecordSuccess(manager, inputs, run, copies, status, message);
-  NotifyUser(manager,
+  NotifyUser(NotifierOf(manager),
              manager.AppName() + (inputs.scheduled ? " Scheduled Backup Saved" : " Backup Saved"),
              message, false, "backup");
 

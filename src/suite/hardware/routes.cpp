@@ -4,11 +4,14 @@
 #include "common/text.h"
 #include "http/refusal.h"
 #include "platform/printers.h"
+#include "suite/deployment.h"
 #include "suite/hardware/cash_drawer.h"
 #include "suite/hardware/hardware_scan.h"
 #include "suite/hardware/print_file.h"
 #include "suite/hardware/print_text.h"
-#include "suite/tavora_manager.h"
+#include "suite/hardware_cache.h"
+#include "suite/json_stores.h"
+#include "suite/shop_identity.h"
 
 namespace tavora {
 namespace {
@@ -17,8 +20,8 @@ const TRefusal kContentTooLarge{TRefusalKind::Unprocessable,
                                 "Print content is too large (at most 1 MiB)."};
 
 // One saved integration setting, trimmed.
-std::string IntegrationSetting(TTavoraManager& manager, const char* name) {
-  return Trim(JsonTextOr(manager.LoadJsonStore(TStore::Integrations), name, ""));
+std::string IntegrationSetting(TJsonStores& stores, const char* name) {
+  return Trim(JsonTextOr(stores.Load(TStore::Integrations), name, ""));
 }
 
 TApiReply PrintReply(const TPrintOutcome& outcome, const std::string& printer_name) {
@@ -33,33 +36,34 @@ TApiReply PrintReply(const TPrintOutcome& outcome, const std::string& printer_na
                                         "). Check that a printer is connected and online."});
 }
 
-// What the test page shows; the manager's fields are fixed for its life, so no lock is needed.
-TTestPageFields TestPageFields(const TTavoraManager& manager, const std::string& title,
+// What the test page shows; the identity and settings are fixed for the program's life, so no
+// lock is needed.
+TTestPageFields TestPageFields(const THardwareServices& hardware, const std::string& title,
                                const std::string& printer_name) {
-  return {manager.AppName(), title,        manager.MachineId(),
-          NowTimestamp(),    printer_name, manager.Deployment().vendorWebsite};
+  return {hardware.shop.name, title,        hardware.shop.machine_id,
+          NowTimestamp(),     printer_name, hardware.deployment.vendorWebsite};
 }
 
 }  // namespace
 
-std::string HardwareScan(TTavoraManager& manager) {
-  std::string answer = ScanHardware(IntegrationSetting(manager, "modemPort"));
-  manager.Hardware().Store(answer);
+std::string HardwareScan(const THardwareServices& hardware) {
+  std::string answer = ScanHardware(IntegrationSetting(hardware.stores, "modemPort"));
+  hardware.cache.Store(answer);
   return answer;
 }
 
-TApiReply PrintContent(TTavoraManager& manager, const Json& body) {
+TApiReply PrintContent(const THardwareServices& hardware, const Json& body) {
   std::string content = JsonTextOr(body, "content", "");
   if (content.size() > kMaxPrintContentBytes) return RefusalAnswer(kContentTooLarge);
   std::optional<std::string> sent_printer = JsonText(body, "printerName");
   std::string printer_name =
-      sent_printer ? Trim(*sent_printer) : IntegrationSetting(manager, "defaultPrinter");
+      sent_printer ? Trim(*sent_printer) : IntegrationSetting(hardware.stores, "defaultPrinter");
   std::string title =
-      CleanPrintTitle(JsonTextOr(body, "title", DefaultPrintTitle(manager.AppName())));
+      CleanPrintTitle(JsonTextOr(body, "title", DefaultPrintTitle(hardware.shop.name)));
 
-  std::string bytes = ComposePrintFile(content, TestPageFields(manager, title, printer_name));
+  std::string bytes = ComposePrintFile(content, TestPageFields(hardware, title, printer_name));
   // The file holds customer names: it lives only until the scheduler has the job.
-  TPrintFile file(manager.BaseDir() + "updates/", bytes);
+  TPrintFile file(hardware.shop.base_dir + "updates/", bytes);
   return PrintReply(PrintFile(printer_name, file.Path(), title), printer_name);
 }
 
@@ -69,9 +73,9 @@ TApiReply OpenCashDrawer(const Json& body) {
   return PrintReply(PrintRaw(printer_name, kDrawerKickBytes, "Cash Drawer"), printer_name);
 }
 
-void AddHardwareRoutes(TRouteTable& table, TTavoraManager& manager) {
-  const TRouteHandler handler = [&manager](const TRouteCall&) {
-    return SendJson(HardwareScan(manager));
+void AddHardwareRoutes(TRouteTable& table, const THardwareServices& hardware) {
+  const TRouteHandler handler = [hardware](const TRouteCall&) {
+    return SendJson(HardwareScan(hardware));
   };
   table.push_back(
       {"GET", "/api/tavora/hardware/scan", {TAccessNeed::Read}, TBodyKind::None, handler});
@@ -83,7 +87,7 @@ void AddHardwareRoutes(TRouteTable& table, TTavoraManager& manager) {
        "/api/tavora/hardware/print",
        {TAccessNeed::Create},
        TBodyKind::Json,
-       [&manager](const TRouteCall& request) { return PrintContent(manager, request.body); }});
+       [hardware](const TRouteCall& request) { return PrintContent(hardware, request.body); }});
   table.push_back({"POST",
                    "/api/tavora/hardware/cash-drawer",
                    {TAccessNeed::Create},

@@ -8,6 +8,7 @@
 #include "suite/messaging/notifications.h"
 #include "suite/messaging/provider_call.h"
 #include "suite/suite_helpers.h"
+#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -124,7 +125,7 @@ TApiReply ModemSendSms(TTavoraManager& manager, const Json& settings,
 
   long long total = static_cast<long long>(numbers.size());
   std::string counts = std::to_string(sent) + "/" + std::to_string(total);
-  AppendSmsLog(manager, "GSM Modem (" + port + ")", "Sent",
+  AppendSmsLog(manager.Stores(), "GSM Modem (" + port + ")", "Sent",
                "Dispatched " + counts + " SMS via GSM modem", total);
   return SendJsonValue(Json{{"ok", true},
                             {"channel", "modem"},

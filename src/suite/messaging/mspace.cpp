@@ -90,7 +90,7 @@ TApiReply CountedReply(TTavoraManager& manager, Json reply) {
   for (const Json& entry : entries)
     if (IsConfirmed(entry)) ++sent;
   std::string counts = std::to_string(sent) + "/" + std::to_string(total);
-  AppendSmsLog(manager, kMspaceChannel, sent >= 1 ? "Sent (111)" : "Rejected",
+  AppendSmsLog(manager.Stores(), kMspaceChannel, sent >= 1 ? "Sent (111)" : "Rejected",
                counts + " message(s) accepted by MSpace v2", total);
   return SendJsonValue(Json{{"ok", sent >= 1},
                             {"channel", "mspace"},
@@ -122,7 +122,7 @@ TApiReply MspaceSend(TTavoraManager& manager, const Json& overrides, const Json&
 
   if (!result.ok || result.status >= 400) {
     std::string code = std::to_string(result.status);
-    AppendSmsLog(manager, kMspaceChannel, "Failed (HTTP " + code + ")",
+    AppendSmsLog(manager.Stores(), kMspaceChannel, "Failed (HTTP " + code + ")",
                  "Check endpoint URL, lowercase apikey header, username & senderId.", 1);
     return RefusalAnswer(TRefusalKind::BadGateway,
                          Json{{"ok", false},
@@ -133,7 +133,7 @@ TApiReply MspaceSend(TTavoraManager& manager, const Json& overrides, const Json&
   Json reply = ParseJsonOrDiscarded(result.body);
   if (reply.is_object() && reply.contains("message") && reply["message"].is_array())
     return CountedReply(manager, std::move(reply));
-  AppendSmsLog(manager, kMspaceChannel, "Dispatched", "MSpace response received", 1);
+  AppendSmsLog(manager.Stores(), kMspaceChannel, "Dispatched", "MSpace response received", 1);
   return SendJsonValue(Json{{"ok", true},
                             {"channel", "mspace"},
                             {"message", "Message sent via MSpace."},

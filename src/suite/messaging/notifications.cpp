@@ -2,59 +2,60 @@
 
 #include "common/clock.h"
 #include "common/text.h"
+#include "suite/desktop_actions.h"
+#include "suite/json_stores.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 
-void AppendNotification(TTavoraManager& manager, const std::string& title,
-                        const std::string& body, const std::string& kind) {
+void AppendNotification(TJsonStores& stores, const std::string& title, const std::string& body,
+                        const std::string& kind) {
   Json entry{{"createdAt", NowTimestamp()}, {"title", title}, {"body", body}, {"kind", kind}};
-  manager.PrependCapped(TStore::Notifications, std::move(entry), kNotificationCap);
+  stores.PrependCapped(TStore::Notifications, std::move(entry), kNotificationCap);
 }
 
-void AppendSmsLog(TTavoraManager& manager, const std::string& channel, const std::string& status,
+void AppendSmsLog(TJsonStores& stores, const std::string& channel, const std::string& status,
                   const std::string& summary, long long recipients) {
   Json entry{{"createdAt", NowTimestamp()},
              {"channel", channel},
              {"recipients", recipients},
              {"status", status},
              {"summary", summary}};
-  manager.PrependCapped(TStore::SmsLog, std::move(entry), kSmsLogCap);
+  stores.PrependCapped(TStore::SmsLog, std::move(entry), kSmsLogCap);
 }
 
-bool NotifyUser(TTavoraManager& manager, const std::string& title, const std::string& body,
+bool NotifyUser(const TNotifier& notifier, const std::string& title, const std::string& body,
                 bool force, const std::string& kind) {
   std::string shown_title = Trim(title);
   std::string shown_body = Trim(body);
-  if (shown_title.empty()) shown_title = manager.AppName();
+  if (shown_title.empty()) shown_title = notifier.app_name;
   if (shown_body.empty()) return false;
   const bool enabled =
-      JsonBoolOr(manager.LoadJsonStore(TStore::Integrations), "notificationsEnabled", true);
-  AppendNotification(manager, shown_title, shown_body, kind);
+      JsonBoolOr(notifier.stores.Load(TStore::Integrations), "notificationsEnabled", true);
+  AppendNotification(notifier.stores, shown_title, shown_body, kind);
   if (!force && !enabled) return false;
   // Shown with no lock held: the desktop may take up to 4.5 seconds.
-  const auto& show = manager.Desktop().show_notification;
+  const auto& show = notifier.desktop.show_notification;
   return show && show(shown_title, shown_body);
 }
 
-void AddNotificationRoutes(TRouteTable& table, TTavoraManager& manager) {
+void AddNotificationRoutes(TRouteTable& table, const TNotifier& notifier) {
   table.push_back(
       {"POST",
        "/api/tavora/notify",
        {TAccessNeed::Read},
        TBodyKind::Json,
-       [&manager](const TRouteCall& request) {
+       [notifier](const TRouteCall& request) {
          const Json& body = request.body;
          if (auto refused =
                  RefuseOverlongMembers(body, {{"title", "Notification title", kMaxShortText},
                                               {"body", "Notification text", kMaxNoteText},
                                               {"kind", "Notification kind", kMaxShortText}}))
            return *refused;
-         bool shown = NotifyUser(
-             manager, JsonTextOr(body, "title", manager.AppName()),
-             JsonTextOr(body, "body", "Desktop & mobile notification channel active."),
-             JsonBoolOr(body, "force", false), JsonTextOr(body, "kind", "info"));
+         bool shown =
+             NotifyUser(notifier, JsonTextOr(body, "title", notifier.app_name),
+                        JsonTextOr(body, "body", "Desktop & mobile notification channel active."),
+                        JsonBoolOr(body, "force", false), JsonTextOr(body, "kind", "info"));
          std::string message =
              std::string("Notification logged") +
              (shown ? " and dispatched to OS notification center" : " in app alert center") + ".";

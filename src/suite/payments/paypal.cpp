@@ -3,7 +3,7 @@
 #include "common/text.h"
 #include "crypto/base64.h"
 #include "http/refusal.h"
-#include "suite/open_url.h"
+#include "suite/feature_services.h"
 #include "suite/outbound_client.h"
 #include "suite/payments/payment_amount.h"
 #include "suite/suite_helpers.h"
@@ -130,7 +130,8 @@ TApiReply PaypalCreateOrder(TTavoraManager& manager, const Json& body) {
     return RefusalAnswer({TRefusalKind::BadGateway, kNoApprovalLink});
 
   // The reply is the same whether or not the browser accepted the link.
-  if (JsonBoolOr(body, "openBrowser", false)) OpenExternalUrl(manager, Json{{"url", link}});
+  if (JsonBoolOr(body, "openBrowser", false))
+    OpenExternalUrl(OpenUrlServicesOf(manager), Json{{"url", link}});
   return OrderCreatedReply(order_id, link, amount);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "suite/feature_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/sync/local_server.h"
 #include "suite/tavora_manager.h"
@@ -69,7 +70,7 @@ void ReportProblems(TTavoraManager& manager, const std::vector<std::string>& pro
     body += (i ? "; " : "") + problems[i];
   if (problems.size() > kListedProblems)
     body += "; and " + std::to_string(problems.size() - kListedProblems) + " more";
-  NotifyUser(manager, "Team Sync", body, false, "sync");
+  NotifyUser(NotifierOf(manager), "Team Sync", body, false, "sync");
 }
 
 }  // namespace

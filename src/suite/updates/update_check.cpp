@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "crypto/rsa_verify.h"
+#include "suite/feature_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
@@ -97,7 +98,7 @@ void DownloadProgram(TTavoraManager& manager, const TBinaryOffer& offer) {
   }
   manager.Updates().SetReady(
       WriteApplyScript(UpdatesFolder(manager), file, manager.Updates().Target()));
-  NotifyUser(manager, manager.AppName() + " Update Ready (v" + offer.version + ")",
+  NotifyUser(NotifierOf(manager), manager.AppName() + " Update Ready (v" + offer.version + ")",
              "Verified update downloaded in background. Restart anytime to apply.", false,
              "update");
 }

@@ -79,7 +79,7 @@ TEST(InfoTest, ReflectsDeploymentStoresAndManagerState) {
 TEST(InfoTest, PingIsValidJsonForAnyName) {
   testing::TTempAppFolder folder;
   TTavoraManager manager("tavora-salon-spa", "Mama \"Njeri\" Salon\\Spa", folder.Path(), 19025);
-  Json ping = Json::parse(SyncPing(manager));
+  Json ping = Json::parse(SyncPing(manager.Identity(), manager.Port()));
   EXPECT_EQ(Keys(ping), (std::vector<std::string>{"ok", "appSlug", "appName", "version",
                                                   "machineId", "port", "lanPhoneURL"}));
   EXPECT_EQ(ping["appName"], "Mama \"Njeri\" Salon\\Spa");

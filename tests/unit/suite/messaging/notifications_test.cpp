@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop.h"
+#include "suite/feature_services.h"
 #include "suite/tavora_manager.h"
 #include "support/suite_fixture.h"
 
@@ -18,9 +19,10 @@ Json Notifications(TSuiteFixture& suite) {
 TEST(NotificationsTest, ListsAreNewestFirstAndCapped) {
   TSuiteFixture suite;
   for (int i = 1; i <= 26; ++i)
-    AppendNotification(suite.Manager(), "T" + std::to_string(i), "B", "info");
+    AppendNotification(suite.Manager().Stores(), "T" + std::to_string(i), "B", "info");
   for (int i = 1; i <= 51; ++i)
-    AppendSmsLog(suite.Manager(), "MSpace Bulk SMS v2", "Sent (111)", "S" + std::to_string(i), 2);
+    AppendSmsLog(suite.Manager().Stores(), "MSpace Bulk SMS v2", "Sent (111)",
+                 "S" + std::to_string(i), 2);
   Json notes = Notifications(suite);
   ASSERT_EQ(notes.size(), 25u);
   EXPECT_EQ(notes.front()["title"], "T26");
@@ -51,8 +53,9 @@ TEST(NotificationsTest, NotifyUserLogsAndShowsAccordingToTheSetting) {
     TSuiteFixture suite;
     suite.Manager().SaveJsonStore(TStore::Integrations,
                                   Json{{"notificationsEnabled", c.enabled}});
-    EXPECT_EQ(NotifyUser(suite.Manager(), "Shop's backup", " Saved. ", c.force, "backup"),
-              c.shown);
+    EXPECT_EQ(
+        NotifyUser(NotifierOf(suite.Manager()), "Shop's backup", " Saved. ", c.force, "backup"),
+        c.shown);
     Json notes = Notifications(suite);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]["title"], "Shop's backup");
@@ -64,9 +67,9 @@ TEST(NotificationsTest, NotifyUserLogsAndShowsAccordingToTheSetting) {
 
 TEST(NotificationsTest, BlankTitleBecomesTheAppNameAndBlankBodyDoesNothing) {
   TSuiteFixture suite;
-  EXPECT_FALSE(NotifyUser(suite.Manager(), "x", "   ", true, "info"));
+  EXPECT_FALSE(NotifyUser(NotifierOf(suite.Manager()), "x", "   ", true, "info"));
   EXPECT_TRUE(Notifications(suite).empty());
-  EXPECT_TRUE(NotifyUser(suite.Manager(), "  ", "Body", false, "info"));
+  EXPECT_TRUE(NotifyUser(NotifierOf(suite.Manager()), "  ", "Body", false, "info"));
   EXPECT_EQ(Notifications(suite)[0]["title"], "Tavora Salon: Barber & Spa");
   ASSERT_EQ(suite.shown_notifications.size(), 1u);
   EXPECT_EQ(suite.shown_notifications[0].first, "Tavora Salon: Barber & Spa");

@@ -6,7 +6,7 @@
 
 #include "common/clock.h"
 #include "common/json_read.h"
-#include "suite/info.h"
+#include "suite/feature_services.h"
 #include "suite/support/error_report.h"
 #include "suite/support/support_tickets.h"
 #include "suite/tavora_manager.h"
@@ -86,7 +86,7 @@ TEST_F(SupportRoutesTest, ADeliveredTicketTakesTheVendorsReferenceAndIsStoredInO
   expected["synced"] = true;
   expected["createdAt"] = "2026-03-05 14:07";
   EXPECT_EQ(stored.dump(), expected.dump());
-  EXPECT_EQ(InfoJson(env_.Manager())["tickets"], Tickets());
+  EXPECT_EQ(InfoJson(InfoServicesOf(env_.Manager()))["tickets"], Tickets());
 }
 
 TEST_F(SupportRoutesTest, AnUndeliveredTicketIsQueuedLocallyAndTheNextCycleDeliversIt) {

@@ -11,7 +11,7 @@
 
 #include "common/json_read.h"
 #include "common/text.h"
-#include "suite/info.h"
+#include "suite/feature_services.h"
 #include "suite/suite_helpers.h"
 #include "suite/tavora_manager.h"
 #include "support/signing_key.h"
@@ -112,7 +112,7 @@ TEST_F(UpdateCheckTest, AVerifiedProgramIsDownloadedAndWaitsForTheRestart) {
   EXPECT_EQ(notice["title"], "Tavora Salon: Barber & Spa Update Ready (v1.3.0)");
   EXPECT_EQ(notice["body"], "Verified update downloaded in background. Restart anytime to apply.");
   EXPECT_EQ(notice["kind"], "update");
-  EXPECT_EQ(InfoJson(env_.Manager())["update"].dump(),
+  EXPECT_EQ(InfoJson(InfoServicesOf(env_.Manager()))["update"].dump(),
             R"({"status":"ready_to_restart","currentVersion":"1.2.0","latestVersion":"1.3.0",)"
             R"("releaseNotes":"<b>Faster</b> receipts","readyToRestart":true})");
 

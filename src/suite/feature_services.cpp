@@ -1,0 +1,32 @@
+#include "suite/feature_services.h"
+
+#include "suite/tavora_manager.h"
+
+namespace tavora {
+
+THardwareServices HardwareServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(),
+          .cache = manager.Hardware(),
+          .shop = manager.Identity(),
+          .deployment = manager.Deployment()};
+}
+
+TInfoServices InfoServicesOf(TTavoraManager& manager) {
+  return {.shop = manager.Identity(),
+          .port = [&manager] { return manager.Port(); },
+          .deployment = manager.Deployment(),
+          .stores = manager.Stores(),
+          .access = manager.Access(),
+          .updates = manager.Updates(),
+          .hardware = manager.Hardware()};
+}
+
+TNotifier NotifierOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(), .desktop = manager.Desktop(), .app_name = manager.AppName()};
+}
+
+TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager) {
+  return {.desktop = manager.Desktop(), .turns = manager.OpenUrlTurns()};
+}
+
+}  // namespace tavora

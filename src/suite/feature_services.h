@@ -1,0 +1,20 @@
+// The one place that decides which of the manager's services each feature is given: the route
+// rows, the background steps and the tests all build a feature's services here.
+#pragma once
+
+#include "suite/hardware/routes.h"
+#include "suite/info.h"
+#include "suite/messaging/notifications.h"
+#include "suite/open_url.h"
+
+namespace tavora {
+
+class TTavoraManager;
+
+// Each holds references into manager, which must outlive what is built from them.
+THardwareServices HardwareServicesOf(TTavoraManager& manager);
+TInfoServices InfoServicesOf(TTavoraManager& manager);
+TNotifier NotifierOf(TTavoraManager& manager);
+TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
+
+}  // namespace tavora
