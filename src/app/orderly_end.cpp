@@ -14,7 +14,7 @@ void TOrderlyEnd::Run() {
   std::string update_script;
   if (server_) {
     server_->Stop();
-    update_script = TakePendingUpdateScript(server_->Manager());
+    update_script = TakePendingUpdateScript(server_->Manager().Updates());
     server_.reset();
   }
   store_.reset();

@@ -2,6 +2,7 @@
 
 #include "suite/access/rbac_config.h"
 #include "suite/backups/routes.h"
+#include "suite/feature_services.h"
 #include "suite/integrations.h"
 #include "suite/support/support_tickets.h"
 #include "suite/sync/cloud_sync.h"
@@ -21,7 +22,7 @@ void AddSuiteFeatures(TTavoraManager& manager) {
   jobs.AddTickStep([&manager] { BackupTick(manager); });
   jobs.AddCycleStep([&manager] { SyncPendingTickets(manager); });
   jobs.AddCycleStep([&manager] { RunTeamSyncCycleStep(manager); });
-  jobs.AddCycleStep([&manager] { UpdateCheck(manager); });
+  jobs.AddCycleStep([update = UpdateCheckServicesOf(manager)] { UpdateCheck(update); });
 }
 
 }  // namespace tavora

@@ -29,4 +29,16 @@ TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager) {
   return {.desktop = manager.Desktop(), .turns = manager.OpenUrlTurns()};
 }
 
+TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager) {
+  return {.shop = manager.Identity(),
+          .deployment = manager.Deployment(),
+          .outbound = manager.Outbound(),
+          .state = manager.Updates(),
+          .notifier = NotifierOf(manager)};
+}
+
+TUpdateRouteServices UpdateRouteServicesOf(TTavoraManager& manager) {
+  return {.state = manager.Updates(), .desktop = manager.Desktop(), .jobs = manager.Background()};
+}
+
 }  // namespace tavora

@@ -6,6 +6,8 @@
 #include "suite/info.h"
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
+#include "suite/updates/routes.h"
+#include "suite/updates/update_check.h"
 
 namespace tavora {
 
@@ -16,5 +18,7 @@ THardwareServices HardwareServicesOf(TTavoraManager& manager);
 TInfoServices InfoServicesOf(TTavoraManager& manager);
 TNotifier NotifierOf(TTavoraManager& manager);
 TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
+TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager);
+TUpdateRouteServices UpdateRouteServicesOf(TTavoraManager& manager);
 
 }  // namespace tavora

@@ -33,7 +33,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddPaymentRoutes(table, manager);
   AddCustomerRoutes(table, manager.Stores(), manager.Access());
   AddSupportRoutes(table, manager);
-  AddUpdateRoutes(table, manager);
+  AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }
 
 }  // namespace tavora

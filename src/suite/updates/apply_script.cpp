@@ -6,7 +6,7 @@
 
 #include "platform/process.h"
 #include "suite/json_store.h"
-#include "suite/tavora_manager.h"
+#include "suite/update_state.h"
 
 namespace tavora {
 namespace {
@@ -42,8 +42,8 @@ std::string WriteApplyScript(const std::string& updates_folder, const std::strin
   return path;
 }
 
-std::string TakePendingUpdateScript(TTavoraManager& manager) {
-  return manager.Updates().TakePendingScript();
+std::string TakePendingUpdateScript(TUpdateState& updates) {
+  return updates.TakePendingScript();
 }
 
 bool StartApplyScript(const std::string& script_path) {

@@ -8,7 +8,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+class TUpdateState;
 
 // Writes the script (replacing an older one) for the downloaded program file and returns its
 // full path. It waits, keeps the old program as ".bak", moves the download in place, marks it
@@ -17,8 +17,8 @@ class TTavoraManager;
 std::string WriteApplyScript(const std::string& updates_folder, const std::string& downloaded,
                              const TUpdateTarget& target);
 
-// Under the manager lock: the pending script's path, which is cleared.
-std::string TakePendingUpdateScript(TTavoraManager& manager);
+// The pending script's path, which is cleared.
+std::string TakePendingUpdateScript(TUpdateState& updates);
 
 // Starts "/bin/sh script" without waiting when the script exists; false otherwise.
 bool StartApplyScript(const std::string& script_path);

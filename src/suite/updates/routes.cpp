@@ -1,28 +1,30 @@
 #include "suite/updates/routes.h"
 
 #include "http/refusal.h"
-#include "suite/tavora_manager.h"
+#include "suite/background_jobs.h"
+#include "suite/desktop_actions.h"
+#include "suite/update_state.h"
 #include "suite/updates/apply_script.h"
 
 namespace tavora {
 
-TApiReply RestartForUpdate(TTavoraManager& manager) {
+TApiReply RestartForUpdate(const TUpdateRouteServices& update) {
   // Without a prepared update there is nothing to restart into: the till keeps serving.
-  if (!StartApplyScript(TakePendingUpdateScript(manager)))
+  if (!StartApplyScript(TakePendingUpdateScript(update.state)))
     return RefusalAnswer({TRefusalKind::Conflict, "No update is waiting to be installed."});
   // The program ends through its orderly end (the server stops after answering, the records
   // store closes), never in the middle of a sale being written.
-  if (manager.Desktop().end_program) manager.Desktop().end_program();
+  if (update.desktop.end_program) update.desktop.end_program();
   return SendJson(R"({"ok":true,"restarting":true})");
 }
 
-void AddUpdateRoutes(TRouteTable& table, TTavoraManager& manager) {
+void AddUpdateRoutes(TRouteTable& table, const TUpdateRouteServices& update) {
   table.push_back({"POST",
                    "/api/tavora/check-update",
                    {TAccessNeed::Read},
                    TBodyKind::Json,
-                   [&manager](const TRouteCall&) {
-                     manager.StartBackgroundCheck();
+                   [update](const TRouteCall&) {
+                     update.jobs.StartOneShot();
                      return SendJsonValue(
                          Json{{"ok", true},
                               {"message",
@@ -33,7 +35,7 @@ void AddUpdateRoutes(TRouteTable& table, TTavoraManager& manager) {
                    "/api/tavora/restart-update",
                    {TAccessNeed::Settings},
                    TBodyKind::Json,
-                   [&manager](const TRouteCall&) { return RestartForUpdate(manager); }});
+                   [update](const TRouteCall&) { return RestartForUpdate(update); }});
 }
 
 }  // namespace tavora

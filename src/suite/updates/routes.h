@@ -5,10 +5,21 @@
 
 namespace tavora {
 
+class TBackgroundJobs;
+class TUpdateState;
+struct TDesktopActions;
+
+// What the update routes use; references to the manager's services, which outlive the rows.
+struct TUpdateRouteServices {
+  TUpdateState& state;             // holds the prepared update's script
+  const TDesktopActions& desktop;  // ends the program for the restart
+  TBackgroundJobs& jobs;           // runs a check asked for now
+};
+
 // Takes the pending script, starts it when there is one, answers
 // {"ok":true,"restarting":true} and asks the program to end in order (also without a script).
-TApiReply RestartForUpdate(TTavoraManager& manager);
+TApiReply RestartForUpdate(const TUpdateRouteServices& update);
 
-void AddUpdateRoutes(TRouteTable& table, TTavoraManager& manager);
+void AddUpdateRoutes(TRouteTable& table, const TUpdateRouteServices& update);
 
 }  // namespace tavora

@@ -7,9 +7,23 @@
 #include <string>
 #include <string_view>
 
+#include "suite/messaging/notifications.h"
+
 namespace tavora {
 
-class TTavoraManager;
+class TOutboundClient;
+class TUpdateState;
+struct TDeploymentSettings;
+struct TShopIdentity;
+
+// What the check uses; references to the manager's services, which outlive it.
+struct TUpdateCheckServices {
+  const TShopIdentity& shop;              // the slug the vendor knows; the program's folders
+  const TDeploymentSettings& deployment;  // the vendor address and the update signing key
+  TOutboundClient& outbound;
+  TUpdateState& state;
+  TNotifier notifier;  // tells the user an update is ready
+};
 
 // The labels that open the signed texts; a signature made for one kind of file never fits the
 // other.
@@ -23,7 +37,7 @@ std::string BinarySignedText(std::string_view slug, std::string_view platform,
                              std::string_view version, std::string_view sha256_hex);
 
 // One check. Makes no request while an update waits for its restart. Network calls are made
-// outside the manager lock.
-void UpdateCheck(TTavoraManager& manager);
+// holding no lock.
+void UpdateCheck(const TUpdateCheckServices& update);
 
 }  // namespace tavora

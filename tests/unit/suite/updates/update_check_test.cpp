@@ -96,7 +96,7 @@ class UpdateCheckTest : public ::testing::Test {
 TEST_F(UpdateCheckTest, AVerifiedProgramIsDownloadedAndWaitsForTheRestart) {
   Offer(SignedOffer(Base()));
   ServeFiles();
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
 
   EXPECT_EQ(Status(), "ready_to_restart");
   auto requests = env_.vendor.Requests();
@@ -117,7 +117,7 @@ TEST_F(UpdateCheckTest, AVerifiedProgramIsDownloadedAndWaitsForTheRestart) {
             R"("releaseNotes":"<b>Faster</b> receipts","readyToRestart":true})");
 
   env_.vendor.ClearRequests();
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
   env_.Manager().BackgroundCycle();
   EXPECT_TRUE(env_.vendor.Requests().empty());
   EXPECT_EQ(Status(), "ready_to_restart");
@@ -161,7 +161,7 @@ TEST_F(UpdateCheckTest, NothingIsFetchedOrKeptUnlessEveryCheckHolds) {
     env_.vendor.ClearRequests();
     env_.vendor.Script("GET", kManifestPath, c.manifest);
     ServeFiles(c.program);
-    UpdateCheck(env_.Manager());
+    UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(Asked().size(), c.fetched ? 2u : 1u);
     EXPECT_TRUE(FilesIn(Folder() + "updates").empty());
@@ -171,7 +171,7 @@ TEST_F(UpdateCheckTest, NothingIsFetchedOrKeptUnlessEveryCheckHolds) {
   // A failed download (HTTP error) leaves nothing behind either.
   env_.vendor.Script("GET", kManifestPath, {200, offer.dump()});
   env_.vendor.Script("GET", "/files/new.bin", {500, "oops", "text/plain"});
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
   EXPECT_EQ(Status(), "up_to_date");
   EXPECT_TRUE(FilesIn(Folder() + "updates").empty());
 }
@@ -180,13 +180,13 @@ TEST_F(UpdateCheckTest, AnUnreachableVendorOrABadKeyChangesNothing) {
   Json offer = SignedOffer(Base());
   env_.PointAt("http://127.0.0.1:" + std::to_string(testing::FreePort()),
                {{"updateSigningPublicKey", Key().PublicPem()}});
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
   EXPECT_EQ(Status(), "offline");
 
   env_.PointAt(Base(), {{"updateSigningPublicKey", "not a key"}});
   Offer(offer);
   ServeFiles();
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
   EXPECT_EQ(Status(), "up_to_date");
   EXPECT_EQ(Asked(), std::vector<std::string>{kManifestPath});
 }
@@ -195,13 +195,13 @@ TEST_F(UpdateCheckTest, ASignedShellIsInstalledWholeAndOnlyWhenItDiffers) {
   std::string installed = Folder() + "ui/tavora-shell.js";
   Offer(SignedShell(Base()));
   ServeFiles();
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
   EXPECT_EQ(ReadFile(installed), kNewShell);
   EXPECT_EQ(Status(), "up_to_date");
   EXPECT_TRUE(FilesIn(Folder() + "updates").empty());
 
   env_.vendor.ClearRequests();
-  UpdateCheck(env_.Manager());  // already in place: nothing downloaded
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));  // already in place: nothing downloaded
   EXPECT_EQ(Asked(), std::vector<std::string>{kManifestPath});
 
   std::string other = "window.tavoraShell = 3;\n";
@@ -215,7 +215,7 @@ TEST_F(UpdateCheckTest, ASignedShellIsInstalledWholeAndOnlyWhenItDiffers) {
   for (const auto& c : cases) {
     env_.vendor.ClearRequests();
     Offer(c.manifest);
-    UpdateCheck(env_.Manager());
+    UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
     EXPECT_EQ(Asked().size(), c.requests);
     EXPECT_EQ(ReadFile(installed), kNewShell);
     EXPECT_TRUE(FilesIn(Folder() + "updates").empty());
@@ -228,7 +228,7 @@ TEST_F(UpdateCheckTest, TheRestartRouteAppliesTheUpdateWithTheProgramsArguments)
   std::ofstream(program) << "old program\n";
   Offer(SignedOffer(Base()));
   ServeFiles();
-  UpdateCheck(env_.Manager());
+  UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
   ASSERT_EQ(Status(), "ready_to_restart");
 
   int end_requests = 0;
