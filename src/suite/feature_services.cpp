@@ -29,6 +29,14 @@ TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager) {
   return {.desktop = manager.Desktop(), .turns = manager.OpenUrlTurns()};
 }
 
+TPaymentServices PaymentServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(),
+          .outbound = manager.Outbound(),
+          .deployment = manager.Deployment(),
+          .shop = manager.Identity(),
+          .opener = OpenUrlServicesOf(manager)};
+}
+
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager) {
   return {.shop = manager.Identity(),
           .deployment = manager.Deployment(),

@@ -6,6 +6,7 @@
 #include "suite/info.h"
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
+#include "suite/payments/payment_services.h"
 #include "suite/updates/routes.h"
 #include "suite/updates/update_check.h"
 
@@ -18,6 +19,7 @@ THardwareServices HardwareServicesOf(TTavoraManager& manager);
 TInfoServices InfoServicesOf(TTavoraManager& manager);
 TNotifier NotifierOf(TTavoraManager& manager);
 TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
+TPaymentServices PaymentServicesOf(TTavoraManager& manager);
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager);
 TUpdateRouteServices UpdateRouteServicesOf(TTavoraManager& manager);
 

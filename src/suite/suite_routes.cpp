@@ -30,7 +30,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddMessagingRoutes(table, manager);
   AddBackupRoutes(table, manager);
   AddCloudBackupRoutes(table, manager);
-  AddPaymentRoutes(table, manager);
+  AddPaymentRoutes(table, PaymentServicesOf(manager));
   AddCustomerRoutes(table, manager.Stores(), manager.Access());
   AddSupportRoutes(table, manager);
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));

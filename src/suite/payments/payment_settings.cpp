@@ -2,19 +2,12 @@
 
 #include "common/json_read.h"
 #include "common/text.h"
-#include "suite/tavora_manager.h"
+#include "suite/json_stores.h"
 
 namespace tavora {
-namespace {
 
-Json LoadIntegrations(TTavoraManager& manager) {
-  return manager.LoadJsonStore(TStore::Integrations);
-}
-
-}  // namespace
-
-TPaystackSettings ReadPaystackSettings(TTavoraManager& manager) {
-  const Json stored = LoadIntegrations(manager);
+TPaystackSettings ReadPaystackSettings(const TJsonStores& stores) {
+  const Json stored = stores.Load(TStore::Integrations);
   TPaystackSettings settings;
   settings.secret_key = Trim(JsonTextOr(stored, "paystackSecretKey", ""));
   settings.currency = UpperAscii(Trim(JsonTextOr(stored, "paystackCurrency", "")));
@@ -22,8 +15,8 @@ TPaystackSettings ReadPaystackSettings(TTavoraManager& manager) {
   return settings;
 }
 
-TPaypalSettings ReadPaypalSettings(TTavoraManager& manager) {
-  const Json stored = LoadIntegrations(manager);
+TPaypalSettings ReadPaypalSettings(const TJsonStores& stores) {
+  const Json stored = stores.Load(TStore::Integrations);
   TPaypalSettings settings;
   settings.client_id = Trim(JsonTextOr(stored, "paypalClientId", ""));
   settings.client_secret = Trim(JsonTextOr(stored, "paypalClientSecret", ""));

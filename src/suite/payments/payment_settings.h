@@ -1,12 +1,12 @@
-// The merchant settings the payment routes read from the integration settings. Each read holds
-// the manager lock only while the store is loaded; the provider calls come after.
+// The merchant settings the payment routes read from the integration settings. Each read takes
+// no lock (a save replaces the whole file); the provider calls come after.
 #pragma once
 
 #include <string>
 
 namespace tavora {
 
-class TTavoraManager;
+class TJsonStores;
 
 struct TPaystackSettings {
   std::string secret_key;  // trimmed
@@ -19,7 +19,7 @@ struct TPaypalSettings {
   std::string mode;           // trimmed; "live" when absent
 };
 
-TPaystackSettings ReadPaystackSettings(TTavoraManager& manager);
-TPaypalSettings ReadPaypalSettings(TTavoraManager& manager);
+TPaystackSettings ReadPaystackSettings(const TJsonStores& stores);
+TPaypalSettings ReadPaypalSettings(const TJsonStores& stores);
 
 }  // namespace tavora

@@ -3,11 +3,12 @@
 #include "common/text.h"
 #include "crypto/base64.h"
 #include "http/refusal.h"
-#include "suite/feature_services.h"
+#include "suite/json_stores.h"
 #include "suite/outbound_client.h"
 #include "suite/payments/payment_amount.h"
+#include "suite/payments/payment_services.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -107,18 +108,18 @@ TPaypalToken PaypalAccessToken(const TOutboundClient& client, const TPaypalSetti
   return token;
 }
 
-TApiReply PaypalCreateOrder(TTavoraManager& manager, const Json& body) {
+TApiReply PaypalCreateOrder(const TPaymentServices& payments, const Json& body) {
   const double amount = JsonNumberOr(body, "amountUsd", 0);
   auto sent_description = JsonText(body, "description");
   const std::string description =
-      sent_description ? Trim(*sent_description) : manager.AppName() + " Customer Payment";
+      sent_description ? Trim(*sent_description) : payments.shop.name + " Customer Payment";
   if (!(amount > 0)) return Unprocessable("Enter a valid USD amount greater than 0.");
   if (!FitsProviderAmount(amount)) return Unprocessable("Payment amount is too large.");
-  const TPaypalSettings settings = ReadPaypalSettings(manager);
+  const TPaypalSettings settings = ReadPaypalSettings(payments.stores);
   if (settings.client_id.empty() || settings.client_secret.empty())
     return Unprocessable("Save your Merchant PayPal Client ID and Secret Key above first.");
 
-  const TOutboundClient& client = manager.Outbound();
+  const TOutboundClient& client = payments.outbound;
   const TPaypalToken token = PaypalAccessToken(client, settings);
   if (!token.error.empty()) return RefusalAnswer({TRefusalKind::BadGateway, token.error});
   auto answer = CallOrders(client, token, "POST", "", OrderBody(amount, description));
@@ -131,22 +132,22 @@ TApiReply PaypalCreateOrder(TTavoraManager& manager, const Json& body) {
 
   // The reply is the same whether or not the browser accepted the link.
   if (JsonBoolOr(body, "openBrowser", false))
-    OpenExternalUrl(OpenUrlServicesOf(manager), Json{{"url", link}});
+    OpenExternalUrl(payments.opener, Json{{"url", link}});
   return OrderCreatedReply(order_id, link, amount);
 }
 
-TApiReply PaypalVerifyOrder(TTavoraManager& manager, const std::string& order_query) {
+TApiReply PaypalVerifyOrder(const TPaymentServices& payments, const std::string& order_query) {
   const std::string order_id = Trim(order_query);
   if (order_id.empty())
     return RefusalAnswer(TRefusalKind::Unprocessable,
                          Json{{"ok", false}, {"paid", false}, {"error", "Missing orderId."}});
-  const TPaypalSettings settings = ReadPaypalSettings(manager);
+  const TPaypalSettings settings = ReadPaypalSettings(payments.stores);
   if (settings.client_id.empty() || settings.client_secret.empty())
     return SendJsonValue(Json{{"ok", false},
                               {"paid", false},
                               {"error", "Merchant PayPal credentials not configured."}});
 
-  const TOutboundClient& client = manager.Outbound();
+  const TOutboundClient& client = payments.outbound;
   const TPaypalToken token = PaypalAccessToken(client, settings);
   if (!token.error.empty()) return SendJson(kPendingReply);
   const std::string order_path = "/" + UrlEncode(order_id);

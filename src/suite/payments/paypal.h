@@ -2,7 +2,7 @@
 // order and hand back its approval link; verify captures an approved order and reports whether
 // the money was taken. Nothing is stored; a fresh access token is fetched for every call.
 //
-// The manager lock is held only while the settings are read; PayPal is called without it.
+// PayPal is called holding no lock.
 // Replies carry only fixed texts: never the credentials, the token or a transport error.
 #pragma once
 
@@ -15,6 +15,7 @@ namespace tavora {
 
 class TOutboundClient;
 struct TDeploymentSettings;
+struct TPaymentServices;
 
 struct TPaypalToken {
   std::string base;   // the live or sandbox base the mode selected
@@ -29,9 +30,9 @@ std::string PaypalBase(const TDeploymentSettings& deployment, const std::string&
 TPaypalToken PaypalAccessToken(const TOutboundClient& client, const TPaypalSettings& settings);
 
 // Body: "amountUsd", "description", "openBrowser".
-TApiReply PaypalCreateOrder(TTavoraManager& manager, const Json& body);
+TApiReply PaypalCreateOrder(const TPaymentServices& payments, const Json& body);
 
 // order_id: the query value as sent (not decoded); URL-encoded into the order paths.
-TApiReply PaypalVerifyOrder(TTavoraManager& manager, const std::string& order_id);
+TApiReply PaypalVerifyOrder(const TPaymentServices& payments, const std::string& order_id);
 
 }  // namespace tavora

@@ -2,11 +2,15 @@
 
 #include "common/text.h"
 #include "http/refusal.h"
+#include "suite/deployment.h"
+#include "suite/json_stores.h"
+#include "suite/outbound_client.h"
 #include "suite/payments/payment_amount.h"
 #include "suite/payments/payment_reference.h"
+#include "suite/payments/payment_services.h"
 #include "suite/payments/payment_settings.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -27,25 +31,25 @@ struct TChargeRequest {
   bool hosted_only = false;
 };
 
-TChargeRequest ReadChargeRequest(const TTavoraManager& manager, const Json& body) {
+TChargeRequest ReadChargeRequest(const TPaymentServices& payments, const Json& body) {
   TChargeRequest request;
   request.amount = JsonNumberOr(body, "amount", 0);
   request.phone = NormalizePhone254(JsonTextOr(body, "phone", ""));
   request.email = Trim(JsonTextOr(body, "email", ""));
   if (request.email.find('@') == std::string::npos)
-    request.email = manager.Deployment().placeholderCustomerEmail;
+    request.email = payments.deployment.placeholderCustomerEmail;
   auto description = JsonText(body, "description");
-  request.description = description ? Trim(*description) : manager.AppName() + " Customer Payment";
+  request.description = description ? Trim(*description) : payments.shop.name + " Customer Payment";
   request.hosted_only = JsonBoolOr(body, "hostedOnly", false);
   return request;
 }
 
 // A Paystack call with the secret key; the answer body when one arrived.
-std::optional<std::string> CallPaystack(TTavoraManager& manager, const std::string& method,
+std::optional<std::string> CallPaystack(const TPaymentServices& payments, const std::string& method,
                                         const std::string& path, const std::string& body,
                                         const std::string& secret_key) {
-  const std::string url = manager.Deployment().paystackApiBase + path;
-  THttpResult result = manager.Outbound().HttpRequest(
+  const std::string url = payments.deployment.paystackApiBase + path;
+  THttpResult result = payments.outbound.HttpRequest(
       method, url, body, method == "GET" ? "" : "application/json", "application/json",
       {"Authorization: Bearer " + secret_key});
   if (!result.ok) return std::nullopt;
@@ -60,28 +64,28 @@ std::optional<Json> AcceptedAnswer(const std::optional<std::string>& answer) {
   return parsed;
 }
 
-bool SendMpesaPrompt(TTavoraManager& manager, const TChargeRequest& request,
+bool SendMpesaPrompt(const TPaymentServices& payments, const TChargeRequest& request,
                      const TPaystackSettings& settings, const std::string& reference) {
   Json body{{"email", request.email},
             {"amount", SmallestUnit(request.amount)},
             {"currency", settings.currency},
             {"reference", reference},
             {"mobile_money", {{"phone", request.phone}, {"provider", "mpesa"}}},
-            {"metadata", {{"description", request.description}, {"app_slug", manager.AppSlug()}}}};
+            {"metadata", {{"description", request.description}, {"app_slug", payments.shop.slug}}}};
   return AcceptedAnswer(
-             CallPaystack(manager, "POST", "/charge", CompactJson(body), settings.secret_key))
+             CallPaystack(payments, "POST", "/charge", CompactJson(body), settings.secret_key))
       .has_value();
 }
 
 // The hosted checkout address, when Paystack gave one.
-std::optional<std::string> CheckoutLink(TTavoraManager& manager, const TChargeRequest& request,
+std::optional<std::string> CheckoutLink(const TPaymentServices& payments, const TChargeRequest& request,
                                         const TPaystackSettings& settings,
                                         const std::string& reference) {
   Json body{{"email", request.email},
             {"amount", SmallestUnit(request.amount)},
             {"currency", settings.currency},
             {"reference", reference}};
-  auto answer = AcceptedAnswer(CallPaystack(manager, "POST", "/transaction/initialize",
+  auto answer = AcceptedAnswer(CallPaystack(payments, "POST", "/transaction/initialize",
                                             CompactJson(body), settings.secret_key));
   if (!answer) return std::nullopt;
   auto data = answer->find("data");
@@ -125,30 +129,30 @@ TApiReply UnpaidRefusal(const char* message) {
 
 }  // namespace
 
-TApiReply PaystackCharge(TTavoraManager& manager, const Json& body) {
-  const TPaystackSettings settings = ReadPaystackSettings(manager);
+TApiReply PaystackCharge(const TPaymentServices& payments, const Json& body) {
+  const TPaystackSettings settings = ReadPaystackSettings(payments.stores);
   if (settings.secret_key.empty()) return Unprocessable(kMissingSecretKey);
-  const TChargeRequest request = ReadChargeRequest(manager, body);
+  const TChargeRequest request = ReadChargeRequest(payments, body);
   if (!(request.amount > 0)) return Unprocessable("Enter a payment amount greater than zero.");
   if (!FitsProviderAmount(request.amount)) return Unprocessable("Payment amount is too large.");
   const std::string reference = PaymentReferences().Next();
 
   if (!request.hosted_only && !request.phone.empty() &&
-      SendMpesaPrompt(manager, request, settings, reference))
+      SendMpesaPrompt(payments, request, settings, reference))
     return PromptSentReply(request, reference);
-  if (auto link = CheckoutLink(manager, request, settings, reference))
+  if (auto link = CheckoutLink(payments, request, settings, reference))
     return CheckoutLinkReply(reference, *link);
   return RefusalAnswer({TRefusalKind::BadGateway, kChargeRejected});
 }
 
-TApiReply PaystackVerify(TTavoraManager& manager, const std::string& reference_query) {
+TApiReply PaystackVerify(const TPaymentServices& payments, const std::string& reference_query) {
   const std::string reference = Trim(reference_query);
   if (reference.empty()) return UnpaidRefusal("Missing reference.");
-  const TPaystackSettings settings = ReadPaystackSettings(manager);
+  const TPaystackSettings settings = ReadPaystackSettings(payments.stores);
   if (settings.secret_key.empty())
     return UnpaidRefusal("Merchant Paystack Secret Key not configured.");
 
-  auto answer = CallPaystack(manager, "GET", "/transaction/verify/" + UrlEncode(reference), "",
+  auto answer = CallPaystack(payments, "GET", "/transaction/verify/" + UrlEncode(reference), "",
                              settings.secret_key);
   if (!answer) return SendJson(kPendingReply);
   const Json parsed = ParseJsonOrDiscarded(*answer);

@@ -2,7 +2,7 @@
 // phone (Paystack's mobile-money charge), or a hosted checkout link when the prompt cannot be
 // started, and the verify call that tells whether the payment went through. Nothing is stored.
 //
-// The manager lock is held only while the settings are read; Paystack is called without it.
+// Paystack is called holding no lock.
 // Replies carry only fixed texts: never the secret key, a provider's text or a transport error.
 #pragma once
 
@@ -12,10 +12,12 @@
 
 namespace tavora {
 
+struct TPaymentServices;
+
 // Body: "amount" (major units), "phone", "email", "description", "hostedOnly".
-TApiReply PaystackCharge(TTavoraManager& manager, const Json& body);
+TApiReply PaystackCharge(const TPaymentServices& payments, const Json& body);
 
 // reference: the query value as sent (not decoded); URL-encoded into the verify path.
-TApiReply PaystackVerify(TTavoraManager& manager, const std::string& reference);
+TApiReply PaystackVerify(const TPaymentServices& payments, const std::string& reference);
 
 }  // namespace tavora

@@ -5,6 +5,8 @@
 
 namespace tavora {
 
-void AddPaymentRoutes(TRouteTable& table, TTavoraManager& manager);
+struct TPaymentServices;
+
+void AddPaymentRoutes(TRouteTable& table, const TPaymentServices& payments);
 
 }  // namespace tavora
