@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the request fuzz target with clang (libFuzzer, address and undefined-behaviour
-# sanitizers; build folder build-fuzz) and runs it for the given number of seconds.
+# sanitizers; build folder build-fuzz, or TAVORA_FUZZ_BUILD) and runs it for the given number of
+# seconds.
 #
 #   scripts/fuzz.sh 60           the test command's short run: starts from the seeds (one valid
 #                                request per route) and a copy of tests/fuzz/corpus, so the
@@ -15,11 +16,16 @@ set -eu
 cd "$(dirname "$0")/.."
 SECONDS_TO_RUN="${1:-60}"
 KEEP="${2:-}"
-BUILD_DIR=build-fuzz
+# TAVORA_FUZZ_BUILD names a folder already configured with -DTAVORA_FUZZ=ON (the test command's
+# build-test, whose sanitizer build carries the fuzz target); by default the optimised fuzz
+# build of its own, which finds more per minute in a long run.
+BUILD_DIR="${TAVORA_FUZZ_BUILD:-build-fuzz}"
 FUZZER="$BUILD_DIR/tests/fuzz/request_fuzzer"
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVORA_FUZZ=ON -DTAVORA_TESTS=OFF -DTAVORA_BENCH=OFF >/dev/null
+if [ -z "${TAVORA_FUZZ_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAVORA_FUZZ=ON -DTAVORA_TESTS=OFF -DTAVORA_BENCH=OFF >/dev/null
+fi
 cmake --build "$BUILD_DIR" --target request_fuzzer
 
 RUN_DIR="$BUILD_DIR/fuzz-run"

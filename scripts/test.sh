@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 export CC=clang CXX=clang++
 # No benchmarks here: they are never run under the sanitizers (the run build compiles them).
-./scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=ON -DTAVORA_BENCH=OFF
+# The request fuzz target is built in the same folder, with the same sanitizers.
+./scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTAVORA_SANITIZE=ON -DTAVORA_BENCH=OFF \
+  -DTAVORA_FUZZ=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-test --output-on-failure -j2
@@ -26,7 +28,7 @@ cmake --build build-tsan --target server_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/server_tests
 
 # Whole HTTP requests for every route through the request pipeline, for one minute (libFuzzer,
-# its own clang build folder); any crash, leak or undefined behaviour fails the run.
-./scripts/fuzz.sh 60
+# the target of build-test); any crash, leak or undefined behaviour fails the run.
+TAVORA_FUZZ_BUILD=build-test ./scripts/fuzz.sh 60
 
 if [ -x tests/browser/run.sh ]; then tests/browser/run.sh; fi
