@@ -65,7 +65,7 @@ TApiReply Serve(const TRouteIndex& routes, TTavoraManager& manager, const std::s
   request.method = method;
   request.path = "/api/tavora/customers";
   request.body = body;
-  return *ServeRoute(routes, manager, request);
+  return *ServeRoute(routes, manager.Access(), request);
 }
 
 void Report(const char* label, double ms) {

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "http/cross_site_guard.h"
 #include "http/static_files.h"
+#include "suite/request_gate.h"
 #include "suite/suite_routes.h"
 #include "suite/tavora_manager.h"
 
@@ -20,10 +21,10 @@ std::optional<TApiReply> NoRow(const TApiRequest& request) {
   return RefusalAnswer({TRefusalKind::NotFound, "Requested action is not available."});
 }
 
-std::optional<TApiReply> GateRefusal(const TTavoraManager& manager, const TRoute& route,
+std::optional<TApiReply> GateRefusal(const TAccessService& access, const TRoute& route,
                                      const TRouteCall& call) {
   std::optional<TRefusal> refused =
-      manager.CheckAccess(route.decl.need, call.raw.method, SessionTokenOf(call));
+      CheckAccess(access, route.decl.need, call.raw.method, SessionTokenOf(call));
   if (!refused) return std::nullopt;
   return RefusalAnswer(*refused);
 }
@@ -37,40 +38,40 @@ TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon) {
   return table;
 }
 
-std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TTavoraManager& manager,
+std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TAccessService& access,
                                     const TApiRequest& request) {
   const TRoute* route = RouteOf(routes, request);
   if (!route) return NoRow(request);
   TParsedBody parsed = ParseRouteBody(*route, request.body);
   const TRouteCall call{request, std::move(parsed.body)};
   // The gate answers first: a caller it stops learns nothing of what the body was.
-  if (std::optional<TApiReply> refused = GateRefusal(manager, *route, call)) return refused;
+  if (std::optional<TApiReply> refused = GateRefusal(access, *route, call)) return refused;
   if (parsed.refusal) return RefusalAnswer(*parsed.refusal);
   return route->handler(call);
 }
 
 TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, const TRouteIndex& routes,
-                                    const TTavoraManager& manager) {
-  return [machine_name, &routes, &manager](const TApiRequest& head) -> std::optional<TApiReply> {
+                                    const TAccessService& access) {
+  return [machine_name, &routes, &access](const TApiRequest& head) -> std::optional<TApiReply> {
     if (std::optional<TApiReply> refused = RefuseCrossSite(head, machine_name)) return refused;
     const TRoute* route = RouteOf(routes, head);
     if (!route) {
       std::optional<TApiReply> none = NoRow(head);
       return none ? none : RefusalAnswer({TRefusalKind::NotFound, kRouteNotFoundMessage});
     }
-    return GateRefusal(manager, *route, TRouteCall{head});
+    return GateRefusal(access, *route, TRouteCall{head});
   };
 }
 
 TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,
-                                      const TRouteIndex& routes, const TTavoraManager& manager) {
+                                      const TRouteIndex& routes, const TAccessService& access) {
   TRequestPipeline pipeline;
   pipeline.Add("cross-site guard", [machine_name](const TApiRequest& request) {
     return RefuseCrossSite(request, machine_name);
   });
   pipeline.Add("ui files", [&files](const TApiRequest& request) { return files.Serve(request); });
-  pipeline.Add("routes", [&routes, &manager](const TApiRequest& request) {
-    return ServeRoute(routes, manager, request);
+  pipeline.Add("routes", [&routes, &access](const TApiRequest& request) {
+    return ServeRoute(routes, access, request);
   });
   return pipeline;
 }

@@ -13,6 +13,7 @@ namespace tavora {
 
 class TSalonStage;
 class TStaticFiles;
+class TAccessService;
 class TTavoraManager;
 
 // Every row of the program: the suite's, then the salon's. Their handlers use manager and salon,
@@ -22,7 +23,7 @@ TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon);
 // The answer of the route table to request: nullopt for a path outside "/api/tavora/" that no
 // row serves (the pipeline answers it "Route not found."). The row is the one the server found
 // (request.routed), else it is looked up here.
-std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TTavoraManager& manager,
+std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TAccessService& access,
                                     const TApiRequest& request);
 
 // What a request must pass before a large or streamed body is read: the cross-site guard, a
@@ -30,11 +31,11 @@ std::optional<TApiReply> ServeRoute(const TRouteIndex& routes, const TTavoraMana
 // the query or the header).
 using TGateBeforeBody = std::function<std::optional<TApiReply>(const TApiRequest& head)>;
 TGateBeforeBody BuildGateBeforeBody(const std::string& machine_name, const TRouteIndex& routes,
-                                    const TTavoraManager& manager);
+                                    const TAccessService& access);
 
 // Every argument must outlive the pipeline. machine_name is this machine's host name, for the
 // cross-site guard.
 TRequestPipeline BuildRequestPipeline(const std::string& machine_name, const TStaticFiles& files,
-                                      const TRouteIndex& routes, const TTavoraManager& manager);
+                                      const TRouteIndex& routes, const TAccessService& access);
 
 }  // namespace tavora

@@ -37,14 +37,14 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
       salon_(store, manager_.BaseDir()),
       routes_(BuildRouteTable(manager_, salon_)),
       files_(manager_.BaseDir(), ProgramFolder()),
-      pipeline_(BuildRequestPipeline(LocalHostName(), files_, routes_, manager_)),
+      pipeline_(BuildRequestPipeline(LocalHostName(), files_, routes_, manager_.Access())),
       server_([this](const TApiRequest& request) { return pipeline_.Serve(request); },
               preferred_port, [this](uint16_t port) { manager_.SetPort(port); },
               TBodyLimits{[this](const std::string& method, const std::string& path) {
                             return routes_.Find(method, path);
                           },
                           routes_.LargestBodyLimit(),
-                          BuildGateBeforeBody(LocalHostName(), routes_, manager_),
+                          BuildGateBeforeBody(LocalHostName(), routes_, manager_.Access()),
                           manager_.BaseDir() + "updates"}) {
   AddSuiteFeatures(manager_);
 }

@@ -71,9 +71,4 @@ std::optional<TRefusal> CheckAccess(const TAccessService& access, TAccessNeed ne
   return DecideForUser(config, user, need);
 }
 
-std::optional<TRefusal> TTavoraManager::CheckAccess(TAccessNeed need, const std::string& method,
-                                                    const std::string& token) const {
-  return tavora::CheckAccess(access_, need, method, token);
-}
-
 }  // namespace tavora

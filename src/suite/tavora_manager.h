@@ -105,13 +105,6 @@ class TTavoraManager {
   std::shared_ptr<const Json> AccessConfiguration() const { return access_.Configuration(); }
   void StoresReplacedOnDisk() { access_.ForgetConfiguration(); }
 
-  // The staff-access gate in front of every route: need is the need the request's row declares,
-  // method the request's, token the caller's session token (SessionTokenOf). Reads the access
-  // configuration in memory: no file, no shared lock.
-  // The refusal when the gate stops the request; nullopt when it passes.
-  std::optional<TRefusal> CheckAccess(TAccessNeed need, const std::string& method,
-                                      const std::string& token) const;
-
   // The background threads; the features' steps are added by the composition root.
   TBackgroundJobs& Background() { return jobs_; }
   // Starts a one-shot thread that waits briefly, then runs one background cycle.

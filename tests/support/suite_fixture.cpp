@@ -49,7 +49,7 @@ std::optional<TApiReply> TSuiteFixture::Request(const std::string& method, const
   request.path = path;
   request.body = body;
   request.query = query;
-  return ServeRoute(*routes_, *manager_, request);
+  return ServeRoute(*routes_, manager_->Access(), request);
 }
 
 }  // namespace tavora::testing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "suite/open_url.h"
+#include "suite/request_gate.h"
+#include "suite/request_gate.h"
 #include "support/suite_fixture.h"
 
 namespace tavora {
@@ -39,7 +41,7 @@ TEST(SuiteDispatchTest, GateLetsEverythingThroughWhileStaffAccessIsOff) {
   suite.Folder().WriteFile("data/tavora_rbac.json", R"({"enabled":false})");
   for (TAccessNeed need : {TAccessNeed::Read, TAccessNeed::Create, TAccessNeed::Delete,
                            TAccessNeed::Export, TAccessNeed::Settings, TAccessNeed::Users})
-    EXPECT_FALSE(suite.Manager().CheckAccess(need, "POST", "")) << AccessNeedName(need);
+    EXPECT_FALSE(CheckAccess(suite.Manager().Access(), need, "POST", "")) << AccessNeedName(need);
 }
 
 TEST(SuiteDispatchTest, OpenUrlAcceptsOnlyPlainWebAddresses) {

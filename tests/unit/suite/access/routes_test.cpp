@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "suite/access/pin_hash.h"
 #include "suite/access/audit.h"
+#include "suite/access/pin_hash.h"
 #include "suite/access/rbac_config.h"
+#include "suite/request_gate.h"
 #include "suite/tavora_manager.h"
 #include "support/scoped_pin_iterations.h"
 #include "support/suite_fixture.h"
@@ -73,7 +74,7 @@ std::string SignIn(TSuiteFixture& suite, const char* user, const char* pin) {
 }
 
 bool GatePasses(TSuiteFixture& suite, const std::string& token) {
-  return !suite.Manager().CheckAccess(TAccessNeed::Create, "POST", token);
+  return !CheckAccess(suite.Manager().Access(), TAccessNeed::Create, "POST", token);
 }
 
 void ExpectNoPinMaterial(const Json& user) {
@@ -487,7 +488,7 @@ TEST(AccessRoutesTest, AnEndedSessionAnswersLikeAnUnknownToken) {
   suite.Manager().Access().Sessions().SetClock([&now] { return now; });
   std::string token = SignIn(suite, "cate", "1357");
   auto gate = [&](const std::string& t) {
-    return suite.Manager().CheckAccess(TAccessNeed::Create, "POST", t);
+    return CheckAccess(suite.Manager().Access(), TAccessNeed::Create, "POST", t);
   };
   now += std::chrono::minutes(10);
   EXPECT_FALSE(gate(token));
