@@ -12,6 +12,7 @@ TApiReply CreateBookingRoute(TSalonRouteContext& context, const Json& body) {
   TBookingInput in;
   in.client_name = TextMemberOr(body, {"clientName"}, "");
   in.client_phone = TextMemberOr(body, {"clientPhone", "phone"}, "");
+  in.customer_id = Trim(TextMemberOr(body, {"customerId"}, ""));
   in.stylist_id = IntMemberOr(body, {"stylistId"}, 0);
   in.service_id = IntMemberOr(body, {"serviceId"}, 0);
   in.date = TextMemberOr(body, {"bookingDate"}, "");
@@ -19,6 +20,7 @@ TApiReply CreateBookingRoute(TSalonRouteContext& context, const Json& body) {
   in.chair = TextMemberOr(body, {"chairStation", "chairNo"}, "");
   in.notes = TextMemberOr(body, {"notes"}, "");
   if (auto overlong = OverlongText({{"Client name", in.client_name, kMaxShortText},
+                                    {"Customer id", in.customer_id, kMaxShortText},
                                     {"Client phone", in.client_phone, kMaxShortText},
                                     {"Booking date", in.date, kMaxShortText},
                                     {"Booking time", in.time, kMaxShortText},

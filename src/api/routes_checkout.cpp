@@ -49,6 +49,7 @@ std::optional<std::string> OverlongSaleText(const TSaleRequest& request) {
     if (auto overlong = OverlongText({{"Service name", line.custom_name, kMaxShortText}}))
       return overlong;
   return OverlongText({{"Client name", request.client_name, kMaxShortText},
+                       {"Customer id", request.customer_id, kMaxShortText},
                        {"Client phone", request.client_phone, kMaxShortText},
                        {"Payment method", request.payment_method, kMaxShortText},
                        {"M-Pesa code", request.mpesa_code, kMaxShortText},
@@ -57,8 +58,9 @@ std::optional<std::string> OverlongSaleText(const TSaleRequest& request) {
 
 TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
   TSaleRequest request;
-  request.client_name = TextMemberOr(body, {"clientName"}, "Walk-In Client");
+  request.client_name = TextMemberOr(body, {"clientName"}, "");
   request.client_phone = TextMemberOr(body, {"clientPhone", "phone"}, "");
+  request.customer_id = Trim(TextMemberOr(body, {"customerId"}, ""));
   request.stylist_id = IntMemberOr(body, {"stylistId"}, 0);
   request.booking_id = IntMemberOr(body, {"bookingId"}, 0);
   request.services = ReadServiceInputs(body);

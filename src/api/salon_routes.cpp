@@ -3,6 +3,7 @@
 #include "api/routes_bookings.h"
 #include "api/routes_catalogue.h"
 #include "api/routes_checkout.h"
+#include "api/routes_clients.h"
 #include "api/routes_documents.h"
 #include "api/routes_figures.h"
 #include "api/routes_settings.h"
@@ -10,7 +11,7 @@
 
 namespace tavora {
 
-void AddSalonRoutes(TRouteTable& table, TSalonStage& stage) {
+void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller) {
   // Each record area adds its rows here.
   AddSettingsRoutes(table, stage);
   AddCatalogueRoutes(table, stage);
@@ -19,6 +20,7 @@ void AddSalonRoutes(TRouteTable& table, TSalonStage& stage) {
   AddCheckoutRoutes(table, stage);
   AddDocumentRoutes(table, stage);
   AddFigureRoutes(table, stage);
+  AddClientRoutes(table, stage, caller);
 }
 
 }  // namespace tavora

@@ -21,6 +21,13 @@ TRoute TSalonStage::Write(std::string path, TRouteDecl decl, TSalonHandler handl
           }};
 }
 
+TRoute TSalonStage::Remove(std::string path, TRouteDecl decl, TSalonHandler handler) {
+  return {"DELETE", std::move(path), std::move(decl), TBodyKind::None,
+          [this, handler = std::move(handler)](const TRouteCall& call) {
+            return ServeWrite(handler, call);
+          }};
+}
+
 // Reads change nothing, so they run on the read connection and never wait for a sale.
 TApiReply TSalonStage::ServeRead(const TSalonHandler& handler, const TRouteCall& call) {
   TApiReply reply;

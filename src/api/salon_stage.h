@@ -32,6 +32,8 @@ class TSalonStage {
   TRoute Read(std::string path, TRouteDecl decl, TSalonHandler handler);
   // A POST row, its body a JSON object, whose handler runs under the salon lock.
   TRoute Write(std::string path, TRouteDecl decl, TSalonHandler handler);
+  // A DELETE row, its body never read, whose handler runs under the salon lock.
+  TRoute Remove(std::string path, TRouteDecl decl, TSalonHandler handler);
 
   // Runs work with the store under the salon lock, for suite features that touch the records.
   // Lock order: a caller may hold a suite lock, never the other way round.

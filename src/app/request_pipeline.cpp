@@ -29,12 +29,23 @@ std::optional<TApiReply> GateRefusal(const TAccessService& access, const TRoute&
   return RefusalAnswer(*refused);
 }
 
+// The salon rows ask the staff-access gate about their caller through the access service.
+TCaller CallerOf(const TAccessService& access) {
+  return {.refusal =
+              [&access](TAccessNeed need, const std::string& method, const TRouteCall& call) {
+                return CheckAccess(access, need, method, SessionTokenOf(call));
+              },
+          .name = [&access](const TRouteCall& call) {
+            return SignedInName(access, SessionTokenOf(call));
+          }};
+}
+
 }  // namespace
 
 TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon) {
   TRouteTable table;
   AddSuiteRoutes(table, manager);
-  AddSalonRoutes(table, salon);
+  AddSalonRoutes(table, salon, CallerOf(manager.Access()));
   return table;
 }
 

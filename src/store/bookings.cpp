@@ -3,7 +3,9 @@
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/text.h"
+#include "store/customers.h"
 #include "store/numbering.h"
+#include "store/retire.h"
 #include "store/salon_db.h"
 #include "store/services.h"
 #include "store/stylists.h"
@@ -21,15 +23,19 @@ std::optional<TBookingRecord> LoadBooking(TSalonSpaDB& store, int id) {
 
 TStoreResult<TBookingRecord> CreateBooking(TSalonSpaDB& store, const TBookingInput& input) {
   using Result = TStoreResult<TBookingRecord>;
-  const std::string client = Trim(input.client_name);
+  TWriteTransaction tx(store);
+  std::string client = input.client_name, phone = input.client_phone;
+  if (auto refusal = ApplySavedCustomer(store, Trim(input.customer_id), client, phone))
+    return Result::Refused(*refusal);
+  client = Trim(client);
   if (client.empty()) return Result::Refused("Please enter the client name for this appointment.");
 
-  TWriteTransaction tx(store);
   std::string stylist_name = "Any Available Stylist";
   std::string chair = Trim(input.chair);
   if (input.stylist_id > 0) {
     const auto stylist = LoadStylist(store, input.stylist_id);
     if (!stylist) return Result::Refused("Selected stylist or barber was not found.");
+    if (!stylist->active) return Result::Refused(kRetiredStylistMessage);
     stylist_name = stylist->stylist_name;
     if (chair.empty()) chair = stylist->chair_no;
   }
@@ -41,6 +47,7 @@ TStoreResult<TBookingRecord> CreateBooking(TSalonSpaDB& store, const TBookingInp
   if (input.service_id > 0) {
     const auto service = LoadService(store, input.service_id);
     if (!service) return Result::Refused("Selected salon service was not found.");
+    if (!service->active) return Result::Refused(kRetiredServiceMessage);
     service_name = service->service_name;
     price = service->price_kes;
   }
@@ -53,7 +60,8 @@ TStoreResult<TBookingRecord> CreateBooking(TSalonSpaDB& store, const TBookingInp
   TBookingRecord r;
   r.booking_no = NextDocumentNo(store, "BKG", "bookings", "booking_no");
   r.client_name = client;
-  r.client_phone = NormalizePhone(input.client_phone);
+  r.client_phone = NormalizePhone(phone);
+  r.customer_id = Trim(input.customer_id);
   r.stylist_id = input.stylist_id;
   r.stylist_name = stylist_name;
   r.service_id = input.service_id;

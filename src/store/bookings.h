@@ -14,14 +14,15 @@ class TSalonSpaDB;
 std::optional<TBookingRecord> LoadBooking(TSalonSpaDB& store, int id);
 
 struct TBookingInput {
-  std::string client_name;
-  std::string client_phone;
+  std::string client_name;   // blank: the saved customer's name
+  std::string client_phone;  // blank: the saved customer's phone
   int stylist_id = 0;  // 0: any available stylist
   int service_id = 0;  // 0: general salon service
   std::string date;    // empty: today
   std::string time;    // empty: now
   std::string chair;   // empty: the stylist's chair, else "Chair 1"
   std::string notes;
+  std::string customer_id;  // a saved customer's id; blank: none
 };
 
 // Books an appointment (status "BOOKED"); the record is the stored row.

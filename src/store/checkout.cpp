@@ -8,8 +8,10 @@
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/text.h"
+#include "store/customers.h"
 #include "store/numbering.h"
 #include "store/products.h"
+#include "store/retire.h"
 #include "store/sales.h"
 #include "store/salon_db.h"
 #include "store/services.h"
@@ -28,6 +30,8 @@ constexpr double kStockSlack = 0.0001;
 
 // Everything the sale row needs, gathered while the guards run.
 struct TSaleDraft {
+  std::string client_name;
+  std::string client_phone;
   std::string stylist_name = "House / Walk-In";
   double commission_pct = 0;
   std::vector<TSaleLineItem> items;
@@ -81,6 +85,7 @@ Refusal BillCatalogueService(TSalonSpaDB& store, const TSaleServiceInput& line, 
   std::optional<TServiceRecord> service = LoadService(store, line.service_id);
   if (!service)
     return "Selected salon service #" + std::to_string(line.service_id) + " was not found.";
+  if (!service->active) return std::string(kRetiredServiceMessage);
   const double unit = line.price > kPresentAmount ? RoundMoney(line.price) : service->price_kes;
   if (!draft.catalogue_service_seen) {
     draft.catalogue_service_seen = true;
@@ -132,6 +137,7 @@ Refusal BillProducts(TSalonSpaDB& store, const TProdInputDynArray& lines, TSaleD
     std::optional<TProductRecord> product = LoadProduct(store, line.product_id);
     if (!product)
       return "Selected retail product #" + std::to_string(line.product_id) + " was not found.";
+    if (!product->active) return std::string(kRetiredProductMessage);
     if (Refusal refusal = TakeFromShelf(*product, q, draft)) return refusal;
     const double line_total = RoundMoney(product->selling_price_kes * q);
     draft.product_amount = RoundMoney(draft.product_amount + line_total);
@@ -207,16 +213,17 @@ Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double to
   return std::nullopt;
 }
 
-// The stylist's name and commission rate. Only these two are needed here, so the stylist's
+// The stylist's name and commission rate. Only these are needed here, so the stylist's
 // commission figures (a pass over all of their sales) are not computed.
-bool ReadStylist(TSalonSpaDB& store, int stylist_id, TSaleDraft& draft) {
-  SQLite::Statement q(store.Connection(),
-                      "SELECT stylist_name, commission_pct FROM stylists WHERE id = :id LIMIT 1;");
+Refusal ReadStylist(TSalonSpaDB& store, int stylist_id, TSaleDraft& draft) {
+  SQLite::Statement q(store.Connection(), "SELECT stylist_name, commission_pct, active FROM "
+                                          "stylists WHERE id = :id LIMIT 1;");
   q.bind(":id", stylist_id);
-  if (!q.executeStep()) return false;
+  if (!q.executeStep()) return "Please select a valid stylist or barber.";
+  if (q.getColumn("active").getInt() == 0) return std::string(kRetiredStylistMessage);
   draft.stylist_name = q.getColumn("stylist_name").getString();
   draft.commission_pct = q.getColumn("commission_pct").getDouble();
-  return true;
+  return std::nullopt;
 }
 
 // A price, quantity or amount beyond what the store keeps would make the sale's sums and every
@@ -237,8 +244,11 @@ Refusal UnstorableNumber(const TSaleRequest& request) {
 Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft,
                      TPayment& pay) {
   if (Refusal refusal = UnstorableNumber(request)) return refusal;
-  if (request.stylist_id > 0 && !ReadStylist(store, request.stylist_id, draft))
-    return "Please select a valid stylist or barber.";
+  if (Refusal refusal = ApplySavedCustomer(store, request.customer_id, draft.client_name,
+                                           draft.client_phone))
+    return refusal;
+  if (request.stylist_id > 0)
+    if (Refusal refusal = ReadStylist(store, request.stylist_id, draft)) return refusal;
   if (Refusal refusal = BillServices(store, request.services, draft)) return refusal;
   if (Refusal refusal = BillProducts(store, request.products, draft)) return refusal;
   draft.total = RoundMoney(draft.service_amount + draft.product_amount);
@@ -254,11 +264,12 @@ Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft
 int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleDraft& draft,
                    const TPayment& pay, const std::string& receipt_no) {
   TSalonSaleRecord sale;
-  const std::string client = Trim(request.client_name);
+  const std::string client = Trim(draft.client_name);
   sale.receipt_no = receipt_no;
   sale.sale_date = TodayDate();
   sale.client_name = client.empty() ? "Walk-In Client" : client;
-  sale.client_phone = NormalizePhone(request.client_phone);
+  sale.client_phone = NormalizePhone(draft.client_phone);
+  sale.customer_id = request.customer_id;
   sale.stylist_id = request.stylist_id;
   sale.stylist_name = draft.stylist_name;
   sale.booking_id = request.booking_id;
@@ -313,7 +324,7 @@ TStoreResult<TSalonSaleRecord> RecordSale(TSalonSpaDB& store, const TSaleRequest
   // The guards read stock, codes and numbers inside the write transaction, so a second
   // checkout on another connection waits and then sees this one's sale.
   TWriteTransaction tx(store);
-  TSaleDraft draft;
+  TSaleDraft draft{.client_name = request.client_name, .client_phone = request.client_phone};
   TPayment pay;
   if (Refusal refusal = AssembleSale(store, request, draft, pay)) return Result::Refused(*refusal);
 

@@ -11,8 +11,9 @@ class TSalonSpaDB;
 
 // What the checkout route read from the request, with its defaults already applied.
 struct TSaleRequest {
-  std::string client_name;   // blank: "Walk-In Client"
-  std::string client_phone;
+  std::string client_name;   // blank: the saved customer's name, else "Walk-In Client"
+  std::string client_phone;  // blank: the saved customer's phone
+  std::string customer_id;   // a saved customer's id; blank: none
   int stylist_id = 0;        // 0: house sale, no commission
   int booking_id = 0;        // 0: none; otherwise completed with the receipt number
   TSvcInputDynArray services;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "store/customers.h"
 #include "store/schema.h"
 #include "store/table_maps.h"
 
@@ -29,8 +30,20 @@ void AddCustomerToSalesAndBookings(SQLite::Database& db) {
   AddMissingColumn(db, kBookingTable, "customer_id");
 }
 
+// The customers the suite kept in a file beside the database move into the records, where a
+// save rewrites one row and a client's sales are a query away. The file itself is left as it
+// was.
+void KeepCustomersInRecords(SQLite::Database& db) {
+  db.exec(CreateTableSql(kCustomerTable));
+  db.exec(CreateTableSql(kClientNoteTable));
+  AddMissingColumn(db, kProductTable, "active");
+  const std::filesystem::path beside = std::filesystem::path(db.getFilename()).parent_path();
+  ImportCustomersFile(db, (beside / kCustomersFileName).string());
+}
+
 constexpr TMigration kMigrations[] = {
     {2, "sales and bookings name the saved customer", &AddCustomerToSalesAndBookings},
+    {3, "saved customers, their journal and retired products", &KeepCustomersInRecords},
 };
 
 int FileVersion(SQLite::Database& db) {

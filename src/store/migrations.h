@@ -2,7 +2,7 @@
 // written by an older release up to the one this program reads.
 //
 // Versions: 0 is an empty file, or one from the first release, which recorded no version (its
-// seven tables are version 1); each later version is one migration below. A migration runs once,
+// tables are version 1); each later version is one migration below. A migration runs once,
 // in a transaction of its own that also records its version, so a file whose upgrade is cut
 // short stays whole at the version before. Before the first migration runs, the file is copied
 // beside itself (one copy, replaced at each upgrade).

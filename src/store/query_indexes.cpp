@@ -24,6 +24,12 @@ const char* const kIndexes[] = {
      "('BOOKED','IN_CHAIR') THEN 0 ELSE 1 END), booking_date, booking_time, id DESC);"),
     // The dashboard's booking counts by status, and today's by date within each status.
     "CREATE INDEX IF NOT EXISTS bookings_status ON bookings (status, booking_date);",
+    // A client's card and search: their sales, bookings and journal, and the customers list
+    // in the order they were saved.
+    "CREATE INDEX IF NOT EXISTS sales_customer ON sales (customer_id, sale_date, total_amount_kes);",
+    "CREATE INDEX IF NOT EXISTS bookings_customer ON bookings (customer_id, status, booking_date);",
+    "CREATE INDEX IF NOT EXISTS client_notes_customer ON client_notes (customer_id, id);",
+    "CREATE INDEX IF NOT EXISTS customers_saved ON customers (saved_order);",
     // Paid commission per stylist.
     "CREATE INDEX IF NOT EXISTS payouts_stylist ON commission_payouts (stylist_id, amount_kes);",
     "CREATE INDEX IF NOT EXISTS payouts_voucher_upper ON commission_payouts (UPPER(voucher_no));",

@@ -63,6 +63,7 @@ struct TProductRecord {
   double reorder_level = 0;
   double sold_qty = 0;
   std::string created_at;
+  bool active = true;  // false once retired: hidden from checkout, kept in history
 };
 
 struct TBookingRecord {
@@ -144,6 +145,34 @@ struct TSalonSaleRecord {
   std::string created_at;
   std::string customer_id;  // a saved customer's id; "" for none
   std::vector<TSaleLineItem> items;
+};
+
+// A saved customer (client). Ids are texts ("CUST-..."), given when first saved.
+struct TCustomerRecord {
+  std::string id;
+  std::string name;
+  std::string phone;
+  std::string email;
+  std::string kra_pin;
+  std::string address;
+  std::string nfc_tag;
+  std::string notes;
+  std::string updated_at;
+  bool consent_reminders = false;
+  bool consent_marketing = false;
+  // A JSON object of the members a later release stored and this one does not know.
+  std::string later_members = "{}";
+  // Larger for a later save: the list shows the most recently saved first.
+  int saved_order = 0;
+};
+
+// One dated note in a client's journal (colour formulas, allergies, preferences).
+struct TClientNoteRecord {
+  int id = 0;
+  std::string customer_id;
+  std::string at;  // "YYYY-MM-DD HH:MM:SS"
+  std::string author;
+  std::string text;
 };
 
 struct TCommissionPayoutRecord {

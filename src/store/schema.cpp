@@ -37,7 +37,8 @@ void CreateMissingTables(SQLite::Database& db) {
   for (const std::string& sql :
        {CreateTableSql(kSettingsTable), CreateTableSql(kStylistTable),
         CreateTableSql(kServiceTable), CreateTableSql(kProductTable),
-        CreateTableSql(kBookingTable), CreateTableSql(kSaleTable), CreateTableSql(kPayoutTable)})
+        CreateTableSql(kBookingTable), CreateTableSql(kSaleTable), CreateTableSql(kPayoutTable),
+        CreateTableSql(kCustomerTable), CreateTableSql(kClientNoteTable)})
     db.exec(sql);
 }
 

@@ -9,7 +9,7 @@ namespace tavora {
 // keeps its own journal mode).
 extern const char* const kConnectionPragmas;
 
-// Creates each of the seven tables that does not exist yet, whole, from its column map
+// Creates each table that does not exist yet, whole, from its column map
 // (existing tables and their rows are left as they are). Call inside a transaction.
 void CreateMissingTables(SQLite::Database& db);
 

@@ -75,6 +75,7 @@ inline constexpr TColumn<TProductRecord> kProductColumns[] = {
     {"reorder_level", "reorderLevel", &TProductRecord::reorder_level, "REAL NOT NULL DEFAULT 5"},
     {"sold_qty", "soldQty", &TProductRecord::sold_qty, "REAL NOT NULL DEFAULT 0"},
     {"created_at", nullptr, &TProductRecord::created_at, "TEXT NOT NULL"},
+    {"active", "active", &TProductRecord::active, "INTEGER NOT NULL DEFAULT 1"},
 };
 inline constexpr TTableMap<TProductRecord> kProductTable{"products", kProductColumns};
 
@@ -98,7 +99,7 @@ inline constexpr TColumn<TBookingRecord> kBookingColumns[] = {
     {"sale_receipt_no", "saleReceiptNo", &TBookingRecord::sale_receipt_no,
      "TEXT NOT NULL DEFAULT ''"},
     {"created_at", nullptr, &TBookingRecord::created_at, "TEXT NOT NULL"},
-    {"customer_id", nullptr, &TBookingRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
+    {"customer_id", "customerId", &TBookingRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
 };
 inline constexpr TTableMap<TBookingRecord> kBookingTable{"bookings", kBookingColumns};
 
@@ -142,7 +143,7 @@ inline constexpr TColumn<TSalonSaleRecord> kSaleColumns[] = {
      "REAL NOT NULL DEFAULT 0"},
     {"notes", nullptr, &TSalonSaleRecord::notes, "TEXT NOT NULL DEFAULT ''"},
     {"created_at", "createdAt", &TSalonSaleRecord::created_at, "TEXT NOT NULL"},
-    {"customer_id", nullptr, &TSalonSaleRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
+    {"customer_id", "customerId", &TSalonSaleRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
 };
 inline constexpr TTableMap<TSalonSaleRecord> kSaleTable{"sales", kSaleColumns};
 
@@ -169,5 +170,34 @@ inline constexpr TColumn<TCommissionPayoutRecord> kPayoutColumns[] = {
 };
 inline constexpr TTableMap<TCommissionPayoutRecord> kPayoutTable{"commission_payouts",
                                                                  kPayoutColumns};
+
+// The customers route's nine members come first, in its order; the consent flags follow.
+inline constexpr TColumn<TCustomerRecord> kCustomerColumns[] = {
+    {"customer_id", "id", &TCustomerRecord::id, "TEXT PRIMARY KEY NOT NULL"},
+    {"name", "name", &TCustomerRecord::name, "TEXT NOT NULL"},
+    {"phone", "phone", &TCustomerRecord::phone, "TEXT NOT NULL DEFAULT ''"},
+    {"email", "email", &TCustomerRecord::email, "TEXT NOT NULL DEFAULT ''"},
+    {"kra_pin", "kraPin", &TCustomerRecord::kra_pin, "TEXT NOT NULL DEFAULT ''"},
+    {"address", "address", &TCustomerRecord::address, "TEXT NOT NULL DEFAULT ''"},
+    {"nfc_tag", "nfcTag", &TCustomerRecord::nfc_tag, "TEXT NOT NULL DEFAULT ''"},
+    {"notes", "notes", &TCustomerRecord::notes, "TEXT NOT NULL DEFAULT ''"},
+    {"updated_at", "updatedAt", &TCustomerRecord::updated_at, "TEXT NOT NULL DEFAULT ''"},
+    {"consent_reminders", "consentReminders", &TCustomerRecord::consent_reminders,
+     "INTEGER NOT NULL DEFAULT 0"},
+    {"consent_marketing", "consentMarketing", &TCustomerRecord::consent_marketing,
+     "INTEGER NOT NULL DEFAULT 0"},
+    {"later_members", nullptr, &TCustomerRecord::later_members, "TEXT NOT NULL DEFAULT '{}'"},
+    {"saved_order", nullptr, &TCustomerRecord::saved_order, "INTEGER NOT NULL DEFAULT 0"},
+};
+inline constexpr TTableMap<TCustomerRecord> kCustomerTable{"customers", kCustomerColumns};
+
+inline constexpr TColumn<TClientNoteRecord> kClientNoteColumns[] = {
+    {"id", "id", &TClientNoteRecord::id, "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"customer_id", nullptr, &TClientNoteRecord::customer_id, "TEXT NOT NULL"},
+    {"noted_at", "at", &TClientNoteRecord::at, "TEXT NOT NULL"},
+    {"author", "author", &TClientNoteRecord::author, "TEXT NOT NULL DEFAULT ''"},
+    {"note_text", "text", &TClientNoteRecord::text, "TEXT NOT NULL"},
+};
+inline constexpr TTableMap<TClientNoteRecord> kClientNoteTable{"client_notes", kClientNoteColumns};
 
 }  // namespace tavora

@@ -71,4 +71,12 @@ std::optional<TRefusal> CheckAccess(const TAccessService& access, TAccessNeed ne
   return DecideForUser(config, user, need);
 }
 
+std::string SignedInName(const TAccessService& access, const std::string& token) {
+  const std::shared_ptr<const Json> saved = access.Configuration();
+  if (!JsonBoolOr(*saved, "enabled", false)) return "Shop";
+  const Json* user = SessionUser(access, *saved, token);
+  const std::string name = user ? Trim(JsonTextOr(*user, "name", "")) : "";
+  return name.empty() ? "Staff" : name;
+}
+
 }  // namespace tavora

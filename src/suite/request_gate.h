@@ -17,4 +17,8 @@ namespace tavora {
 std::optional<TRefusal> CheckAccess(const TAccessService& access, TAccessNeed need,
                                     const std::string& method, const std::string& token);
 
+// The name of the staff member signed in with token; "Shop" with staff access off, "Staff" for
+// a session whose account has no name.
+std::string SignedInName(const TAccessService& access, const std::string& token);
+
 }  // namespace tavora

@@ -31,7 +31,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddBackupRoutes(table, manager);
   AddCloudBackupRoutes(table, manager);
   AddPaymentRoutes(table, PaymentServicesOf(manager));
-  AddCustomerRoutes(table, manager.Stores(), manager.Access());
+  AddBusinessProfileRoutes(table, manager.Stores());
   AddSupportRoutes(table, manager);
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }

@@ -40,9 +40,10 @@ class CustomerRoutesTest : public ::testing::Test {
     return {res->status, ParseJsonOrDiscarded(res->body), res->body};
   }
   TAnswer Save(const Json& customer) { return Send("POST", kCustomers, customer.dump()); }
-  std::string StoredCustomers() {
-    std::ifstream in(server_.Folder().Path() + "data/tavora_customers.json", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  // Saves customers with the given ids and names so that the list shows them in this order.
+  void SaveInListOrder(const std::vector<std::pair<std::string, std::string>>& customers) {
+    for (auto it = customers.rbegin(); it != customers.rend(); ++it)
+      ASSERT_EQ(Save({{"id", it->first}, {"name", it->second}}).status, 200);
   }
   Json List() { return Send("GET", kCustomers).body["customers"]; }
   std::vector<std::string> Names() {
@@ -73,7 +74,8 @@ TEST_F(CustomerRoutesTest, SaveBuildsTheNineMembersAndAnswersInOrder) {
   members.clear();
   for (const auto& item : record.items()) members.push_back(item.key());
   EXPECT_EQ(members, (std::vector<std::string>{"id", "name", "phone", "email", "kraPin", "address",
-                                               "nfcTag", "notes", "updatedAt"}));
+                                               "nfcTag", "notes", "updatedAt", "consentReminders",
+                                               "consentMarketing"}));
   const std::string id = record["id"];
   EXPECT_EQ(id.rfind("CUST-", 0), 0u);
   EXPECT_EQ(id.size(), 22u);
@@ -90,9 +92,9 @@ TEST_F(CustomerRoutesTest, SaveBuildsTheNineMembersAndAnswersInOrder) {
   EXPECT_EQ(List(), Json::array({record}));
 }
 
-TEST_F(CustomerRoutesTest, RefusedSaveChangesNoFile) {
+TEST_F(CustomerRoutesTest, RefusedSaveChangesNothing) {
   Save({{"name", "Kept"}});
-  const std::string before = StoredCustomers();
+  const Json before = List();
   struct {
     Json body;
     const char* error;
@@ -108,7 +110,7 @@ TEST_F(CustomerRoutesTest, RefusedSaveChangesNoFile) {
     auto answer = Save(c.body);
     EXPECT_EQ(answer.status, 422);
     EXPECT_EQ(answer.text, CompactJson(Json{{"ok", false}, {"error", c.error}}));
-    EXPECT_EQ(StoredCustomers(), before);
+    EXPECT_EQ(List(), before);
   }
 }
 
@@ -138,16 +140,14 @@ TEST_F(CustomerRoutesTest, NewestFirstAndOneEntryPerCustomer) {
 }
 
 TEST_F(CustomerRoutesTest, DeleteByQueryIdElseBodyIdButNeverADeletesBody) {
-  server_.Folder().WriteFile("data/tavora_customers.json",
-                             R"([{"id":"C1","name":"A"},"junk",{"id":"C2","name":"B"},7,)"
-                             R"({"id":"C3","name":"C"},{"id":"C4","name":"D"}])");
+  SaveInListOrder({{"C1", "A"}, {"C2", "B"}, {"C3", "C"}, {"C4", "D"}});
   struct {
     const char* method;
     const char* query;
     Json body;
     std::vector<std::string> left;
   } cases[] = {
-      // A DELETE's body is never read: nothing matches the empty id, the junk still drops out.
+      // A DELETE's body is never read: nothing matches the empty id.
       {"DELETE", "", {{"id", "C1"}}, {"A", "B", "C", "D"}},
       {"DELETE", "?id=C1", {}, {"B", "C", "D"}},
       {"DELETE", "?id=nobody", {}, {"B", "C", "D"}},
@@ -206,6 +206,7 @@ TEST_F(CustomerRoutesTest, ProfileKeepsTextMembersInOrderAndShowsInInfo) {
 }
 
 TEST_F(CustomerRoutesTest, StaffRightsDecideWhoMaySaveDeleteAndTakePayments) {
+  SaveInListOrder({{"C1", "A"}, {"C2", "B"}, {"C3", "C"}});
   WriteStaffAccounts(server_);
   auto as = [&](const char* user, const std::string& method, const std::string& path,
                 Json body = Json::object()) {
@@ -216,8 +217,6 @@ TEST_F(CustomerRoutesTest, StaffRightsDecideWhoMaySaveDeleteAndTakePayments) {
     }
     return Send(method, path + (path.find('?') == std::string::npos ? "?" : "&") + "_tvr_tok=" + token);
   };
-  server_.Folder().WriteFile("data/tavora_customers.json",
-                             R"([{"id":"C1","name":"A"},{"id":"C2","name":"B"},{"id":"C3","name":"C"}])");
   const std::string read_only =
       R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})";
   const std::string restricted =

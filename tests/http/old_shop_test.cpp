@@ -115,6 +115,22 @@ class OldShopTest : public ::testing::Test {
     return Call("POST", "/api/tavora/rbac/login", {{"userId", user_id}, {"pin", pin}}, false);
   }
 
+  // The saved customers of the shop as release 1.2.0 left them, and no others.
+  void ExpectTheOldShopsCustomers() {
+    TAnswer customers = Get("/api/tavora/customers");
+    ASSERT_EQ(customers.status, 200);
+    std::map<std::string, std::string> kept;
+    for (const Json& customer : customers.body["customers"])
+      kept[customer["name"]] = customer["phone"].get<std::string>() + "|" +
+                               customer["email"].get<std::string>() + "|" +
+                               customer["kraPin"].get<std::string>() + "|" +
+                               customer["address"].get<std::string>() + "|" +
+                               customer["notes"].get<std::string>();
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{
+                        {"Grace Akinyi", "0722111222|grace@example.com|||Prefers Amina"},
+                        {"Kevin Mwangi", "0733444555||A009876543Z|Ngong Road|"}}));
+  }
+
   // The figures, stock and balances of the shop as release 1.2.0 left it.
   void ExpectTheOldShopsFigures() {
     TAnswer state = Get("/api/state");
@@ -271,17 +287,7 @@ TEST_F(OldShopTest, SealedSecretsOpenWithTheShopsKey) {
 }
 
 TEST_F(OldShopTest, CustomersAndBusinessProfileRemain) {
-  TAnswer customers = Get("/api/tavora/customers");
-  ASSERT_EQ(customers.status, 200);
-  std::map<std::string, std::string> kept;
-  for (const Json& customer : customers.body["customers"])
-    kept[customer["name"]] =
-        customer["phone"].get<std::string>() + "|" + customer["email"].get<std::string>() + "|" +
-        customer["kraPin"].get<std::string>() + "|" + customer["address"].get<std::string>() + "|" +
-        customer["notes"].get<std::string>();
-  EXPECT_EQ(kept, (std::map<std::string, std::string>{
-                      {"Grace Akinyi", "0722111222|grace@example.com|||Prefers Amina"},
-                      {"Kevin Mwangi", "0733444555||A009876543Z|Ngong Road|"}}));
+  ExpectTheOldShopsCustomers();
 
   TAnswer profile = Get("/api/tavora/business-profile");
   ASSERT_EQ(profile.status, 200);
@@ -305,6 +311,7 @@ TEST_F(OldShopTest, ListedOldBackupRestoresTheOldFigures) {
 
   for (const char* passphrase : {"", kBackupPassphrase}) {
     SCOPED_TRACE(std::string("passphrase '") + passphrase + "'");
+    ASSERT_EQ(Post("/api/tavora/customers", {{"name", "Saved after the backup"}}).status, 200);
     TAnswer sale = Post("/api/sale", {{"products", {{{"productId", 1}, {"qty", 2}}}},
                                       {"paymentMethod", "Cash"},
                                       {"cashAmountKES", 3000}});
@@ -316,6 +323,7 @@ TEST_F(OldShopTest, ListedOldBackupRestoresTheOldFigures) {
     ASSERT_EQ(restored.status, 200) << restored.body.dump();
     EXPECT_EQ(restored.body.value("backupVersion", ""), "1.2.0");
     ExpectTheOldShopsFigures();
+    ExpectTheOldShopsCustomers();
     EXPECT_EQ(SignIn("usr-cashier", kCashierPin).status, 200);
     EXPECT_EQ(DatabaseVersion(shop_.Path() + "data/salon_spa.sqlite3"), kSchemaVersion);
     EXPECT_EQ(Get("/api/tavora/backup/status").body["backups"].size(), 1u);

@@ -152,8 +152,8 @@ TEST_F(BusyStateTest, ListsAreCappedAndOrdered) {
   ASSERT_EQ(sales.size(), 80u);
   EXPECT_EQ(sales[0]["receiptNo"], "R201");
   EXPECT_EQ(sales[79]["receiptNo"], "R122");
-  EXPECT_EQ(Keys(sales[0]).size(), 23u);
-  EXPECT_EQ(Keys(sales[0]).back(), "createdAt");
+  EXPECT_EQ(Keys(sales[0]).size(), 24u);
+  EXPECT_EQ(Keys(sales[0]).back(), "customerId");
 
   const Json& payouts = state["payouts"];
   ASSERT_EQ(payouts.size(), 60u);
@@ -165,7 +165,7 @@ TEST_F(BusyStateTest, ListsAreCappedAndOrdered) {
   for (int i = 0; i < 100; ++i) EXPECT_NE(bookings[i]["status"], "COMPLETED") << i;
   EXPECT_EQ(bookings[100]["status"], "COMPLETED");
   EXPECT_EQ(bookings[0]["bookingDate"], "2019-01-10");
-  EXPECT_EQ(Keys(bookings[0]).back(), "saleReceiptNo");
+  EXPECT_EQ(Keys(bookings[0]).back(), "customerId");
 
   // Category i % 6 earns 100 * (1 + i % 6) per sale: Facials, Spa, Barbering, Colour and
   // Braiding lead; Nails is sixth and left out; retail follows.

@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "crypto/random.h"
-#include "suite/compact_time.h"
+#include "common/compact_time.h"
 
 namespace tavora {
 namespace {

@@ -52,12 +52,14 @@ std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
-// A file as the first release left it: its tables without the later columns, no version, and a
-// sale and a booking on it.
+// A file as the first release left it: its seven tables without the later columns, indexes and
+// tables, no version, and a sale and a booking on it.
 void WriteFirstReleaseFile(const std::string& path) {
   { TSalonSpaDB fresh(path); }
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
   db.exec(
+      "DROP INDEX sales_customer; DROP INDEX bookings_customer; DROP TABLE client_notes; "
+      "DROP TABLE customers; ALTER TABLE products DROP COLUMN active;"
       "ALTER TABLE sales DROP COLUMN customer_id; ALTER TABLE bookings DROP COLUMN customer_id;"
       "INSERT INTO sales (receipt_no, sale_date, client_name, stylist_name, total_amount_kes, "
       "payment_method, created_at) VALUES ('RCP-1', '2026-01-02', 'Amina', 'Joy', 1500, 'Cash', "

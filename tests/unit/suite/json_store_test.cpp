@@ -58,8 +58,6 @@ TEST(JsonStoreTest, SavesKeepMembersALaterReleaseStored) {
        "/api/tavora/integrations", R"({"paystackCurrency":"USD"})", "/laterMember"},
       {"tavora_backup_config.json", R"({"interval":"daily","laterMember":7})",
        "/api/tavora/backup/config", R"({"interval":"weekly"})", "/laterMember"},
-      {"tavora_customers.json", R"([{"id":"CUST-1","name":"Amina","laterMember":7}])",
-       "/api/tavora/customers", R"({"id":"CUST-1","name":"Amina W."})", "/0/laterMember"},
       {"tavora_rbac.json",
        R"({"enabled":false,"laterMember":7,
            "users":[{"id":"usr-admin","username":"admin","roleId":"admin","active":true}]})",

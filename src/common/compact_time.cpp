@@ -1,4 +1,4 @@
-#include "suite/compact_time.h"
+#include "common/compact_time.h"
 
 #include <cstdio>
 #include <ctime>
