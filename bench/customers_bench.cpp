@@ -1,116 +1,126 @@
-// Saved customers at scale: 10,000 customers on file, then the save route (a new customer, and
-// an edit of an existing one) and the list route, each through the suite dispatcher as a request
-// would run them, against the floor of reading and rewriting the same store file once.
-// Reports medians of wall time and the store file's size.
+// The client book at scale: 10,000 saved customers and 200,000 sales, a tenth of them naming a
+// customer. Times the customer save (an edit and a new one), the chair's search, the client card
+// and the customers list on the records store, and, for comparison, reading and rewriting the
+// same customers as one JSON file (how earlier releases kept them). Also times the one-off move of
+// such a file into the records at upgrade. Medians of wall and thread CPU time.
 //
-// Usage: customers_bench [customers] [rounds]   (defaults 10000 and 30)
-#include <stdlib.h>
-
-#include <algorithm>
+// Usage: customers_bench [folder]   (a temporary folder when none is given)
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
+#include <fstream>
+#include <random>
 
-#include "app/request_pipeline.h"
-#include "suite/suite_routes.h"
-#include "suite/tavora_manager.h"
+#include "shop_history.h"
+#include "common/clock.h"
+#include "store/client_card.h"
+#include "store/customers.h"
+#include "store/salon_db.h"
+#include "store/table_maps.h"
 
 namespace tavora {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kCustomers = 10000;
+constexpr int kSales = 200000;
 
-double Milliseconds(Clock::duration span) {
-  return std::chrono::duration<double, std::milli>(span).count();
+std::string CustomerId(int i) {
+  char id[32];
+  std::snprintf(id, sizeof id, "CUST-20260101%09d", i);
+  return id;
 }
 
-double MedianOf(int rounds, const std::function<void(int)>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    auto start = Clock::now();
-    work(i);
-    times.push_back(Milliseconds(Clock::now() - start));
+TCustomerRecord SeedCustomer(int i) {
+  TCustomerRecord c;
+  c.id = CustomerId(i);
+  c.name = "Customer " + std::to_string(i);
+  c.phone = "+2547" + std::to_string(10000000 + i);
+  c.email = "customer" + std::to_string(i) + "@example.com";
+  c.address = "Moi Avenue, Nairobi";
+  c.notes = "Prefers the corner chair";
+  c.updated_at = "2026-01-01 09:00:00";
+  return c;
+}
+
+// The customers as an earlier release's file: most recently saved first.
+std::string CustomersFileText(TSalonSpaDB& store) {
+  return CompactJson(CustomerListJson(store));
+}
+
+void Seed(TSalonSpaDB& store) {
+  std::mt19937 rng(7);
+  store.Connection().exec("BEGIN IMMEDIATE;");
+  SeedCatalogue(store.Connection());
+  SeedSales(store.Connection(), rng, 1, kSales, kSales);
+  store.Connection().exec("UPDATE sales SET customer_id = printf('CUST-20260101%09d', id / 10) "
+                          "WHERE id % 10 = 0;");
+  store.Connection().exec("COMMIT;");
+  for (int i = 0; i < kCustomers; ++i) {
+    TCustomerRecord c = SeedCustomer(i);
+    SaveCustomer(store, c, {});
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  store.Connection().exec("ANALYZE; PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
-// Customers as the counter saves them: every member filled, ids in saving order.
-Json SeedCustomers(int count) {
-  Json list = Json::array();
-  for (int i = count - 1; i >= 0; --i) {
-    char id[32];
-    std::snprintf(id, sizeof id, "CUST-20260101%09d", i);
-    list.push_back(Json{{"id", id},
-                        {"name", "Customer " + std::to_string(i)},
-                        {"phone", "+2547" + std::to_string(10000000 + i)},
-                        {"email", "customer" + std::to_string(i) + "@example.com"},
-                        {"kraPin", "A00" + std::to_string(1000000 + i) + "Z"},
-                        {"address", "Moi Avenue, Nairobi"},
-                        {"nfcTag", "04A2" + std::to_string(100000 + i)},
-                        {"notes", "Prefers the corner chair"},
-                        {"updatedAt", "2026-01-01 09:00:00"}});
-  }
-  return list;
-}
+int Run(const std::filesystem::path& folder) {
+  TSalonSpaDB store((folder / "data" / "salon_spa.sqlite3").string());
+  const auto seeding = std::chrono::steady_clock::now();
+  Seed(store);
+  std::printf("%d customers, %d sales seeded in %.1f s (%s)\n", kCustomers, kSales,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - seeding).count(),
+              CpuModel().c_str());
 
-// Through the suite's rows as the program serves them (body parsed, gate, handler).
-TApiReply Serve(const TRouteIndex& routes, TTavoraManager& manager, const std::string& method,
-                const std::string& body) {
-  TApiRequest request;
-  request.method = method;
-  request.path = "/api/tavora/customers";
-  request.body = body;
-  return *ServeRoute(routes, manager.Access(), request);
-}
+  const std::string file = (folder / "customers.json").string();
+  const std::string text = CustomersFileText(store);
+  int edits = 0, added = 0;
+  const auto timings = TimeInTurns(
+      30, {[&] {
+             TCustomerRecord c = SeedCustomer(7);
+             c.phone = std::to_string(++edits);
+             SaveCustomer(store, c, {});
+           },
+           [&] {
+             TCustomerRecord c = SeedCustomer(kCustomers + ++added);
+             SaveCustomer(store, c, {});
+           },
+           [&] { store.WithReader([](TSalonSpaDB& r) { SearchClients(r, "Customer 12"); }); },
+           [&] { store.WithReader([](TSalonSpaDB& r) { SearchClients(r, "0710001"); }); },
+           [&] { store.WithReader([](TSalonSpaDB& r) { SearchClients(r, "c"); }); },
+           [&] {
+             store.WithReader([](TSalonSpaDB& r) {
+               ClientCardFigures(r, CustomerId(1234), TodayDate());
+             });
+           },
+           [&] { store.WithReader([](TSalonSpaDB& r) { CustomerListJson(r); }); },
+           [&] {
+             std::ofstream(file, std::ios::binary | std::ios::trunc)
+                 << CompactJson(ParseJsonOrDiscarded(text));
+           }});
+  Report("save a customer (edit)", timings[0]);
+  Report("save a new customer", timings[1]);
+  Report("search by name", timings[2]);
+  Report("search by phone digits", timings[3]);
+  Report("search, one letter", timings[4]);
+  Report("client card (20 sales)", timings[5]);
+  Report("customers list", timings[6]);
+  Report("earlier releases: rewrite the customers file", timings[7]);
 
-void Report(const char* label, double ms) {
-  std::printf("%-48s %9.2f ms\n", label, ms);
+  // The move of such a file into the records, as the upgrade runs it.
+  SQLite::Database moved((folder / "moved.sqlite3").string(),
+                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  moved.exec(CreateTableSql(kCustomerTable));
+  const auto start = std::chrono::steady_clock::now();
+  SQLite::Transaction tx(moved);
+  ImportCustomersFile(moved, file);
+  tx.commit();
+  std::printf("move the customers file into the records: %.1f ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
+  return 0;
 }
 
 }  // namespace
 }  // namespace tavora
 
 int main(int argc, char** argv) {
-  using namespace tavora;
-  namespace fs = std::filesystem;
-  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-
-  std::string folder = (fs::temp_directory_path() / "tavora-bench-XXXXXX").string();
-  if (!mkdtemp(folder.data())) return 1;
-  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-  int status = 0;
-  {
-    TTavoraManager manager("tavora-salon", "Tavora Salon", folder + "/app", 19022);
-    TRouteTable rows;
-    AddSuiteRoutes(rows, manager);
-    const TRouteIndex routes(std::move(rows));
-    manager.SaveJsonStore(TStore::Customers, SeedCustomers(count));
-    const auto file_size = fs::file_size(manager.DataPath("tavora_customers.json"));
-    std::printf("%d customers, store file %.1f KiB\n", count, file_size / 1024.0);
-
-    Report("floor: load and rewrite the store once", MedianOf(rounds, [&](int) {
-              manager.SaveJsonStore(TStore::Customers, manager.LoadJsonStore(TStore::Customers));
-            }));
-    Report("list (GET)", MedianOf(rounds, [&](int) {
-             if (Serve(routes, manager, "GET", "").status != 200) status = 1;
-           }));
-    Report("save an existing customer (POST, edit)", MedianOf(rounds, [&](int i) {
-              std::string body = R"({"id":"CUST-20260101000000007","name":"Customer 7","phone":")" +
-                                 std::to_string(i) + R"("})";
-              if (Serve(routes, manager, "POST", body).status != 200) status = 1;
-            }));
-    Report("save a new customer (POST)", MedianOf(rounds, [&](int i) {
-              std::string body = R"({"name":"Walk-in )" + std::to_string(i) + R"(","phone":"0700"})";
-              if (Serve(routes, manager, "POST", body).status != 200) status = 1;
-            }));
-  }
-  fs::remove_all(folder);
-  if (status != 0) std::fprintf(stderr, "a request was refused\n");
-  return status;
+  return tavora::RunInFolder(argc, argv, "tavora_customers_bench", tavora::Run);
 }

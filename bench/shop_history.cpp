@@ -184,7 +184,7 @@ std::vector<TTiming> TimeInTurns(int runs, const std::vector<std::function<void(
 }
 
 void Report(const char* name, const TTiming& t) {
-  std::printf("%-26s %10.1f us wall %10.1f us cpu\n", name, t.wall_us, t.cpu_us);
+  std::printf("%-46s %10.1f us wall %10.1f us cpu\n", name, t.wall_us, t.cpu_us);
 }
 
 std::string CpuModel() {

@@ -1,7 +1,10 @@
 #include "store/client_card.h"
 
+#include <set>
+
 #include "common/clock.h"
 #include "common/money.h"
+#include "store/customers.h"
 #include "store/salon_db.h"
 #include "store/sales.h"
 #include "store/table_maps.h"
@@ -104,10 +107,9 @@ Json Journal(TSalonSpaDB& store, const std::string& id) {
   return journal;
 }
 
-std::string Digits(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
+// The last nine digits at most: "+254 722 123456" and "0722 123456" share them.
+std::string SearchDigits(const std::string& text) {
+  const std::string digits = DigitsOf(text);
   return digits.size() > 9 ? digits.substr(digits.size() - 9) : digits;
 }
 
@@ -135,29 +137,39 @@ Json ClientCardFigures(TSalonSpaDB& store, const std::string& customer_id,
   return card;
 }
 
-Json SearchClients(TSalonSpaDB& store, const std::string& text) {
-  Json matches = Json::array();
-  if (text.empty()) return matches;
-  const std::string digits = Digits(text);
-  // Phones are compared without the spaces, dashes and brackets people type in them.
+// Walks the customers from the most recently saved, so a common text stops after the first
+// matches instead of sorting the whole book.
+void AddMatches(TSalonSpaDB& store, const char* where, const std::string& name_pattern,
+                const std::string& digits_pattern, std::set<std::string>& seen, Json& matches) {
   SQLite::Statement q(
       store.Connection(),
-      "SELECT customer_id, name, phone, (SELECT COALESCE(MAX(sale_date), '') FROM sales s WHERE "
-      "s.customer_id = c.customer_id) FROM customers c WHERE name LIKE :any ESCAPE '\\' OR "
-      "(:digits != '' AND replace(replace(replace(replace(replace(phone, ' ', ''), '-', ''), "
-      "'(', ''), ')', ''), '.', '') LIKE :digits_any) ORDER BY name LIKE :start ESCAPE '\\' "
-      "DESC, saved_order DESC LIMIT " +
-          std::to_string(kSearchMatches) + ";");
-  const std::string escaped = LikeEscaped(text);
-  q.bind(":any", "%" + escaped + "%");
-  q.bind(":start", escaped + "%");
-  q.bind(":digits", digits.size() >= 3 ? digits : "");
-  q.bind(":digits_any", "%" + digits + "%");
-  while (q.executeStep())
-    matches.push_back({{"id", q.getColumn(0).getString()},
+      std::string("SELECT customer_id, name, phone, (SELECT COALESCE(MAX(sale_date), '') FROM "
+                  "sales s WHERE s.customer_id = c.customer_id) FROM customers c WHERE ") +
+          where + " ORDER BY saved_order DESC LIMIT " + std::to_string(2 * kSearchMatches) + ";");
+  q.bind(":name", name_pattern);
+  if (q.getIndex(":digits") > 0) q.bind(":digits", digits_pattern);
+  while (q.executeStep() && matches.size() < static_cast<size_t>(kSearchMatches)) {
+    std::string id = q.getColumn(0).getString();
+    if (!seen.insert(id).second) continue;
+    matches.push_back({{"id", std::move(id)},
                        {"name", q.getColumn(1).getString()},
                        {"phone", q.getColumn(2).getString()},
                        {"lastVisit", q.getColumn(3).getString()}});
+  }
+}
+
+Json SearchClients(TSalonSpaDB& store, const std::string& text) {
+  Json matches = Json::array();
+  if (text.empty()) return matches;
+  const std::string escaped = LikeEscaped(text);
+  const std::string digits = SearchDigits(text);
+  std::set<std::string> seen;
+  AddMatches(store, "name LIKE :name ESCAPE '\\'", escaped + "%", "", seen, matches);
+  if (digits.size() >= 3)
+    AddMatches(store, "(name LIKE :name ESCAPE '\\' OR phone_digits LIKE :digits)",
+               "%" + escaped + "%", "%" + digits + "%", seen, matches);
+  else
+    AddMatches(store, "name LIKE :name ESCAPE '\\'", "%" + escaped + "%", "", seen, matches);
   return matches;
 }
 

@@ -94,10 +94,18 @@ TCustomerRecord ImportedCustomer(const Json& entry, int saved_order) {
     if (!ColumnMembers().count(name)) later[name] = value;
   c.later_members = CompactJson(later);
   c.saved_order = saved_order;
+  c.phone_digits = DigitsOf(c.phone);
   return c;
 }
 
 }  // namespace
+
+std::string DigitsOf(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
 
 Json CustomerJson(const TCustomerRecord& customer) {
   Json json = RecordJson(kCustomerTable, customer);
@@ -147,6 +155,7 @@ void SaveCustomer(TSalonSpaDB& store, TCustomerRecord& record, const TConsentSen
   }
   record.later_members = CompactJson(later);
   record.saved_order = NextSavedOrder(store.Connection());
+  record.phone_digits = DigitsOf(record.phone);
   SQLite::Statement insert(store.Connection(), InsertSql(kCustomerTable));
   BindRecord(insert, kCustomerTable, record);
   insert.exec();

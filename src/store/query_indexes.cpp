@@ -30,6 +30,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS bookings_customer ON bookings (customer_id, status, booking_date);",
     "CREATE INDEX IF NOT EXISTS client_notes_customer ON client_notes (customer_id, id);",
     "CREATE INDEX IF NOT EXISTS customers_saved ON customers (saved_order);",
+    // A save looks for the same customer by phone (and name).
+    "CREATE INDEX IF NOT EXISTS customers_phone ON customers (phone);",
     // Paid commission per stylist.
     "CREATE INDEX IF NOT EXISTS payouts_stylist ON commission_payouts (stylist_id, amount_kes);",
     "CREATE INDEX IF NOT EXISTS payouts_voucher_upper ON commission_payouts (UPPER(voucher_no));",

@@ -164,6 +164,8 @@ struct TCustomerRecord {
   std::string later_members = "{}";
   // Larger for a later save: the list shows the most recently saved first.
   int saved_order = 0;
+  // The phone's digits alone, for the search at the chair (set by the store on save).
+  std::string phone_digits;
 };
 
 // One dated note in a client's journal (colour formulas, allergies, preferences).

@@ -188,6 +188,7 @@ inline constexpr TColumn<TCustomerRecord> kCustomerColumns[] = {
      "INTEGER NOT NULL DEFAULT 0"},
     {"later_members", nullptr, &TCustomerRecord::later_members, "TEXT NOT NULL DEFAULT '{}'"},
     {"saved_order", nullptr, &TCustomerRecord::saved_order, "INTEGER NOT NULL DEFAULT 0"},
+    {"phone_digits", nullptr, &TCustomerRecord::phone_digits, "TEXT NOT NULL DEFAULT ''"},
 };
 inline constexpr TTableMap<TCustomerRecord> kCustomerTable{"customers", kCustomerColumns};
 
