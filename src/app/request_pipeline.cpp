@@ -1,9 +1,11 @@
 #include "app/request_pipeline.h"
 
 #include "api/salon_routes.h"
+#include "api/salon_stage.h"
 #include "common/text.h"
 #include "http/cross_site_guard.h"
 #include "http/static_files.h"
+#include "store/confirmed_payments.h"
 #include "suite/request_gate.h"
 #include "suite/suite_routes.h"
 #include "suite/tavora_manager.h"
@@ -40,11 +42,19 @@ TCaller CallerOf(const TAccessService& access) {
           }};
 }
 
+// A payment Paystack confirmed is kept in the records, where the sale that names it claims it.
+TPaymentConfirmed KeepConfirmedPayments(TSalonStage& salon) {
+  return [&salon](const std::string& reference, double amount_kes) {
+    salon.WithStore(
+        [&](TSalonSpaDB& store) { RecordConfirmedPayment(store, reference, amount_kes); });
+  };
+}
+
 }  // namespace
 
 TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon) {
   TRouteTable table;
-  AddSuiteRoutes(table, manager);
+  AddSuiteRoutes(table, manager, KeepConfirmedPayments(salon));
   AddSalonRoutes(table, salon, CallerOf(manager.Access()));
   return table;
 }

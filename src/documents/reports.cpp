@@ -33,6 +33,22 @@ std::string TableRows(const std::vector<R>& records, RowHtml row_html,
 
 const char* const kRowCaption = "<br><span style=\"font-size:11px;color:#64748b\">";
 
+// Money a client paid through a verified prompt that no sale has taken yet.
+std::string UnclaimedPaymentsSection(const std::vector<TConfirmedPayment>& unclaimed) {
+  std::string rows = TableRows(
+      unclaimed,
+      [](const TConfirmedPayment& p) {
+        return "<tr><td><code>" + HtmlEscape(p.reference) + "</code></td><td>" +
+               HtmlEscape(p.confirmed_at) + "</td><td class=\"jr-num\">" +
+               EscKes(p.amount_kes) + "</td></tr>";
+      },
+      EmptyRow(3, "Every verified payment is on a sale."));
+  return "<h3>Verified payments not yet on a sale</h3><div class=\"jr-table-wrap\">"
+         "<table class=\"jr-tbl\"><thead><tr><th>Reference</th><th>Verified</th>"
+         "<th class=\"jr-num\">Amount KES</th></tr></thead><tbody>" +
+         rows + "</tbody></table></div>";
+}
+
 std::string DailyClosingBody(const TReportData& data) {
   const TSalonKpis& f = data.kpis;
   double house_share =
@@ -51,9 +67,12 @@ std::string DailyClosingBody(const TReportData& data) {
                "</strong></td></tr>";
       },
       EmptyRow(7, "No salon receipts recorded yet."));
+  const double typed = RoundMoney(f.mpesa_total_kes - data.mpesa_verified_kes);
   return "<div class=\"jr-grid\">  <div class=\"jr-kv\"><strong>Cash Collected (Net):</strong> " +
          EscKes(f.cash_total_kes) + "    <br><strong>M-Pesa Collections:</strong> " +
-         EscKes(f.mpesa_total_kes) + "    <br><strong>Card Payments:</strong> " +
+         EscKes(f.mpesa_total_kes) + "    <br>M-Pesa (verified prompt): " +
+         EscKes(data.mpesa_verified_kes) + "    <br>M-Pesa (typed code): " + EscKes(typed) +
+         "    <br><strong>Card Payments:</strong> " +
          EscKes(f.card_total_kes) + "</div>" +
          "  <div class=\"jr-kv\"><strong>Services Revenue:</strong> " +
          EscKes(f.service_revenue_kes) + "    <br><strong>Retail Add-Ons:</strong> " +
@@ -65,7 +84,7 @@ std::string DailyClosingBody(const TReportData& data) {
          "<th>Service / Items</th>" +
          "<th>Payment &amp; Ref</th><th class=\"jr-num\">Commission</th>"
          "<th class=\"jr-num\">Total KES</th></tr></thead>" +
-         "<tbody>" + rows + "</tbody></table></div>";
+         "<tbody>" + rows + "</tbody></table></div>" + UnclaimedPaymentsSection(data.unclaimed);
 }
 
 std::string CommissionsBody(const TReportData& data) {

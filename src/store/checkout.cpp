@@ -1,5 +1,6 @@
 #include "store/checkout.h"
 
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/text.h"
+#include "store/confirmed_payments.h"
 #include "store/customers.h"
 #include "store/numbering.h"
 #include "store/products.h"
@@ -57,6 +59,7 @@ struct TPayment {
   double cash = 0;
   double card = 0;
   std::string mpesa_ref;
+  bool mpesa_verified = false;
   double change = 0;
   std::string method;
 };
@@ -184,6 +187,18 @@ std::string PaymentMethodName(const TPayment& pay) {
   return "Cash";
 }
 
+// A code that is the reference of a prompt the shop verified makes the M-Pesa part verified,
+// and it must be exactly the amount the client paid.
+Refusal ClaimConfirmedPayment(TSalonSpaDB& store, const std::string& code, TPayment& pay) {
+  std::optional<TConfirmedPayment> confirmed = FindConfirmedPayment(store, code);
+  if (!confirmed) return std::nullopt;
+  if (std::abs(pay.mpesa - confirmed->amount_kes) > kPresentAmount)
+    return "The M-Pesa amount must equal the verified payment of " +
+           FormatKES(confirmed->amount_kes) + ".";
+  pay.mpesa_verified = true;
+  return std::nullopt;
+}
+
 Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double total,
                       TPayment& pay) {
   pay.mpesa = Tendered(request.mpesa_amount);
@@ -200,6 +215,7 @@ Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double to
     if (std::optional<std::string> receipt = FindReceiptByMpesaRef(store, code))
       return "DUPLICATE M-PESA REF SHIELD: Code " + code + " was already used on receipt " +
              *receipt + ".";
+    if (Refusal refusal = ClaimConfirmedPayment(store, code, pay)) return refusal;
     pay.mpesa_ref = code;
   }
 
@@ -290,6 +306,7 @@ int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleD
   sale.cash_amount_kes = pay.cash;
   sale.card_amount_kes = pay.card;
   sale.mpesa_ref = pay.mpesa_ref;
+  sale.mpesa_verified = pay.mpesa_verified;
   sale.change_given_kes = pay.change;
   sale.notes = Trim(request.notes);
   sale.created_at = NowTimestamp();

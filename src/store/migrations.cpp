@@ -32,18 +32,21 @@ void AddCustomerToSalesAndBookings(SQLite::Database& db) {
 
 // The customers the suite kept in a file beside the database move into the records, where a
 // save rewrites one row and a client's sales are a query away. The file itself is left as it
-// was.
-void KeepCustomersInRecords(SQLite::Database& db) {
+// was. Products can be retired, and sales tell a verified M-Pesa prompt from a typed code.
+void KeepClientsInRecords(SQLite::Database& db) {
   db.exec(CreateTableSql(kCustomerTable));
   db.exec(CreateTableSql(kClientNoteTable));
+  db.exec(CreateTableSql(kConfirmedPaymentTable));
   AddMissingColumn(db, kProductTable, "active");
+  AddMissingColumn(db, kSaleTable, "mpesa_verified");
   const std::filesystem::path beside = std::filesystem::path(db.getFilename()).parent_path();
   ImportCustomersFile(db, (beside / kCustomersFileName).string());
 }
 
 constexpr TMigration kMigrations[] = {
     {2, "sales and bookings name the saved customer", &AddCustomerToSalesAndBookings},
-    {3, "saved customers, their journal and retired products", &KeepCustomersInRecords},
+    {3, "saved customers and their journal, retired products, verified M-Pesa prompts",
+     &KeepClientsInRecords},
 };
 
 int FileVersion(SQLite::Database& db) {

@@ -32,6 +32,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS customers_saved ON customers (saved_order);",
     // A save looks for the same customer by phone (and name).
     "CREATE INDEX IF NOT EXISTS customers_phone ON customers (phone);",
+    // The closing sheet's verified M-Pesa total reads the few verified sales alone.
+    "CREATE INDEX IF NOT EXISTS sales_mpesa_verified ON sales (mpesa_amount_kes) WHERE "
+    "mpesa_verified = 1;",
     // Paid commission per stylist.
     "CREATE INDEX IF NOT EXISTS payouts_stylist ON commission_payouts (stylist_id, amount_kes);",
     "CREATE INDEX IF NOT EXISTS payouts_voucher_upper ON commission_payouts (UPPER(voucher_no));",

@@ -144,6 +144,8 @@ struct TSalonSaleRecord {
   std::string notes;
   std::string created_at;
   std::string customer_id;  // a saved customer's id; "" for none
+  // The M-Pesa part was paid through a prompt this shop verified (not a typed code).
+  bool mpesa_verified = false;
   std::vector<TSaleLineItem> items;
 };
 
@@ -166,6 +168,15 @@ struct TCustomerRecord {
   int saved_order = 0;
   // The phone's digits alone, for the search at the chair (set by the store on save).
   std::string phone_digits;
+};
+
+// A payment the shop's payment provider confirmed (a prompt on the client's phone), waiting to
+// be claimed by the sale that names its reference as the M-Pesa code.
+struct TConfirmedPayment {
+  std::string code;       // the reference as a checkout's M-Pesa code reads it (see CleanCode)
+  std::string reference;  // as the provider knows it
+  double amount_kes = 0;
+  std::string confirmed_at;
 };
 
 // One dated note in a client's journal (colour formulas, allergies, preferences).

@@ -1,5 +1,7 @@
 #include "store/report_data.h"
 
+#include "store/confirmed_payments.h"
+
 #include "common/text.h"
 #include "store/payouts.h"
 #include "store/sales.h"
@@ -73,6 +75,8 @@ TReportData LoadReportData(TSalonSpaDB& store, const std::string& kind) {
       break;
     case TReportKind::kDailyClosing:
       d.recent_sales = LoadNewestSales(store, 100);
+      d.mpesa_verified_kes = VerifiedMpesaTotal(store);
+      d.unclaimed = UnclaimedConfirmedPayments(store);
       break;
   }
   return d;

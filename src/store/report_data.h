@@ -43,6 +43,8 @@ struct TReportData {
   TSalonSettings settings;
   TSalonKpis kpis;
   std::vector<TSalonSaleRecord> recent_sales;    // daily closing: the 100 newest
+  double mpesa_verified_kes = 0;                  // daily closing: paid through a verified prompt
+  std::vector<TConfirmedPayment> unclaimed;       // daily closing: verified, on no sale yet
   std::vector<TStylistRecord> stylists;          // commissions: by earned commission, name
   std::vector<TCommissionPayoutRecord> payouts;  // commissions: the 40 newest
   std::vector<TServicePerformanceRow> services;  // services: 60, by revenue then sessions

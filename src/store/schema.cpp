@@ -38,7 +38,8 @@ void CreateMissingTables(SQLite::Database& db) {
        {CreateTableSql(kSettingsTable), CreateTableSql(kStylistTable),
         CreateTableSql(kServiceTable), CreateTableSql(kProductTable),
         CreateTableSql(kBookingTable), CreateTableSql(kSaleTable), CreateTableSql(kPayoutTable),
-        CreateTableSql(kCustomerTable), CreateTableSql(kClientNoteTable)})
+        CreateTableSql(kCustomerTable), CreateTableSql(kClientNoteTable),
+        CreateTableSql(kConfirmedPaymentTable)})
     db.exec(sql);
 }
 

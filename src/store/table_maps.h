@@ -144,6 +144,8 @@ inline constexpr TColumn<TSalonSaleRecord> kSaleColumns[] = {
     {"notes", nullptr, &TSalonSaleRecord::notes, "TEXT NOT NULL DEFAULT ''"},
     {"created_at", "createdAt", &TSalonSaleRecord::created_at, "TEXT NOT NULL"},
     {"customer_id", "customerId", &TSalonSaleRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
+    {"mpesa_verified", "mpesaVerified", &TSalonSaleRecord::mpesa_verified,
+     "INTEGER NOT NULL DEFAULT 0"},
 };
 inline constexpr TTableMap<TSalonSaleRecord> kSaleTable{"sales", kSaleColumns};
 
@@ -200,5 +202,14 @@ inline constexpr TColumn<TClientNoteRecord> kClientNoteColumns[] = {
     {"note_text", "text", &TClientNoteRecord::text, "TEXT NOT NULL"},
 };
 inline constexpr TTableMap<TClientNoteRecord> kClientNoteTable{"client_notes", kClientNoteColumns};
+
+inline constexpr TColumn<TConfirmedPayment> kConfirmedPaymentColumns[] = {
+    {"code", "code", &TConfirmedPayment::code, "TEXT PRIMARY KEY NOT NULL"},
+    {"reference", "reference", &TConfirmedPayment::reference, "TEXT NOT NULL"},
+    {"amount_kes", "amountKES", &TConfirmedPayment::amount_kes, "REAL NOT NULL"},
+    {"confirmed_at", "confirmedAt", &TConfirmedPayment::confirmed_at, "TEXT NOT NULL"},
+};
+inline constexpr TTableMap<TConfirmedPayment> kConfirmedPaymentTable{"confirmed_payments",
+                                                                     kConfirmedPaymentColumns};
 
 }  // namespace tavora

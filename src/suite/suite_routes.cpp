@@ -19,7 +19,8 @@
 
 namespace tavora {
 
-void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
+void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager,
+                    TPaymentConfirmed payment_confirmed) {
   AddInfoRoutes(table, InfoServicesOf(manager));
   AddOpenUrlRoute(table, OpenUrlServicesOf(manager));
   AddIntegrationRoutes(table, manager.Stores(), manager.Deployment());
@@ -30,7 +31,9 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddMessagingRoutes(table, manager);
   AddBackupRoutes(table, manager);
   AddCloudBackupRoutes(table, manager);
-  AddPaymentRoutes(table, PaymentServicesOf(manager));
+  TPaymentServices payments = PaymentServicesOf(manager);
+  payments.confirmed = std::move(payment_confirmed);
+  AddPaymentRoutes(table, payments);
   AddBusinessProfileRoutes(table, manager.Stores());
   AddSupportRoutes(table, manager);
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));

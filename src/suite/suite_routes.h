@@ -3,12 +3,15 @@
 #pragma once
 
 #include "http/route_table.h"
+#include "suite/payments/payment_confirmed.h"
 
 namespace tavora {
 
 class TTavoraManager;
 
-// Appends every suite row; the handlers use manager, which must outlive them.
-void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager);
+// Appends every suite row; the handlers use manager, which must outlive them. payment_confirmed
+// is told of each customer payment Paystack confirmed (may be empty).
+void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager,
+                    TPaymentConfirmed payment_confirmed = {});
 
 }  // namespace tavora

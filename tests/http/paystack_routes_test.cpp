@@ -378,5 +378,48 @@ TEST(PaystackSlowProviderTest, AWaitingChargeDelaysNoOtherRoute) {
   EXPECT_TRUE(charge_answered);
 }
 
+// A prompt the shop verified becomes a verified M-Pesa payment on the sale that names its
+// reference, for exactly its amount; until then the closing sheet lists it.
+TEST_F(PaystackRoutesTest, AVerifiedPromptIsClaimedByOneSaleOfExactlyItsAmount) {
+  const std::string reference = "MERCH_20261216101500_321";
+  auto verify = [&](const char* answer) {
+    paystack_.Script("GET", "/transaction/verify/" + reference, TFakeReply(200, answer));
+    return app_.Get(std::string(kVerify) + "?reference=" + reference);
+  };
+  // Not paid, paid in another currency, or an answer Paystack did not accept: nothing to claim.
+  verify(R"({"status":true,"data":{"status":"pending","amount":150000}})");
+  verify(R"({"status":true,"data":{"status":"success","amount":150000,"currency":"USD"}})");
+  verify(R"({"status":false,"data":{"status":"success","amount":150000}})");
+  auto closing = [&] { return app_.Get("/api/report-preview?type=closing").body; };
+  EXPECT_NE(closing().find("Every verified payment is on a sale."), std::string::npos);
+  verify(R"({"status":true,"data":{"status":"success","amount":150000,"currency":"KES"}})");
+  verify(R"({"status":true,"data":{"status":"success","amount":150000,"currency":"KES"}})");
+  EXPECT_NE(closing().find(reference), std::string::npos);
+
+  ASSERT_EQ(app_.Post("/api/service", R"({"name":"Braids","price":2000})").status, 200);
+  auto sell = [&](double mpesa, double cash) {
+    return app_.Post("/api/sale", Json{{"services", {{{"serviceId", 1}}}},
+                                       {"mpesaAmountKES", mpesa},
+                                       {"cashAmountKES", cash},
+                                       {"mpesaRef", reference}}
+                                      .dump());
+  };
+  auto short_paid = sell(1000, 1000);
+  EXPECT_EQ(short_paid.status, 400);
+  EXPECT_EQ(short_paid.body,
+            R"({"ok":false,"error":"The M-Pesa amount must equal the verified payment of KES 1,500.00."})");
+  EXPECT_EQ(Json::parse(app_.Get("/api/state").body)["recentSales"].size(), 0u);
+
+  ASSERT_EQ(sell(1500, 500).status, 200);
+  const Json sale = Json::parse(app_.Get("/api/state").body)["recentSales"][0];
+  EXPECT_EQ(sale["mpesaVerified"], true);
+  EXPECT_EQ(sale["mpesaRef"], "MERCH20261216101500321");
+  const std::string sheet = closing();
+  EXPECT_NE(sheet.find("M-Pesa (verified prompt): KES 1,500.00"), std::string::npos);
+  EXPECT_NE(sheet.find("M-Pesa (typed code): KES 0.00"), std::string::npos);
+  EXPECT_NE(sheet.find("Every verified payment is on a sale."), std::string::npos);
+  EXPECT_NE(sell(1500, 500).body.find("DUPLICATE M-PESA REF SHIELD"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavora

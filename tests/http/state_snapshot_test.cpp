@@ -152,8 +152,8 @@ TEST_F(BusyStateTest, ListsAreCappedAndOrdered) {
   ASSERT_EQ(sales.size(), 80u);
   EXPECT_EQ(sales[0]["receiptNo"], "R201");
   EXPECT_EQ(sales[79]["receiptNo"], "R122");
-  EXPECT_EQ(Keys(sales[0]).size(), 24u);
-  EXPECT_EQ(Keys(sales[0]).back(), "customerId");
+  EXPECT_EQ(Keys(sales[0]).size(), 25u);
+  EXPECT_EQ(Keys(sales[0]).back(), "mpesaVerified");
 
   const Json& payouts = state["payouts"];
   ASSERT_EQ(payouts.size(), 60u);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "suite/open_url.h"
+#include "suite/payments/payment_confirmed.h"
 
 namespace tavora {
 
@@ -16,6 +17,7 @@ struct TPaymentServices {
   const TDeploymentSettings& deployment;  // Paystack's address, the placeholder customer e-mail
   const TShopIdentity& shop;              // the shop's name and slug sent with a payment
   TOpenUrlServices opener;                // opens a PayPal approval link on the shop's PC
+  TPaymentConfirmed confirmed;            // may be empty: nobody is told
 };
 
 }  // namespace tavora

@@ -108,9 +108,23 @@ TApiReply CheckoutLinkReply(const std::string& reference, const std::string& lin
                   "payment confirmation...\"}");
 }
 
+double PaidAmount(const Json& data) {
+  return static_cast<double>(JsonIntegerOr(data, "amount", 0)) / 100.0;
+}
+
+// A charge that went through in shillings, in an answer Paystack marked as accepted, is money
+// a sale may claim.
+void TellConfirmed(const TPaymentServices& payments, const Json& data,
+                   const TPaystackSettings& settings, const std::string& reference) {
+  if (!payments.confirmed || LowerAscii(JsonTextOr(data, "status", "")) != "success") return;
+  const std::string currency = UpperAscii(Trim(JsonTextOr(data, "currency", settings.currency)));
+  const double amount = PaidAmount(data);
+  if (currency == "KES" && amount > 0) payments.confirmed(reference, amount);
+}
+
 TApiReply VerifiedReply(const Json& data, const std::string& reference) {
   const std::string status = LowerAscii(JsonTextOr(data, "status", "pending"));
-  const double amount = static_cast<double>(JsonIntegerOr(data, "amount", 0)) / 100.0;
+  const double amount = PaidAmount(data);
   return SendJson(std::string("{\"ok\":true,\"paid\":") +
                   (status == "success" ? "true" : "false") + ",\"status\":\"" +
                   JsonEscape(status) + "\",\"reference\":\"" + JsonEscape(reference) +
@@ -159,6 +173,7 @@ TApiReply PaystackVerify(const TPaymentServices& payments, const std::string& re
   if (!parsed.is_object()) return SendJson(kPendingReply);
   auto data = parsed.find("data");
   if (data == parsed.end() || !data->is_object()) return SendJson(kPendingReply);
+  if (JsonBoolOr(parsed, "status", false)) TellConfirmed(payments, *data, settings, reference);
   return VerifiedReply(*data, reference);
 }
 

@@ -59,7 +59,8 @@ void WriteFirstReleaseFile(const std::string& path) {
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
   db.exec(
       "DROP INDEX sales_customer; DROP INDEX bookings_customer; DROP TABLE client_notes; "
-      "DROP TABLE customers; ALTER TABLE products DROP COLUMN active;"
+      "DROP TABLE customers; DROP TABLE confirmed_payments; DROP INDEX sales_mpesa_verified; "
+      "ALTER TABLE sales DROP COLUMN mpesa_verified; ALTER TABLE products DROP COLUMN active;"
       "ALTER TABLE sales DROP COLUMN customer_id; ALTER TABLE bookings DROP COLUMN customer_id;"
       "INSERT INTO sales (receipt_no, sale_date, client_name, stylist_name, total_amount_kes, "
       "payment_method, created_at) VALUES ('RCP-1', '2026-01-02', 'Amina', 'Joy', 1500, 'Cash', "

@@ -29,7 +29,7 @@ TEST(SalonDbTest, FirstStartCreatesFolderTablesAndSeededSettings) {
   while (tables.executeStep()) names.push_back(tables.getColumn(0).getString());
   EXPECT_EQ(names, (std::vector<std::string>{"settings", "stylists", "services", "products",
                                              "bookings", "sales", "commission_payouts",
-                                             "customers", "client_notes"}));
+                                             "customers", "client_notes", "confirmed_payments"}));
   EXPECT_EQ(SettingText(db, "salon_name"), "Tavora Salon: Barber & Spa");
   EXPECT_EQ(SettingText(db, "tagline"),
             "Hair Styling, Braiding, Barbering, Nails & Spa Treatments");
