@@ -10,9 +10,9 @@
 
 namespace tavora {
 
-void AddSalonRoutes(TRouteTable& table, TSalonStage& stage) {
+void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, TSalonEvents events) {
   // Each record area adds its rows here.
-  AddSettingsRoutes(table, stage);
+  AddSettingsRoutes(table, stage, std::move(events));
   AddCatalogueRoutes(table, stage);
   AddBookingRoutes(table, stage);
   AddStateRoutes(table, stage);

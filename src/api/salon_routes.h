@@ -2,12 +2,21 @@
 // run under the salon lock (see TSalonStage). Each row declares the access it needs.
 #pragma once
 
+#include <functional>
+
 #include "api/salon_stage.h"
 #include "http/route_table.h"
 
 namespace tavora {
 
+// What the rest of the program hears of salon writes. Each is called after the write has been
+// committed and the salon lock let go, so a listener may take the suite's store locks.
+struct TSalonEvents {
+  std::function<void()> settings_saved;  // the shop details were saved
+  std::function<void()> preset_applied;  // a shop type preset was saved
+};
+
 // Appends every salon row, in table order; the rows run through stage, which must outlive them.
-void AddSalonRoutes(TRouteTable& table, TSalonStage& stage);
+void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, TSalonEvents events = {});
 
 }  // namespace tavora

@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "http/cross_site_guard.h"
 #include "http/static_files.h"
+#include "suite/customers/setup_checklist.h"
 #include "suite/request_gate.h"
 #include "suite/suite_routes.h"
 #include "suite/tavora_manager.h"
@@ -34,7 +35,12 @@ std::optional<TApiReply> GateRefusal(const TAccessService& access, const TRoute&
 TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon) {
   TRouteTable table;
   AddSuiteRoutes(table, manager);
-  AddSalonRoutes(table, salon);
+  TJsonStores& stores = manager.Stores();
+  // The first-run checklist: a shop setting out from the sample details starts with its shop
+  // type open; a preset ticks it (setup_checklist.h).
+  AddSalonRoutes(table, salon,
+                 {.settings_saved = [&stores] { KeepSetupChecklist(stores, false); },
+                  .preset_applied = [&stores] { MarkShopTypeChosen(stores); }});
   return table;
 }
 

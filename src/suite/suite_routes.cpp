@@ -4,6 +4,7 @@
 #include "suite/backups/cloud_routes.h"
 #include "suite/backups/routes.h"
 #include "suite/customers/routes.h"
+#include "suite/customers/setup_checklist.h"
 #include "suite/feature_services.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
@@ -32,6 +33,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddCloudBackupRoutes(table, manager);
   AddPaymentRoutes(table, PaymentServicesOf(manager));
   AddCustomerRoutes(table, manager.Stores(), manager.Access());
+  AddSetupChecklistRoutes(table, manager.Stores());
   AddSupportRoutes(table, manager);
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }
