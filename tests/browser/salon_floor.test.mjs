@@ -301,6 +301,9 @@ test('a booking is seated, taken to checkout and shown completed', async () => {
   await f.locator('[name="clientPhone"]').fill('0722000111');
   await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
   await f.locator('[data-r="service"]').selectOption({ label: 'Skin Fade · KES 800.00 · 45 min' });
+  // Tomorrow: a time of today may already be past, which the form asks to confirm.
+  const tomorrow = new Date(Date.now() + 86400000);
+  await f.locator('[name="bookingDate"]').fill(`${tomorrow.getFullYear()}-${String(tomorrow.getMonth() + 1).padStart(2, '0')}-${String(tomorrow.getDate()).padStart(2, '0')}`);
   await f.locator('[name="bookingTime"]').fill('10:30');
   await f.getByRole('button', { name: 'Book appointment' }).click();
   const row = v.locator('tr', { hasText: 'Wanjiku Njeri' });
@@ -314,9 +317,9 @@ test('a booking is seated, taken to checkout and shown completed', async () => {
   await f.locator('[name="clientName"]').fill('Late Lucy');
   await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
   await f.locator('[name="bookingTime"]').fill('11:00');
-  await v.locator('[data-r="overlap"]').getByText(/Amina Wanjiru is already booked then: 10:30–11:15 Wanjiku Njeri/).waitFor();
+  await v.locator('[data-r="warning"]').getByText(/Amina Wanjiru is already booked then: 10:30–11:15 Wanjiku Njeri/).waitFor();
   await f.locator('[name="bookingTime"]').fill('11:15');
-  assert.equal(await v.locator('[data-r="overlap"]').isHidden(), true);
+  assert.equal(await v.locator('[data-r="warning"]').isHidden(), true);
   await f.locator('[name="bookingTime"]').fill('');
   await f.getByRole('button', { name: 'Book appointment' }).click();
   await v.locator('[data-r="msg"]').getByText('Choose the time of the appointment.').waitFor();

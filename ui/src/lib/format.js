@@ -40,6 +40,16 @@ export function overlapping(bookings, next) {
   });
 }
 
+/* Whether an appointment on `date` ("yyyy-mm-dd") at `time` ("hh:mm", or empty for the day as a
+ * whole) lasting `minutes` is over by `now`, by the local clock. */
+export function endsBefore(date, time, minutes, now) {
+  const day = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(date || ''));
+  if (!day) return false;
+  const start = minutesOf(time);
+  const end = Number.isNaN(start) ? 24 * 60 : start + (Number(minutes) || 45);
+  return new Date(Number(day[1]), Number(day[2]) - 1, Number(day[3]), 0, end) <= now;
+}
+
 /* Cash buttons for a bill: the exact amount, then the next round 100, 500 and 1,000 above it,
  * without repeats. */
 export function quickCash(total) {
