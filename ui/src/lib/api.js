@@ -54,6 +54,28 @@ export async function call(method, path, params, body, headers) {
   if (res.status === 401 && data && data.rbacRequired) session.onSignInNeeded(data.error);
   return { status: res.status, ok: res.ok && data && data.ok !== false, data: data || {}, tag };
 }
+/* A file from a GET route (a spreadsheet, a report): {ok, status, blob, fileName, error}. The file
+ * name is the one the server gives (Content-Disposition); a refusal comes back with the server's
+ * words, and a 401 opens the sign-in as every request does. */
+export async function getFile(path, params) {
+  let res;
+  try {
+    res = await fetch(withToken(path, params), { cache: 'no-store' });
+  } catch {
+    setOnline(false);
+    throw new ServerDown('The salon server cannot be reached.');
+  }
+  setOnline(true);
+  if (!res.ok) {
+    let data = {};
+    try { data = (await res.json()) || {}; } catch { /* not JSON: the status says it */ }
+    if (res.status === 401 && data.rbacRequired) session.onSignInNeeded(data.error);
+    return { ok: false, status: res.status, error: data.error || `The download was refused (HTTP ${res.status}).` };
+  }
+  const named = /filename="?([^";]+)"?/i.exec(res.headers.get('Content-Disposition') || '');
+  return { ok: true, status: res.status, blob: await res.blob(), fileName: named ? named[1] : '' };
+}
+
 export const get = (path, params, headers) => call('GET', path, params, null, headers);
 export const post = (path, body) => call('POST', path, null, body);
 
