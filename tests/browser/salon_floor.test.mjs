@@ -258,8 +258,8 @@ test('phone checkout: stock warning, nothing sideways, the Charge bar always in 
     }
     assert.equal(await page.locator('#nav a:visible, #nav button:visible').count() <= 5, true);
     assert.equal(await v.locator('[name="clientName"]').evaluate((el) => getComputedStyle(el).fontSize), '16px');
-    await charge(v); // first press: the stock warning asks to check
-    await v.locator('[data-r="stock-warning"]').getByText(/Press Charge again/).waitFor();
+    await charge(v); // over the shelf nothing is sent: the warning says what to do instead
+    await v.locator('[data-r="stock-warning"]').getByText(/reduce Argan Hair Oil to 1, or add the stock in the Catalogue first/).waitFor();
     await line.getByRole('button', { name: 'Remove Argan Hair Oil' }).click();
     await v.locator('[data-cash][data-exact="1"]').click();
     await charge(v);

@@ -84,6 +84,18 @@ export function stockShortfalls(lines, products) {
   return out;
 }
 
+/* What the bill's stock shortfalls say at the counter: each product over the shelf, then what the
+ * cashier can do instead, since the server refuses such a sale: bring the quantity down to what is
+ * left (or take the line off when nothing is), or have the stock added first, by themselves when
+ * `mayRestock`, else by someone who may. */
+export function stockAdvice(short, mayRestock) {
+  if (!short.length) return '';
+  const facts = short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ');
+  const fixes = short.map((x) => (x.left > 0.0001 ? `reduce ${x.name} to ${qty(x.left)}` : `remove ${x.name}`)).join(' and ');
+  const restock = mayRestock ? 'add the stock in the Catalogue first' : 'ask someone who may restock (the owner or a manager) to add the stock first';
+  return `${facts} The sale cannot go through like this: ${fixes}, or ${restock}.`;
+}
+
 /* Case-insensitive match of every word of the query in the text. */
 export function matches(text, query) {
   const words = String(query || '').toLowerCase().split(/\s+/).filter(Boolean);
