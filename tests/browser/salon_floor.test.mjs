@@ -412,7 +412,7 @@ test('suite: integrations keep secrets masked and notifications are listed', asy
   const f = v.locator('#integrations-form');
   await f.locator('[name="paystackSecretKey"]').fill('sk_live_1234567890abcdef');
   await f.getByRole('button', { name: 'Save integrations' }).click();
-  await f.getByText('Saved Paystack, MSpace Bulk SMS & Hardware preferences.').waitFor();
+  await f.getByText('Saved the Paystack, PayPal, MSpace Bulk SMS, SMS channel, receipt printer and notification settings.', { exact: true }).waitFor();
   await f.locator('[name="paystackSecretKey"][placeholder="Stored: sk_li...cdef"]').waitFor();
   assert.equal(await f.locator('[name="paystackSecretKey"]').inputValue(), '');
   await v.getByRole('button', { name: 'Send a test notification' }).click();
