@@ -1,8 +1,9 @@
 // Checkout at the counter, signed in as a cashier: a bill over the shelf is never sent and the
-// warning says what to do instead, and the bill's stylist is a key or two away from the bill.
+// warning says what to do instead, the bill's stylist is a key or two away from the bill, and on
+// a phone the receipt preview is as tall as its page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, PHONE, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs a fresh shop of its own (TAVORA_TEST_URL is set)' : false;
 const ADMIN_PIN = '2468';
@@ -95,5 +96,30 @@ test('the bill\'s stylist is chosen from the bill in two keys', { skip }, async 
   await view().locator('[data-r="result"]').waitFor();
   const sale = (await state()).recentSales[0];
   assert.deepEqual([sale.stylistName, sale.totalAmountKES], ['Amina Wanjiru', 800]);
+  await view().locator('[data-p="new"]').click();
+});
+
+test('on a phone the receipt preview ends with its page, without a blank band', { skip }, async () => {
+  await page.setViewportSize(PHONE);
+  try {
+    await view().locator('.tile', { hasText: 'Skin Fade' }).click();
+    await view().locator('[data-cash][data-exact="1"]').click();
+    await charge();
+    const frame = view().locator('[data-r="result"] iframe');
+    await frame.waitFor();
+    // The A4 page is zoomed out to the phone's width; the frame is as tall as what it shows.
+    const fit = await page.waitForFunction(() => {
+      const f = document.querySelector('[data-r="result"] iframe');
+      const root = f && f.contentDocument && f.contentDocument.documentElement;
+      if (!root || !root.style.zoom) return null;
+      return { frame: f.clientHeight, page: root.getBoundingClientRect().height, scrolls: root.scrollHeight > f.clientHeight };
+    });
+    const { frame: shown, page: pageHeight, scrolls } = await fit.jsonValue();
+    assert.ok(pageHeight > 200, `the page is ${pageHeight}px high`);
+    assert.ok(Math.abs(shown - pageHeight) <= 2, `frame ${shown}px high for a page of ${pageHeight}px`);
+    assert.equal(scrolls, false);
+  } finally {
+    await page.setViewportSize(DESKTOP);
+  }
   assert.deepEqual(errors, []);
 });
