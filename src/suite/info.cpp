@@ -31,7 +31,8 @@ Json UpdateBlock(const TUpdateSnapshot& update) {
               {"currentVersion", kTavoraVersion},
               {"latestVersion", update.latest_version},
               {"releaseNotes", update.release_notes},
-              {"readyToRestart", update.status == "ready_to_restart"}};
+              {"readyToRestart", update.status == "ready_to_restart"},
+              {"checksDone", update.checks_done}};
 }
 
 // While staff access is on, only signed-in staff see more than the installation's identity:
