@@ -3,7 +3,7 @@
 // time in the past, without an earlier booking's result left on screen.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, PHONE, collectPageErrors, launchBrowser, postJson, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs a fresh shop of its own (TAVORA_TEST_URL is set)' : false;
 let server, browser, page;
@@ -12,12 +12,7 @@ const pad = (n) => String(n).padStart(2, '0');
 const dayText = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 const tomorrow = dayText(new Date(Date.now() + 86400000));
 
-async function post(route, body) {
-  const res = await fetch(server.url + route, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
-  const text = await res.text();
-  assert.equal(res.status, 200, `${route}: ${text}`);
-  return JSON.parse(text);
-}
+const post = (route, body) => postJson(server.url, route, body);
 const state = async () => (await fetch(server.url + 'api/state')).json();
 
 before(async () => {

@@ -3,7 +3,7 @@
 // a phone the receipt preview is as tall as its page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DESKTOP, PHONE, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, PHONE, collectPageErrors, launchBrowser, postJson, signInOnPage, startServer, turnOnStaffAccess } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs a fresh shop of its own (TAVORA_TEST_URL is set)' : false;
 const ADMIN_PIN = '2468';
@@ -11,12 +11,7 @@ const ADMIN_PIN = '2468';
 let server, browser, page, adminToken;
 const errors = [];
 
-async function post(route, body) {
-  const res = await fetch(server.url + route, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
-  const text = await res.text();
-  assert.equal(res.status, 200, `${route}: ${text}`);
-  return JSON.parse(text);
-}
+const post = (route, body) => postJson(server.url, route, body);
 const state = async () => (await fetch(server.url + 'api/state?_tvr_tok=' + adminToken)).json();
 
 before(async () => {
@@ -25,19 +20,14 @@ before(async () => {
   await post('api/stylist', { stylistName: 'Amina Wanjiru', chairNo: 'Chair 2' });
   await post('api/service', { serviceName: 'Skin Fade', priceKES: 800 });
   await post('api/product', { productName: 'Argan Hair Oil', sellingPriceKES: 1200, stockQty: 1 });
-  const cfg = await (await fetch(server.url + 'api/tavora/rbac/config')).json();
-  const users = cfg.users.map(({ hasPin, ...u }) => (u.roleId === 'admin' ? { ...u, pin: ADMIN_PIN } : u));
-  users.push({ id: '', name: 'Cashier Carol', username: 'carol', roleId: 'cashier', active: true, pin: '1111' });
-  await post('api/tavora/rbac/save', { enabled: true, requireLoginOnStart: false, autoLockMinutes: 0, roles: cfg.roles, users });
-  adminToken = (await post('api/tavora/rbac/login', { userId: users.find((u) => u.roleId === 'admin').id, pin: ADMIN_PIN })).token;
+  const access = await turnOnStaffAccess(server.url, ADMIN_PIN, [['Cashier Carol', 'carol', 'cashier', '1111']]);
+  adminToken = (await post('api/tavora/rbac/login', { userId: access.users.find((u) => u.roleId === 'admin').id, pin: ADMIN_PIN })).token;
 
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
   collectPageErrors(page, errors);
   await page.goto(server.url);
-  await page.locator('#signin-user').selectOption({ label: 'Cashier Carol (carol)' });
-  await page.locator('#signin-pin').fill('1111');
-  await page.locator('#signin-pin').press('Enter');
+  await signInOnPage(page, 'Cashier Carol', 'carol', '1111');
   await page.locator('#nav a[data-view="checkout"]').click();
   await page.locator('#view-checkout').waitFor();
 });

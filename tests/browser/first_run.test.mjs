@@ -2,7 +2,7 @@
 // step is done, and it links a role only to the screens that role can open.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, postJson, signInOnPage, startServer, turnOnStaffAccess } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs fresh shops of its own (TAVORA_TEST_URL is set)' : false;
 const STEPS = 5;
@@ -37,12 +37,6 @@ async function dashboardOf(server) {
 }
 const steps = (page) => page.locator('#view-dashboard [data-r="checklist"] li');
 const ticked = (page) => steps(page).evaluateAll((lis) => lis.map((li) => li.classList.contains('on')));
-async function post(server, route, body) {
-  const res = await fetch(server.url + route, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
-  const text = await res.text();
-  assert.equal(res.status, 200, `${route}: ${text}`);
-  return JSON.parse(text);
-}
 
 test('the shop type stays ticked in every browser, and the list stays until every step is done', { skip }, async () => {
   const server = await freshShop();
@@ -67,13 +61,13 @@ test('the shop type stays ticked in every browser, and the list stays until ever
   await owner.locator('#view-dashboard [data-r="checklist"] li.on').nth(1).waitFor();
   assert.deepEqual(await ticked(owner), [true, true, false, false, false]);
 
-  await post(server, 'api/stylist', { stylistName: 'Otieno', chairNo: 'Chair 1' });
-  await post(server, 'api/service', { serviceName: 'Skin Fade', priceKES: 800 });
+  await postJson(server.url, 'api/stylist', { stylistName: 'Otieno', chairNo: 'Chair 1' });
+  await postJson(server.url, 'api/service', { serviceName: 'Skin Fade', priceKES: 800 });
   await owner.reload();
   await owner.locator('#view-dashboard [data-r="checklist"] li.on').nth(3).waitFor();
   assert.deepEqual(await ticked(owner), [true, true, true, true, false]);
 
-  await post(server, 'api/product', { productName: 'Beard Oil', sellingPriceKES: 900, stockQty: 4 });
+  await postJson(server.url, 'api/product', { productName: 'Beard Oil', sellingPriceKES: 900, stockQty: 4 });
   await owner.reload();
   await owner.locator('#view-dashboard').getByText('Beard Oil').first().waitFor();
   assert.equal(await steps(owner).count(), 0);
@@ -83,17 +77,11 @@ test('the shop type stays ticked in every browser, and the list stays until ever
 
 test('a viewer sees the steps without links to screens it cannot open', { skip }, async () => {
   const server = await freshShop();
-  // Staff access on, with a read-only viewer (as the Suite screen saves it).
-  const cfg = await (await fetch(server.url + 'api/tavora/rbac/config')).json();
-  const users = cfg.users.map(({ hasPin, ...u }) => (u.roleId === 'admin' ? { ...u, pin: '2468' } : u));
-  users.push({ id: '', name: 'Viewer Val', username: 'val', roleId: 'viewer', active: true, pin: '1357' });
-  await post(server, 'api/tavora/rbac/save', { enabled: true, requireLoginOnStart: false, autoLockMinutes: 0, roles: cfg.roles, users });
+  await turnOnStaffAccess(server.url, '2468', [['Viewer Val', 'val', 'viewer', '1357']]);
 
   // Signed out, the page asks for a sign-in before it shows the salon.
   const page = await pageOf(server);
-  await page.locator('#signin-user').selectOption({ label: 'Viewer Val (val)' });
-  await page.locator('#signin-pin').fill('1357');
-  await page.locator('#signin-pin').press('Enter');
+  await signInOnPage(page, 'Viewer Val', 'val', '1357');
   await steps(page).nth(STEPS - 1).waitFor();
   await page.locator('#view-dashboard .milestones li').first().waitFor();
 

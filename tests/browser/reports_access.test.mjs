@@ -2,7 +2,7 @@
 // export, and a download the server refuses says so on the screen.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, saveStaffAccess, signInOnPage, startServer, turnOnStaffAccess } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs a fresh shop of its own (TAVORA_TEST_URL is set)' : false;
 const ADMIN_PIN = '2468';
@@ -12,27 +12,11 @@ const DOWNLOADS = ['Download this report', 'Download sales CSV', 'Export all to 
 let server, browser;
 const errors = [];
 
-async function post(route, body) {
-  const res = await fetch(server.url + route, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
-  const text = await res.text();
-  assert.equal(res.status, 200, `${route}: ${text}`);
-  return JSON.parse(text);
-}
-/* Saves the staff list as the Suite screen does: `change` edits the users before they are sent. */
-async function saveStaff(change) {
-  const cfg = await (await fetch(server.url + 'api/tavora/rbac/config')).json();
-  const users = cfg.users.map(({ hasPin, ...u }) => u);
-  change(users);
-  await post('api/tavora/rbac/save', { adminPin: ADMIN_PIN, enabled: true, requireLoginOnStart: false, autoLockMinutes: 0, roles: cfg.roles, users });
-}
 
 before(async () => {
   if (skip) return;
   server = await startServer();
-  await saveStaff((users) => {
-    users.find((u) => u.roleId === 'admin').pin = ADMIN_PIN;
-    for (const [name, username, roleId, pin] of STAFF) users.push({ id: '', name, username, roleId, active: true, pin });
-  });
+  await turnOnStaffAccess(server.url, ADMIN_PIN, STAFF);
   browser = await launchBrowser();
 });
 after(async () => {
@@ -45,9 +29,7 @@ async function signedIn(name) {
   const page = await browser.newPage({ viewport: DESKTOP });
   collectPageErrors(page, errors);
   await page.goto(server.url);
-  await page.locator('#signin-user').selectOption({ label: `${name} (${username})` });
-  await page.locator('#signin-pin').fill(pin);
-  await page.locator('#signin-pin').press('Enter');
+  await signInOnPage(page, name, username, pin);
   await page.locator('#nav a[data-view="reports"]').click();
   await page.locator('#view-reports [data-r="preview"] iframe').waitFor();
   return page;
@@ -74,7 +56,7 @@ test('a download refused by the server is shown with its reason, and nothing is 
   const reports = page.locator('#view-reports');
   await reports.getByRole('link', { name: 'Download sales CSV' }).waitFor();
   // The owner takes the export right away while the accountant's screen is open.
-  await saveStaff((users) => {
+  await saveStaffAccess(server.url, ADMIN_PIN, (users) => {
     const abdi = users.find((u) => u.username === 'abdi');
     Object.assign(abdi, { useCustomPermissions: true, actions: { canViewFinancials: true, canExport: false } });
   });
