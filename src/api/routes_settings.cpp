@@ -61,13 +61,28 @@ TApiReply ApplyPresetRoute(TSalonRouteContext& context, const Json& body) {
   return saved.ok ? SendJson(kOk) : RefusalReply(saved.error);
 }
 
+// The row, telling saved after each write it answers 200; the stage's handler returns once the
+// salon lock is let go.
+TRoute Heard(TRoute row, std::function<void()> saved) {
+  if (!saved) return row;
+  row.handler = [locked = std::move(row.handler),
+                 saved = std::move(saved)](const TRouteCall& call) {
+    TApiReply reply = locked(call);
+    if (reply.status == 200) saved();
+    return reply;
+  };
+  return row;
+}
+
 }  // namespace
 
-void AddSettingsRoutes(TRouteTable& table, TSalonStage& stage) {
-  table.push_back(JsonPostRoute(stage, "/api/settings", TAccessNeed::Settings,
-                                "Invalid salon settings details.", SaveSettingsRoute));
-  table.push_back(JsonPostRoute(stage, "/api/preset", TAccessNeed::Settings,
-                                "Invalid preset selection.", ApplyPresetRoute));
+void AddSettingsRoutes(TRouteTable& table, TSalonStage& stage, TSalonEvents events) {
+  table.push_back(Heard(JsonPostRoute(stage, "/api/settings", TAccessNeed::Settings,
+                                      "Invalid salon settings details.", SaveSettingsRoute),
+                        std::move(events.settings_saved)));
+  table.push_back(Heard(JsonPostRoute(stage, "/api/preset", TAccessNeed::Settings,
+                                      "Invalid preset selection.", ApplyPresetRoute),
+                        std::move(events.preset_applied)));
 }
 
 }  // namespace tavora

@@ -5,6 +5,8 @@
 
 namespace tavora {
 
-void AddSettingsRoutes(TRouteTable& table, TSalonStage& stage);
+// The events' settings_saved and preset_applied, when set, are called after each save of their
+// route, outside the salon lock.
+void AddSettingsRoutes(TRouteTable& table, TSalonStage& stage, TSalonEvents events = {});
 
 }  // namespace tavora

@@ -11,9 +11,10 @@
 
 namespace tavora {
 
-void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller) {
+void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller,
+                    TSalonEvents events) {
   // Each record area adds its rows here.
-  AddSettingsRoutes(table, stage);
+  AddSettingsRoutes(table, stage, std::move(events));
   AddCatalogueRoutes(table, stage);
   AddBookingRoutes(table, stage);
   AddStateRoutes(table, stage);

@@ -6,6 +6,7 @@
 #include "http/cross_site_guard.h"
 #include "http/static_files.h"
 #include "store/confirmed_payments.h"
+#include "suite/customers/setup_checklist.h"
 #include "suite/request_gate.h"
 #include "suite/suite_routes.h"
 #include "suite/tavora_manager.h"
@@ -55,7 +56,12 @@ TPaymentConfirmed KeepConfirmedPayments(TSalonStage& salon) {
 TRouteTable BuildRouteTable(TTavoraManager& manager, TSalonStage& salon) {
   TRouteTable table;
   AddSuiteRoutes(table, manager, KeepConfirmedPayments(salon));
-  AddSalonRoutes(table, salon, CallerOf(manager.Access()));
+  TJsonStores& stores = manager.Stores();
+  // The first-run checklist: a shop setting out from the sample details starts with its shop
+  // type open; a preset ticks it (setup_checklist.h).
+  AddSalonRoutes(table, salon, CallerOf(manager.Access()),
+                 {.settings_saved = [&stores] { KeepSetupChecklist(stores, false); },
+                  .preset_applied = [&stores] { MarkShopTypeChosen(stores); }});
   return table;
 }
 

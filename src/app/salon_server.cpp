@@ -4,9 +4,12 @@
 
 #include "app/request_pipeline.h"
 #include "app/suite_features.h"
+#include "common/text.h"
 #include "platform/app_folder.h"
 #include "platform/network_address.h"
 #include "store/salon_db.h"
+#include "store/settings.h"
+#include "suite/customers/setup_checklist.h"
 
 namespace tavora {
 namespace {
@@ -28,6 +31,13 @@ TDatabaseFileSwap DatabaseSwapOf(TSalonSpaDB& store, TSalonStage& salon) {
   };
 }
 
+// A new installation starts with sample shop details (store/schema.cpp); a shop that has replaced
+// them was set up before.
+bool StillHasSampleDetails(const TSalonSettings& settings) {
+  return settings.salon_name == "Tavora Salon: Barber & Spa" ||
+         StartsWith(settings.address_line, "1 Sample Avenue");
+}
+
 }  // namespace
 
 TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
@@ -47,6 +57,9 @@ TSalonServer::TSalonServer(TSalonSpaDB& store, const std::string& app_folder,
                           BuildGateBeforeBody(LocalHostName(), routes_, manager_.Access()),
                           manager_.BaseDir() + "updates"}) {
   AddSuiteFeatures(manager_);
+  // A shop that was set up before the checklist was kept here chose its type long ago. A new
+  // shop gets its record when it first saves its details (request_pipeline.cpp).
+  if (!StillHasSampleDetails(LoadSettings(store))) KeepSetupChecklist(manager_.Stores(), true);
 }
 
 TSalonServer::~TSalonServer() { Stop(); }

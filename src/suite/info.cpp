@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "suite/access/sessions.h"
 #include "suite/access_service.h"
+#include "suite/customers/business_profile.h"
 #include "suite/deployment.h"
 #include "suite/hardware_cache.h"
 #include "suite/integrations.h"
@@ -30,7 +31,8 @@ Json UpdateBlock(const TUpdateSnapshot& update) {
               {"currentVersion", kTavoraVersion},
               {"latestVersion", update.latest_version},
               {"releaseNotes", update.release_notes},
-              {"readyToRestart", update.status == "ready_to_restart"}};
+              {"readyToRestart", update.status == "ready_to_restart"},
+              {"checksDone", update.checks_done}};
 }
 
 // While staff access is on, only signed-in staff see more than the installation's identity:
@@ -60,7 +62,7 @@ Json InfoJson(const TInfoServices& services, std::string_view token) {
   info["update"] = UpdateBlock(services.updates.Snapshot());
   info["integrations"] = IntegrationsView(stores.Load(TStore::Integrations),
                                           DefaultMspaceEndpoint(services.deployment));
-  info["businessProfile"] = stores.Load(TStore::Business);
+  info["businessProfile"] = ProfileView(stores.Load(TStore::Business));
   info["notifications"] = stores.Load(TStore::Notifications);
   Json hardware = ParseJsonOrDiscarded(services.hardware.Text());
   if (hardware.is_object()) info["hardware"] = std::move(hardware);

@@ -1,5 +1,9 @@
 #include "suite/integrations.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "common/text.h"
 #include "suite/deployment.h"
 #include "suite/json_stores.h"
@@ -16,23 +20,38 @@ std::optional<std::string> SentText(const Json& body, const char* name,
   return Trim(JsonTextOr(body, name, fallback));
 }
 
-void SetText(Json& doc, const Json& body, const char* name) {
-  if (auto value = SentText(body, name)) doc[name] = *value;
+// Each Set... applies one member of the body and answers whether it saved anything.
+bool SetText(Json& doc, const Json& body, const char* name) {
+  auto value = SentText(body, name);
+  if (value) doc[name] = *value;
+  return value.has_value();
 }
 
-void SetUpper(Json& doc, const Json& body, const char* name, const std::string& fallback) {
-  if (auto value = SentText(body, name, fallback)) doc[name] = UpperAscii(*value);
+bool SetUpper(Json& doc, const Json& body, const char* name, const std::string& fallback) {
+  auto value = SentText(body, name, fallback);
+  if (value) doc[name] = UpperAscii(*value);
+  return value.has_value();
 }
 
-void SetLower(Json& doc, const Json& body, const char* name, const std::string& fallback) {
-  if (auto value = SentText(body, name, fallback)) doc[name] = LowerAscii(*value);
+bool SetLower(Json& doc, const Json& body, const char* name, const std::string& fallback) {
+  auto value = SentText(body, name, fallback);
+  if (value) doc[name] = LowerAscii(*value);
+  return value.has_value();
 }
 
 // A new secret replaces the stored one only when not blank; the clear flag, applied after it,
 // wins over a secret sent in the same request.
-void SetSecret(Json& doc, const Json& body, const char* name, const char* clear_flag) {
-  if (auto value = SentText(body, name); value && !value->empty()) doc[name] = *value;
-  if (JsonBoolOr(body, clear_flag, false)) doc[name] = "";
+bool SetSecret(Json& doc, const Json& body, const char* name, const char* clear_flag) {
+  bool saved = false;
+  if (auto value = SentText(body, name); value && !value->empty()) {
+    doc[name] = *value;
+    saved = true;
+  }
+  if (JsonBoolOr(body, clear_flag, false)) {
+    doc[name] = "";
+    saved = true;
+  }
+  return saved;
 }
 
 // Credential keys inside the provider configuration objects. The view shows them masked; a
@@ -45,9 +64,9 @@ Json MaskConfigSecrets(Json config) {
   return config;
 }
 
-void SetObject(Json& doc, const Json& body, const char* name) {
+bool SetObject(Json& doc, const Json& body, const char* name) {
   auto it = body.find(name);
-  if (it == body.end() || !it->is_object()) return;
+  if (it == body.end() || !it->is_object()) return false;
   Json sent = *it;
   const Json stored = doc.contains(name) ? doc[name] : Json::object();
   for (const char* key : kConfigSecretKeys) {
@@ -56,40 +75,77 @@ void SetObject(Json& doc, const Json& body, const char* name) {
     if (value && !Trim(kept).empty() && *value == MaskSecret(kept)) sent[key] = kept;
   }
   doc[name] = sent;
+  return true;
 }
 
-void SetBool(Json& doc, const Json& body, const char* name, bool fallback) {
-  if (body.contains(name)) doc[name] = JsonBoolOr(body, name, fallback);
+bool SetBool(Json& doc, const Json& body, const char* name, bool fallback) {
+  if (!body.contains(name)) return false;
+  doc[name] = JsonBoolOr(body, name, fallback);
+  return true;
 }
 
-void ApplyIntegrationBody(Json& doc, const Json& body, const std::string& default_endpoint) {
-  SetText(doc, body, "paystackPublicKey");
-  SetSecret(doc, body, "paystackSecretKey", "clearPaystackSecret");
-  SetUpper(doc, body, "paystackCurrency", "KES");
-  SetText(doc, body, "paypalClientId");
-  SetSecret(doc, body, "paypalClientSecret", "clearPaypalSecret");
-  SetLower(doc, body, "paypalMode", "live");
-  if (auto endpoint = SentText(body, "mspaceEndpoint"))
-    doc["mspaceEndpoint"] = endpoint->empty() ? default_endpoint : *endpoint;
-  SetSecret(doc, body, "mspaceApiKey", "clearMspaceApiKey");
-  SetText(doc, body, "mspaceUsername");
-  SetText(doc, body, "mspaceSenderId");
-  SetUpper(doc, body, "mspaceMethod", "POST_JSON");
-  SetLower(doc, body, "smsProvider", "mspace");
-  SetObject(doc, body, "smsProviderConfig");
-  SetLower(doc, body, "emailProvider", "resend");
-  SetObject(doc, body, "emailProviderConfig");
-  SetLower(doc, body, "waProvider", "direct_wa");
-  SetObject(doc, body, "waProviderConfig");
-  SetLower(doc, body, "defaultSmsChannel", "mspace");
-  for (const char* name : {"defaultPrinter", "modemPort", "modemModel", "simNetwork"})
-    SetText(doc, body, name);
+// The names of the settings a save touched, in the order first touched, for its answer.
+class TSavedSettings {
+ public:
+  void Note(const char* name, bool saved) {
+    if (saved && std::find(names_.begin(), names_.end(), name) == names_.end())
+      names_.push_back(name);
+  }
+  // "Saved the Paystack, PayPal and GSM modem settings."
+  std::string Message() const {
+    if (names_.empty()) return "Nothing was saved: the request named no integration setting.";
+    std::string list = names_.front();
+    for (size_t i = 1; i < names_.size(); ++i)
+      list += (i + 1 == names_.size() ? " and " : ", ") + names_[i];
+    return "Saved the " + list + " settings.";
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// Whether any of the members was saved; a braced list applies every one of them, in order.
+bool AnySaved(std::initializer_list<bool> saved) {
+  return std::find(saved.begin(), saved.end(), true) != saved.end();
+}
+
+// Applies the body member by member, in the order the stored document has always kept them.
+TSavedSettings ApplyIntegrationBody(Json& doc, const Json& body,
+                                    const std::string& default_endpoint) {
+  TSavedSettings saved;
+  saved.Note("Paystack", AnySaved({SetText(doc, body, "paystackPublicKey"),
+                                   SetSecret(doc, body, "paystackSecretKey", "clearPaystackSecret"),
+                                   SetUpper(doc, body, "paystackCurrency", "KES")}));
+  saved.Note("PayPal", AnySaved({SetText(doc, body, "paypalClientId"),
+                                 SetSecret(doc, body, "paypalClientSecret", "clearPaypalSecret"),
+                                 SetLower(doc, body, "paypalMode", "live")}));
+  auto endpoint = SentText(body, "mspaceEndpoint");
+  if (endpoint) doc["mspaceEndpoint"] = endpoint->empty() ? default_endpoint : *endpoint;
+  saved.Note(
+      "MSpace Bulk SMS",
+      AnySaved({endpoint.has_value(), SetSecret(doc, body, "mspaceApiKey", "clearMspaceApiKey"),
+                SetText(doc, body, "mspaceUsername"), SetText(doc, body, "mspaceSenderId"),
+                SetUpper(doc, body, "mspaceMethod", "POST_JSON")}));
+  saved.Note("SMS provider", AnySaved({SetLower(doc, body, "smsProvider", "mspace"),
+                                       SetObject(doc, body, "smsProviderConfig")}));
+  saved.Note("e-mail provider", AnySaved({SetLower(doc, body, "emailProvider", "resend"),
+                                          SetObject(doc, body, "emailProviderConfig")}));
+  saved.Note("WhatsApp provider", AnySaved({SetLower(doc, body, "waProvider", "direct_wa"),
+                                            SetObject(doc, body, "waProviderConfig")}));
+  saved.Note("SMS channel", SetLower(doc, body, "defaultSmsChannel", "mspace"));
+  saved.Note("receipt printer", SetText(doc, body, "defaultPrinter"));
+  const bool modem = AnySaved({SetText(doc, body, "modemPort"), SetText(doc, body, "modemModel"),
+                               SetText(doc, body, "simNetwork"), body.contains("modemImei")});
   if (body.contains("modemImei")) doc["modemImei"] = DigitsOnly(JsonTextOr(body, "modemImei", ""));
-  SetUpper(doc, body, "syncRoomCode", "");
-  if (auto passkey = SentText(body, "syncPasskey"); passkey && !passkey->empty())
-    doc["syncPasskey"] = *passkey;
-  SetBool(doc, body, "cloudSyncEnabled", false);
-  SetBool(doc, body, "notificationsEnabled", true);
+  saved.Note("GSM modem", modem);
+  const bool room = SetUpper(doc, body, "syncRoomCode", "");
+  auto passkey = SentText(body, "syncPasskey");
+  const bool new_passkey = passkey && !passkey->empty();
+  if (new_passkey) doc["syncPasskey"] = *passkey;
+  saved.Note("Team Sync",
+             AnySaved({room, new_passkey, SetBool(doc, body, "cloudSyncEnabled", false)}));
+  saved.Note("notification", SetBool(doc, body, "notificationsEnabled", true));
+  return saved;
 }
 
 bool Configured(const Json& stored, const char* name) {
@@ -157,10 +213,10 @@ TApiReply SaveIntegrations(TJsonStores& stores, const TDeploymentSettings& deplo
                            const Json& body) {
   if (auto refused = RefuseOverlongIntegrationText(body)) return *refused;
   std::string default_endpoint = DefaultMspaceEndpoint(deployment);
+  TSavedSettings saved;
   stores.Update(TStore::Integrations,
-                [&](Json& doc) { ApplyIntegrationBody(doc, body, default_endpoint); });
-  return SendJsonValue(
-      Json{{"ok", true}, {"message", "Saved Paystack, MSpace Bulk SMS & Hardware preferences."}});
+                [&](Json& doc) { saved = ApplyIntegrationBody(doc, body, default_endpoint); });
+  return SendJsonValue(Json{{"ok", true}, {"message", saved.Message()}});
 }
 
 Json IntegrationsView(const Json& stored, const std::string& default_mspace_endpoint) {

@@ -15,8 +15,11 @@ struct TDeploymentSettings;
 Json IntegrationDefaults(const std::string& default_mspace_endpoint);
 
 // POST /api/tavora/integrations: applies the body member by member under the store's lock and
-// saves. Answers {"ok":true,"message":"Saved Paystack, MSpace Bulk SMS & Hardware preferences."}.
-// deployment gives the default send-text address a blank "mspaceEndpoint" falls back to.
+// saves. Answers {"ok":true,"message":...} naming the settings the body saved, as "Saved the
+// SMS provider, SMS channel and GSM modem settings.", or
+// "Nothing was saved: the request named no integration setting." when it named none (a blank
+// secret, or a provider settings member that is not an object, saves nothing). deployment gives
+// the default send-text address a blank "mspaceEndpoint" falls back to.
 TApiReply SaveIntegrations(TJsonStores& stores, const TDeploymentSettings& deployment,
                            const Json& body);
 

@@ -4,6 +4,7 @@
 #include "suite/backups/cloud_routes.h"
 #include "suite/backups/routes.h"
 #include "suite/customers/routes.h"
+#include "suite/customers/setup_checklist.h"
 #include "suite/feature_services.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
@@ -35,6 +36,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager,
   payments.confirmed = std::move(payment_confirmed);
   AddPaymentRoutes(table, payments);
   AddBusinessProfileRoutes(table, manager.Stores());
+  AddSetupChecklistRoutes(table, manager.Stores());
   AddSupportRoutes(table, manager);
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }

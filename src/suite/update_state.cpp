@@ -30,6 +30,11 @@ void TUpdateState::MarkOffline() {
   if (state_.status == "checking") state_.status = "offline";
 }
 
+void TUpdateState::EndCheck() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  ++state_.checks_done;
+}
+
 void TUpdateState::SetLatest(const std::string& version, const std::string& notes) {
   std::lock_guard<std::mutex> guard(mutex_);
   state_.latest_version = version;

@@ -12,10 +12,15 @@
 namespace tavora {
 
 struct TUpdateSnapshot {
-  std::string status = "up_to_date";  // up_to_date, checking, offline, downloading, ...
-  std::string latest_version;         // the vendor's newest version; ours at start
+  // up_to_date, checking, offline, downloading, ready_to_restart, or announced (a newer version
+  // offered without a program to download)
+  std::string status = "up_to_date";
+  std::string latest_version;  // the vendor's newest version; ours at start
   std::string release_notes;
   std::string pending_script;  // full path of a prepared update script, or empty
+  // Checks ended since the program started, whatever they found (one waiting for a restart
+  // included), so a screen that asked for a check knows when its result is in.
+  int checks_done = 0;
 };
 
 class TUpdateState {
@@ -29,6 +34,8 @@ class TUpdateState {
   bool BeginCheck();
   // A check that could not reach the vendor: "checking" becomes "offline".
   void MarkOffline();
+  // A check has ended, however it went.
+  void EndCheck();
   void SetLatest(const std::string& version, const std::string& notes);
   // A verified update is prepared: the script waits and the status is "ready_to_restart".
   void SetReady(const std::string& script);

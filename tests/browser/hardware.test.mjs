@@ -10,7 +10,6 @@ import { DESKTOP, collectPageErrors, launchBrowser, startHardwareFixture, startS
 
 // A server that is already running cannot be pointed at the private scheduler.
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
-const SAVED = 'Saved Paystack, MSpace Bulk SMS & Hardware preferences.';
 const SENT_TO_BACK_OFFICE = 'Sent print job cleanly to Back-Office.';
 
 let hw, home, server, browser, page;
@@ -79,11 +78,11 @@ test('the scan lists the queues and the modem; the last scan is shown on opening
 test('choosing the receipt printer and the SMS modem saves them', { skip }, async () => {
   await view().locator('[data-r="sms-modem"]').getByText('GSM modem on').waitFor();
   await view().getByRole('button', { name: 'Use Back-Office for receipts' }).click();
-  await view().locator('[data-r="printer-msg"]').getByText(SAVED).waitFor();
+  await view().locator('[data-r="printer-msg"]').getByText('Saved the receipt printer settings.', { exact: true }).waitFor();
   await printerRow('Back-Office').getByText('Receipt printer').waitFor();
   assert.equal(await view().locator('[data-r="printer"]').inputValue(), 'Back-Office');
   await view().getByRole('button', { name: `Use the modem on ${hw.modemPort} for SMS` }).click();
-  await view().locator('[data-r="modem-msg"]').getByText(SAVED).waitFor();
+  await view().locator('[data-r="modem-msg"]').getByText('Saved the GSM modem settings.', { exact: true }).waitFor();
   await view().locator('[data-r="sms-modem"]').getByText('E173').waitFor();
   const saved = await integrations();
   assert.deepEqual([saved.defaultPrinter, saved.modemPort, saved.modemImei, saved.modemModel],

@@ -111,6 +111,40 @@ export async function startHardwareFixture() {
   return { ...ready, stop };
 }
 
+/* POSTs a JSON body to the program at url and resolves with the answer's JSON; any status but
+ * 200 throws, with the answer's text. */
+export async function postJson(url, route, body) {
+  const res = await fetch(url + route, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) });
+  const text = await res.text();
+  if (res.status !== 200) throw new Error(`${route} answered ${res.status}: ${text}`);
+  return JSON.parse(text);
+}
+
+/* Saves the staff access, turned on, as the Suite screen does: `change` edits the stored users
+ * before they are sent. The owner's PIN lets the save through once access is on. */
+export async function saveStaffAccess(url, ownerPin, change) {
+  const cfg = await (await fetch(url + 'api/tavora/rbac/config')).json();
+  const users = cfg.users.map(({ hasPin, ...user }) => user);
+  change(users);
+  return postJson(url, 'api/tavora/rbac/save', { adminPin: ownerPin, enabled: true, requireLoginOnStart: false, autoLockMinutes: 0, roles: cfg.roles, users });
+}
+
+/* Turns staff access on with the owner's PIN and the staff given as [name, username, roleId, pin]. */
+export function turnOnStaffAccess(url, ownerPin, staff) {
+  return saveStaffAccess(url, ownerPin, (users) => {
+    users.find((u) => u.roleId === 'admin').pin = ownerPin;
+    for (const [name, username, roleId, pin] of staff) users.push({ id: '', name, username, roleId, active: true, pin });
+  });
+}
+
+/* Signs in through the page's sign-in dialog, which must be open. */
+export async function signInOnPage(page, name, username, pin) {
+  await page.locator('#signin-user').selectOption({ label: `${name} (${username})` });
+  await page.locator('#signin-pin').fill(pin);
+  await page.locator('#signin-pin').press('Enter');
+  await page.locator('#signin').waitFor({ state: 'hidden' });
+}
+
 export async function launchBrowser() {
   return chromium.launch({
     executablePath: chromiumPath,

@@ -7,7 +7,9 @@ import { after, before, test } from 'node:test';
 import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
-const SAVED = 'Saved Paystack, MSpace Bulk SMS & Hardware preferences.';
+// The answer names what the SMS card saved, as it is sent with each provider.
+const SAVED_TWILIO = 'Saved the SMS provider, SMS channel and GSM modem settings.';
+const SAVED_MSPACE = 'Saved the MSpace Bulk SMS, SMS provider, SMS channel and GSM modem settings.';
 const TWILIO_SECRET = 'twilio-secret-token-123456';
 const MSPACE_SECRET = 'mspace-secret-key-987654';
 
@@ -69,7 +71,7 @@ test('Twilio: save its settings, send a test SMS, the secret is never shown agai
   await smsForm().locator('input[name="authToken"]').fill(TWILIO_SECRET);
   await smsForm().locator('input[name="fromNumber"]').fill('+15005550006');
   await smsForm().getByRole('button', { name: 'Save SMS settings' }).click();
-  await smsForm().locator('[data-r="msg"]').getByText(SAVED).waitFor();
+  await smsForm().locator('[data-r="msg"]').getByText(SAVED_TWILIO, { exact: true }).waitFor();
   await expectNoSecretOnThePage();
 
   await testSend('sms', '+254700000001', 'Hello from the salon');
@@ -81,7 +83,7 @@ test('Twilio: save its settings, send a test SMS, the secret is never shown agai
 
   // Saving again with the masked token sent back keeps the stored one.
   await smsForm().getByRole('button', { name: 'Save SMS settings' }).click();
-  await smsForm().locator('[data-r="msg"]').getByText(SAVED).waitFor();
+  await smsForm().locator('[data-r="msg"]').getByText(SAVED_TWILIO, { exact: true }).waitFor();
   await testSend('sms', '+254700000001', 'Again');
   await testForm().locator('[data-r="send-msg"]').getByText('SMS sent via Twilio!').waitFor();
   assert.equal(received.at(-1).headers.authorization, call.headers.authorization);
@@ -93,7 +95,7 @@ test('MSpace: a refused send shows its error and a "Failed (HTTP 401)" log line'
   await smsForm().locator('input[name="mspaceSenderId"]').fill('SALON');
   await smsForm().locator('input[name="mspaceApiKey"]').fill(MSPACE_SECRET);
   await smsForm().getByRole('button', { name: 'Save SMS settings' }).click();
-  await smsForm().locator('[data-r="msg"]').getByText(SAVED).waitFor();
+  await smsForm().locator('[data-r="msg"]').getByText(SAVED_MSPACE, { exact: true }).waitFor();
 
   await testSend('sms', '0700000001', 'Your booking is confirmed');
   await testForm().locator('[data-r="send-msg"]')

@@ -258,8 +258,8 @@ test('phone checkout: stock warning, nothing sideways, the Charge bar always in 
     }
     assert.equal(await page.locator('#nav a:visible, #nav button:visible').count() <= 5, true);
     assert.equal(await v.locator('[name="clientName"]').evaluate((el) => getComputedStyle(el).fontSize), '16px');
-    await charge(v); // first press: the stock warning asks to check
-    await v.locator('[data-r="stock-warning"]').getByText(/Press Charge again/).waitFor();
+    await charge(v); // over the shelf nothing is sent: the warning says what to do instead
+    await v.locator('[data-r="stock-warning"]').getByText(/reduce Argan Hair Oil to 1, or add the stock in the Catalogue first/).waitFor();
     await line.getByRole('button', { name: 'Remove Argan Hair Oil' }).click();
     await v.locator('[data-cash][data-exact="1"]').click();
     await charge(v);
@@ -301,6 +301,9 @@ test('a booking is seated, taken to checkout and shown completed', async () => {
   await f.locator('[name="clientPhone"]').fill('0722000111');
   await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
   await f.locator('[data-r="service"]').selectOption({ label: 'Skin Fade · KES 800.00 · 45 min' });
+  // Tomorrow: a time of today may already be past, which the form asks to confirm.
+  const tomorrow = new Date(Date.now() + 86400000);
+  await f.locator('[name="bookingDate"]').fill(`${tomorrow.getFullYear()}-${String(tomorrow.getMonth() + 1).padStart(2, '0')}-${String(tomorrow.getDate()).padStart(2, '0')}`);
   await f.locator('[name="bookingTime"]').fill('10:30');
   await f.getByRole('button', { name: 'Book appointment' }).click();
   const row = v.locator('tr', { hasText: 'Wanjiku Njeri' });
@@ -314,9 +317,9 @@ test('a booking is seated, taken to checkout and shown completed', async () => {
   await f.locator('[name="clientName"]').fill('Late Lucy');
   await f.locator('[data-r="stylist"]').selectOption({ label: 'Amina Wanjiru · Chair 2' });
   await f.locator('[name="bookingTime"]').fill('11:00');
-  await v.locator('[data-r="overlap"]').getByText(/Amina Wanjiru is already booked then: 10:30–11:15 Wanjiku Njeri/).waitFor();
+  await v.locator('[data-r="warning"]').getByText(/Amina Wanjiru is already booked then: 10:30–11:15 Wanjiku Njeri/).waitFor();
   await f.locator('[name="bookingTime"]').fill('11:15');
-  assert.equal(await v.locator('[data-r="overlap"]').isHidden(), true);
+  assert.equal(await v.locator('[data-r="warning"]').isHidden(), true);
   await f.locator('[name="bookingTime"]').fill('');
   await f.getByRole('button', { name: 'Book appointment' }).click();
   await v.locator('[data-r="msg"]').getByText('Choose the time of the appointment.').waitFor();
@@ -409,7 +412,7 @@ test('suite: integrations keep secrets masked and notifications are listed', asy
   const f = v.locator('#integrations-form');
   await f.locator('[name="paystackSecretKey"]').fill('sk_live_1234567890abcdef');
   await f.getByRole('button', { name: 'Save integrations' }).click();
-  await f.getByText('Saved Paystack, MSpace Bulk SMS & Hardware preferences.').waitFor();
+  await f.getByText('Saved the Paystack, PayPal, MSpace Bulk SMS, SMS channel, receipt printer and notification settings.', { exact: true }).waitFor();
   await f.locator('[name="paystackSecretKey"][placeholder="Stored: sk_li...cdef"]').waitFor();
   assert.equal(await f.locator('[name="paystackSecretKey"]').inputValue(), '');
   await v.getByRole('button', { name: 'Send a test notification' }).click();

@@ -72,6 +72,18 @@ test('a ticket shows the reference the vendor gave it, in the answer and in the 
   await view.getByText('Please enter your name and describe how we can help.').waitFor();
 });
 
+test('a check asked for on the Updates screen ends with what it found', { skip }, async () => {
+  await page.goto(server.url + '#updates');
+  const view = page.locator('#view-updates');
+  await view.locator('[data-r="latest"]').waitFor();
+  await view.getByRole('button', { name: 'Check for updates' }).click();
+  const msg = view.locator('[data-r="msg"]');
+  await msg.getByText('Checking the vendor service for the latest updates in the background.').waitFor();
+  // The vendor offers a signed 1.3.0: the check downloads it (or finds it already waiting).
+  await msg.getByText('Version 1.3.0 is downloaded and verified. Restart to update.', { exact: true }).waitFor();
+  await view.getByRole('button', { name: 'Check for updates' }).and(page.locator(':enabled')).waitFor();
+});
+
 test('a verified update shows the restart button, which applies it with the same arguments', { skip }, async () => {
   await page.goto(server.url + '#updates');
   const view = page.locator('#view-updates');

@@ -138,6 +138,7 @@ const TGateRow kRows[] = {
     {"POST", "/api/tavora/support-ticket", "S...WWW"},
     {"POST", "/api/tavora/provider-request", "S...WWW"},
     {"POST", "/api/tavora/check-update", "S......"},
+    {"GET", "/api/tavora/setup-checklist", "S......"},
 };
 
 // Requests that no row serves: 404 for everyone, before and after signing in.

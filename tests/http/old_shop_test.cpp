@@ -296,6 +296,9 @@ TEST_F(OldShopTest, CustomersAndBusinessProfileRemain) {
                                            {"phone", "0712345678"},
                                            {"email", "hello@kito.example"},
                                            {"address", "Moi Avenue 14, Nairobi"}}));
+  // A shop set up before the checklist was kept has long chosen its type.
+  EXPECT_EQ(Get("/api/tavora/setup-checklist").body,
+            Json::parse(R"({"ok":true,"checklist":{"shopTypeChosen":true}})"));
 }
 
 // The old backup, listed in the shop's backups folder, restores over a later sale and gives the

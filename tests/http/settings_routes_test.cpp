@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "store/settings.h"
+#include "suite/tavora_manager.h"
 #include "support/json_post.h"
 #include "support/table_rows.h"
 
@@ -97,6 +98,32 @@ TEST(SettingsRoutesTest, PresetMembersFallBackToBeautySalon) {
     EXPECT_EQ(s.preset_type, c.preset);
     EXPECT_EQ(s.salon_name, "Tavora Salon: Barber & Spa");
   }
+}
+
+// A new shop's checklist has the shop type to choose; a preset saved ticks it, a refused one not.
+// The first save of the shop details keeps the open step on record, so a restart, which counts a
+// shop without a record and off the sample details as set up long ago, leaves it open.
+TEST(SettingsRoutesTest, AppliedPresetTicksTheShopTypeOnTheChecklist) {
+  TRunningServer server;
+  auto checklist = [&server] {
+    auto res = server.Client().Get("/api/tavora/setup-checklist");
+    return res ? res->body : "no answer";
+  };
+  auto kept = [&server] {
+    return server.Server()
+        .Manager()
+        .LoadJsonStore(TStore::Business)
+        .value("setupChecklist", Json());
+  };
+  const std::string open = R"({"ok":true,"checklist":{"shopTypeChosen":false}})";
+  EXPECT_EQ(checklist(), open);
+  EXPECT_TRUE(kept().is_null());
+  EXPECT_EQ(PostJson(server, "/api/settings", R"({"salonName":"Kinyozi Bora"})").status, 200);
+  EXPECT_EQ(kept(), Json::parse(R"({"shopTypeChosen":false})"));
+  EXPECT_EQ(PostJson(server, "/api/preset", "[1]").status, 400);
+  EXPECT_EQ(checklist(), open);
+  EXPECT_EQ(PostJson(server, "/api/preset", R"({"presetType":"barbershop"})").body, kOk);
+  EXPECT_EQ(checklist(), R"({"ok":true,"checklist":{"shopTypeChosen":true}})");
 }
 
 }  // namespace

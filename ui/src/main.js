@@ -1,7 +1,7 @@
 /* Tavora Salon back office: the shell. Builds the navigation from the screen registry, follows the
  * address hash, loads the state snapshot and draws the screen being shown. */
 import { isOnline, reload, session, showBoot } from './lib/api.js';
-import { accessOn, allowedView, currentUser, guardForms, idle, listeners, loadRbac, openSignIn, wireSignIn } from './lib/access.js';
+import { accessOn, allowedView, currentUser, guardForms, guardNeeds, idle, listeners, loadRbac, openSignIn, wireSignIn } from './lib/access.js';
 import { $, $$, icon } from './lib/dom.js';
 import { startErrorReports } from './lib/error_reports.js';
 import { luminance } from './lib/format.js';
@@ -78,6 +78,7 @@ function renderCurrent() {
   screen.render(app.S);
   labelCells(screen.el);
   guardForms(screen.el);
+  guardNeeds(screen.el);
   if (app.current === 'dashboard' && !performance.getEntriesByName('tavora-dashboard-shown').length) performance.mark('tavora-dashboard-shown');
 }
 /* Phones show a table marked "stack" as one block per row: each cell gets its column name. */

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { allowedScreens, hasPermission } from '../src/lib/access_rules.js';
+import { allowedScreens, hasPermission, meetsNeed } from '../src/lib/access_rules.js';
 
 // The registry's shape, without the DOM: ids with their role sets.
 const SCREENS = [
@@ -47,4 +47,23 @@ test('permissions follow the server\'s rules', () => {
   assert.equal(hasPermission(cfg, { roleId: 'ADMIN' }, 'canManageUsers'), true);
   assert.equal(hasPermission({ enabled: false }, null, 'canCreate'), true);
   assert.equal(hasPermission(cfg, null, 'canCreate'), false);
+});
+
+test('route needs per role, as the server\'s gate decides them', () => {
+  const needs = ['open', 'read', 'create', 'delete', 'export', 'settings', 'users'];
+  const table = [
+    ['admin', 'YYYYYYY'],
+    ['manager', 'YYY....'],
+    ['cashier', 'YYY....'],
+    ['accountant', 'YY..Y..'],
+    ['viewer', 'YY.....'],
+  ];
+  for (const [role, allowed] of table) {
+    assert.equal(needs.map((n) => (meetsNeed(cfg, user(role), n) ? 'Y' : '.')).join(''), allowed, role);
+  }
+  // Export is also open to whoever may manage the settings; unknown needs are refused.
+  assert.equal(meetsNeed(cfg, user('viewer', { useCustomPermissions: true, actions: { canManageSettings: true } }), 'export'), true);
+  assert.equal(meetsNeed(cfg, user('admin'), 'anything'), false);
+  assert.equal(meetsNeed(cfg, null, 'read'), false);
+  assert.equal(meetsNeed({ enabled: false }, null, 'export'), true);
 });

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { addDays, fileNameOf, matches, minutesOf, money, overlapping, quickCash, round2, stockShortfalls } from '../src/lib/format.js';
+import { addDays, endsBefore, fileNameOf, matches, minutesOf, money, overlapping, quickCash, round2, stockAdvice, stockShortfalls } from '../src/lib/format.js';
 
 test('money and rounding', () => {
   for (const [value, text] of [[0, 'KES 0.00'], [1250.5, 'KES 1,250.50'], [-3, '-KES 3.00'], [-0.001, 'KES 0.00'], ['x', 'KES 0.00']]) {
@@ -21,6 +21,22 @@ test('dates step across months, years and leap days', () => {
   assert.equal(addDays('2026-12-31', 1), '2027-01-01');
   assert.equal(addDays('2028-03-01', -1), '2028-02-29');
   assert.equal(addDays('2026-03-29', 1), '2026-03-30');
+});
+
+test('an appointment is past once it would be over', () => {
+  const now = new Date(2026, 11, 15, 10, 30); // 15 December 2026, 10:30
+  const cases = [
+    ['2020-01-01', '10:00', 45, true],
+    ['2026-12-15', '09:00', 45, true],
+    ['2026-12-15', '09:45', 45, true], // ends now
+    ['2026-12-15', '10:00', 45, false], // under way: a walk-in written down late
+    ['2026-12-14', '', 45, true],
+    ['2026-12-15', '', 45, false],
+    ['2026-12-16', '08:00', 45, false],
+    ['', '10:00', 45, false],
+    ['15/12/2026', '08:00', 45, false],
+  ];
+  for (const [date, time, minutes, past] of cases) assert.equal(endsBefore(date, time, minutes, now), past, `${date} ${time}`);
 });
 
 test('an appointment overlaps the same stylist\'s open booking of the same day only', () => {
@@ -44,6 +60,15 @@ test('stock shortfalls add up the lines of one product', () => {
   assert.deepEqual(stockShortfalls([{ productId: '7', qty: 1 }, { productId: '7', qty: 2 }, { productId: '8', qty: 3 }], products),
     [{ name: 'Argan Oil', want: 3, left: 2 }]);
   assert.deepEqual(stockShortfalls([{ productId: '7', qty: 2 }], products), []);
+});
+
+test('stock advice says what to do instead of charging', () => {
+  const oil = { name: 'Argan Oil', want: 3, left: 2 }, comb = { name: 'Comb', want: 1, left: 0 };
+  assert.equal(stockAdvice([oil], false), 'Argan Oil: 3 on the bill but only 2 left on the shelf. The sale cannot go through like this: ' +
+    'reduce Argan Oil to 2, or ask someone who may restock (the owner or a manager) to add the stock first.');
+  assert.equal(stockAdvice([oil, comb], true), 'Argan Oil: 3 on the bill but only 2 left on the shelf. Comb: 1 on the bill but only 0 left on the shelf. ' +
+    'The sale cannot go through like this: reduce Argan Oil to 2 and remove Comb, or add the stock in the Catalogue first.');
+  assert.equal(stockAdvice([], true), '');
 });
 
 test('search matches every word in any order and case; file names are safe', () => {

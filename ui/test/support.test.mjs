@@ -1,14 +1,27 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { queueReport, reportOf, ticketOutcome, ticketsOf, updateOf } from '../src/lib/support.js';
+import { checkResult, queueReport, reportOf, ticketOutcome, ticketsOf, updateOf } from '../src/lib/support.js';
 
 test('the update block: defaults, status words and the restart flag only when true', () => {
-  assert.deepEqual(updateOf(undefined), { status: 'up_to_date', statusText: 'Up to date', currentVersion: '', latestVersion: '', releaseNotes: '', readyToRestart: false });
+  assert.deepEqual(updateOf(undefined), { status: 'up_to_date', statusText: 'Up to date', currentVersion: '', latestVersion: '', releaseNotes: '', readyToRestart: false, checksDone: 0 });
   const ready = updateOf({ status: 'ready_to_restart', currentVersion: '1.2.0', latestVersion: '1.3.0', releaseNotes: '<b>x</b>', readyToRestart: true });
   assert.equal(ready.readyToRestart, true);
   assert.equal(ready.releaseNotes, '<b>x</b>');
   assert.equal(updateOf({ readyToRestart: 'true' }).readyToRestart, false);
   assert.equal(updateOf({ status: 'offline' }).statusText, 'The update service cannot be reached');
+  assert.deepEqual([updateOf({ checksDone: 3 }).checksDone, updateOf({ checksDone: '3' }).checksDone], [3, 0]);
+});
+
+test('the result of a check asked for, by what it found', () => {
+  const of = (status) => checkResult(updateOf({ status, currentVersion: '1.2.0', latestVersion: '1.3.0' }));
+  const cases = [
+    ['up_to_date', 'ok', 'Up to date: version 1.2.0 is installed.'],
+    ['ready_to_restart', 'ok', 'Version 1.3.0 is downloaded and verified. Restart to update.'],
+    ['announced', 'info', 'Version 1.3.0 is announced, but no download is offered yet. Check again later.'],
+    ['offline', 'error', 'The update service cannot be reached. Check the internet connection, then check again.'],
+    ['later', 'info', 'The check has ended: later.'],
+  ];
+  for (const [status, kind, text] of cases) assert.deepEqual(of(status), { text, kind }, status);
 });
 
 test('tickets and what the user is told after sending one', () => {

@@ -7,9 +7,9 @@
 namespace tavora {
 
 // Reads take no lock: every save replaces the file in one rename, so a read sees the whole
-// file before or after it, and never waits for a save of thousands of customers.
+// file before or after it, and never waits for a save.
 TApiReply ReadBusinessProfile(TJsonStores& stores) {
-  return SendJsonValue(Json{{"ok", true}, {"profile", stores.Load(TStore::Business)}});
+  return SendJsonValue(Json{{"ok", true}, {"profile", ProfileView(stores.Load(TStore::Business))}});
 }
 
 TApiReply SaveBusinessProfile(TJsonStores& stores, const Json& body) {
@@ -20,7 +20,7 @@ TApiReply SaveBusinessProfile(TJsonStores& stores, const Json& body) {
   ApplyProfileBody(profile, body);
   held.Save(TStore::Business, profile);
   return SendJsonValue(Json{{"ok", true},
-                            {"profile", std::move(profile)},
+                            {"profile", ProfileView(std::move(profile))},
                             {"message", "Business details & Tax PIN saved."}});
 }
 

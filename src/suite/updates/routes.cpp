@@ -24,12 +24,15 @@ void AddUpdateRoutes(TRouteTable& table, const TUpdateRouteServices& update) {
                    {TAccessNeed::Read},
                    TBodyKind::Json,
                    [update](const TRouteCall&) {
+                     // The check asked for ends once "checksDone" of the info answer passes this.
+                     const int done = update.state.Snapshot().checks_done;
                      update.jobs.StartOneShot();
                      return SendJsonValue(
                          Json{{"ok", true},
                               {"message",
                                "Checking the vendor service for the latest updates in the "
-                               "background."}});
+                               "background."},
+                              {"checksDone", done}});
                    }});
   table.push_back({"POST",
                    "/api/tavora/restart-update",

@@ -112,6 +112,11 @@ std::string BinarySignedText(std::string_view slug, std::string_view platform,
 }
 
 void UpdateCheck(const TUpdateCheckServices& update) {
+  // Every way out counts the check as ended, so a screen waiting for it sees its result.
+  struct TEndCheck {
+    TUpdateState& state;
+    ~TEndCheck() { state.EndCheck(); }
+  } end_check{update.state};
   // Step 1: nothing to do while an update waits for its restart.
   if (!update.state.BeginCheck()) return;
   Json manifest = FetchManifest(update);
@@ -127,7 +132,7 @@ void UpdateCheck(const TUpdateCheckServices& update) {
     return update.state.SetStatus("up_to_date");
   TBinaryOffer offer{latest, Member(manifest, "binary_update_url"),
                      LowerMember(manifest, "binary_sha256"), Member(manifest, "binary_sig")};
-  if (offer.url.empty()) return;  // announced without a download: stays "checking"
+  if (offer.url.empty()) return update.state.SetStatus("announced");  // nothing to download yet
   if (!BinarySignatureHolds(update, offer)) return update.state.SetStatus("up_to_date");
   DownloadProgram(update, offer);
 }

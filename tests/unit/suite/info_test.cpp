@@ -46,7 +46,8 @@ TEST(InfoTest, FreshInstallationShowsDefaults) {
                                   {"currentVersion", "1.2.0"},
                                   {"latestVersion", "1.2.0"},
                                   {"releaseNotes", ""},
-                                  {"readyToRestart", false}}));
+                                  {"readyToRestart", false},
+                                  {"checksDone", 0}}));
   EXPECT_EQ(info["integrations"]["paystackSecretConfigured"], false);
   EXPECT_EQ(info["integrations"]["paystackSecretMask"], "");
   EXPECT_EQ(info["businessProfile"], Json::object());

@@ -10,8 +10,9 @@ namespace {
 
 using testing::TSuiteFixture;
 
-constexpr const char* kSaved =
-    R"({"ok":true,"message":"Saved Paystack, MSpace Bulk SMS & Hardware preferences."})";
+std::string Answer(const std::string& message) {
+  return R"({"ok":true,"message":")" + message + R"("})";
+}
 
 Json Stored(TSuiteFixture& suite) { return suite.Manager().LoadJsonStore(TStore::Integrations); }
 
@@ -26,7 +27,9 @@ TEST(IntegrationsTest, SaveAppliesEachMemberRule) {
       "waProviderConfig": [1], "unknownMember": "kept out"})");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200);
-  EXPECT_EQ(reply->body, kSaved);
+  EXPECT_EQ(reply->body, Answer("Saved the Paystack, PayPal, MSpace Bulk SMS, SMS provider, e-mail "
+                                "provider, SMS channel, GSM modem, Team Sync and notification "
+                                "settings."));
   Json stored = Stored(suite);
   struct {
     const char* member;
@@ -51,6 +54,33 @@ TEST(IntegrationsTest, SaveAppliesEachMemberRule) {
   EXPECT_FALSE(stored.contains("unknownMember"));
 }
 
+// The answer names what the body saved, as each screen sends it: a blank secret or a settings
+// member that is not an object saves nothing, so it is not named.
+TEST(IntegrationsTest, AnswerNamesWhatWasSaved) {
+  struct {
+    const char* body;
+    const char* message;
+  } cases[] = {
+      {R"({"smsProvider":"twilio","smsProviderConfig":{"accountSid":"AC1"},
+           "defaultSmsChannel":"mspace","modemPort":""})",
+       "Saved the SMS provider, SMS channel and GSM modem settings."},
+      {R"({"defaultPrinter":"Back-Office"})", "Saved the receipt printer settings."},
+      {R"({"emailProvider":"resend","emailProviderConfig":{"apiKey":"re_1"}})",
+       "Saved the e-mail provider settings."},
+      {R"({"paypalClientSecret":"  ","waProviderConfig":"x","syncPasskey":""})",
+       "Nothing was saved: the request named no integration setting."},
+      {R"({"clearPaystackSecret":true,"syncPasskey":"pass-1"})",
+       "Saved the Paystack and Team Sync settings."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    TSuiteFixture suite;
+    auto reply = suite.Request("POST", "/api/tavora/integrations", c.body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, Answer(c.message));
+  }
+}
+
 TEST(IntegrationsTest, BlankSecretKeepsTheStoredOneAndClearFlagWins) {
   TSuiteFixture suite;
   suite.Request("POST", "/api/tavora/integrations",
@@ -69,7 +99,7 @@ TEST(IntegrationsTest, EmptyBodyChangesNothingButRewritesTheFile) {
   TSuiteFixture suite;
   suite.Folder().WriteFile("data/tavora_integrations.json", R"({"defaultPrinter":"EPSON"})");
   auto reply = suite.Request("POST", "/api/tavora/integrations", "");
-  EXPECT_EQ(reply->body, kSaved);
+  EXPECT_EQ(reply->body, Answer("Nothing was saved: the request named no integration setting."));
   EXPECT_EQ(Stored(suite), Json({{"defaultPrinter", "EPSON"}}));
   EXPECT_EQ(suite.ReadDataFile("tavora_integrations.json"),
             "{\r\n  \"defaultPrinter\": \"EPSON\"\r\n}\r\n");

@@ -2,13 +2,14 @@
  * idle timer. */
 import { call, get, reload, session, setToken } from './api.js';
 import { $, $$, options, readForm, showMsg, toast } from './dom.js';
-import { allowedScreens, hasPermission } from './access_rules.js';
+import { allowedScreens, hasPermission, meetsNeed } from './access_rules.js';
 import { app } from './state.js';
 import { SCREENS } from '../registry.js';
 
 export const currentUser = () => session.rbac && session.rbac.currentUser;
 export const accessOn = () => !!(session.rbac && session.rbac.enabled);
 export const can = (permission) => hasPermission(session.rbac, currentUser(), permission);
+export const meets = (need) => meetsNeed(session.rbac, currentUser(), need);
 export const allowedView = (id) => allowedScreens(session.rbac, currentUser(), SCREENS).includes(id);
 export const listeners = { changed: () => {} };
 
@@ -97,6 +98,12 @@ export function wireSignIn() {
   $('#signin-cancel').onclick = () => $('#signin').close();
   $('#lock-btn').onclick = () => (currentUser() ? lock() : openSignIn());
   for (const ev of ['keydown', 'pointerdown']) document.addEventListener(ev, () => idle.reset(), { passive: true });
+}
+
+/* Shows a control marked with the need of the route it calls (data-need="export") only to staff
+ * the server would let through, so nobody presses a download only to have it refused. */
+export function guardNeeds(root) {
+  for (const el of $$('[data-need]', root)) el.hidden = !meets(el.dataset.need);
 }
 
 /* Marks every form of a screen read-only when the user may not send it, with a note saying why,

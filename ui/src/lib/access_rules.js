@@ -22,6 +22,24 @@ export function hasPermission(cfg, user, permission) {
   return !!(role && role.actions && role.actions[permission] === true);
 }
 
+/* Mirrors the server's gate for the need a route declares ("open", "read", "read-private",
+ * "create", "edit", "delete", "export", "settings", "users"), so a control whose route would be
+ * refused is not offered. */
+export function meetsNeed(cfg, user, need) {
+  if (need === 'open' || !cfg || !cfg.enabled) return true;
+  if (!user) return false;
+  const has = (permission) => hasPermission(cfg, user, permission);
+  switch (need) {
+    case 'read': case 'read-private': return true;
+    case 'create': case 'edit': return has('canCreate') || has('canEdit');
+    case 'delete': return has('canDelete');
+    case 'export': return has('canExport') || has('canManageSettings');
+    case 'settings': return has('canManageSettings');
+    case 'users': return has('canManageUsers');
+    default: return false;
+  }
+}
+
 /* The ids of the screens the user may open, in registry order. Access off: all of them. Signed
  * out while access is on: only the dashboard (which then asks for sign-in). A suite screen (one
  * with a `suiteTab`) follows the "allowedSuiteTabs" list, the salon screens "allowedViews". */

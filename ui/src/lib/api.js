@@ -22,6 +22,19 @@ export function withToken(path, params) {
   return url;
 }
 
+/* fetch, telling the connection banner whether the server answered. */
+async function reach(url, init) {
+  let res;
+  try {
+    res = await fetch(url, init);
+  } catch {
+    setOnline(false);
+    throw new ServerDown('The salon server cannot be reached.');
+  }
+  setOnline(true);
+  return res;
+}
+
 /* One request. GET sends the session token as "_tvr_tok" in the query; POST as "_tvrToken" in the
  * JSON body and in the "X-Tavora-Token" header, so the server can check a large body's sender
  * (a backup restore) before taking the body in. `headers` are sent as well. A 401 opens the
@@ -39,14 +52,7 @@ export async function call(method, path, params, body, headers) {
     init.body = JSON.stringify(payload);
     init.headers['Content-Type'] = 'application/json';
   }
-  let res;
-  try {
-    res = await fetch(url, init);
-  } catch {
-    setOnline(false);
-    throw new ServerDown('The salon server cannot be reached.');
-  }
-  setOnline(true);
+  const res = await reach(url, init);
   const tag = res.headers.get('ETag') || '';
   if (res.status === 304) return { status: 304, ok: false, data: {}, tag };
   let data = null;
@@ -54,6 +60,21 @@ export async function call(method, path, params, body, headers) {
   if (res.status === 401 && data && data.rbacRequired) session.onSignInNeeded(data.error);
   return { status: res.status, ok: res.ok && data && data.ok !== false, data: data || {}, tag };
 }
+/* A file from a GET route (a spreadsheet, a report): {ok, status, blob, fileName, error}. The file
+ * name is the one the server gives (Content-Disposition); a refusal comes back with the server's
+ * words, and a 401 opens the sign-in as every request does. */
+export async function getFile(path, params) {
+  const res = await reach(withToken(path, params), { cache: 'no-store' });
+  if (!res.ok) {
+    let data = {};
+    try { data = (await res.json()) || {}; } catch { /* not JSON: the status says it */ }
+    if (res.status === 401 && data.rbacRequired) session.onSignInNeeded(data.error);
+    return { ok: false, status: res.status, error: data.error || `The download was refused (HTTP ${res.status}).` };
+  }
+  const named = /filename="?([^";]+)"?/i.exec(res.headers.get('Content-Disposition') || '');
+  return { ok: true, status: res.status, blob: await res.blob(), fileName: named ? named[1] : '' };
+}
+
 export const get = (path, params, headers) => call('GET', path, params, null, headers);
 export const post = (path, body) => call('POST', path, null, body);
 

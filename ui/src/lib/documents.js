@@ -18,15 +18,24 @@ export function frameFor(content, title) {
   return f;
 }
 /* A4 documents are wider than a phone: lay the page out at paper width and zoom it out (down to a
- * third) so the whole page shows, as it will print. */
+ * third) so the whole page shows, as it will print. A page shorter than the frame (a receipt
+ * zoomed out on a phone) makes the frame its own height, so no blank band is left under it; a
+ * longer one scrolls inside the frame's usual height. */
 const PAGE_PX = 760;
 function fitFrame(f) {
   const root = f.contentDocument && f.contentDocument.documentElement;
   if (!root || !f.clientWidth) return;
   root.style.zoom = '';
+  f.style.height = '';
+  f.style.minHeight = '';
   root.style.minWidth = f.clientWidth < PAGE_PX ? PAGE_PX + 'px' : '';
   const need = root.scrollWidth;
   if (need > f.clientWidth + 1) root.style.zoom = String(Math.max(0.33, f.clientWidth / need));
+  const pageHeight = Math.ceil(root.getBoundingClientRect().height); // as zoomed
+  if (pageHeight > 0 && pageHeight < f.clientHeight) {
+    f.style.minHeight = '0';
+    f.style.height = pageHeight + f.offsetHeight - f.clientHeight + 'px'; // its border around the page
+  }
 }
 export function printHtml(content) {
   const f = document.createElement('iframe');

@@ -40,6 +40,16 @@ export function overlapping(bookings, next) {
   });
 }
 
+/* Whether an appointment on `date` ("yyyy-mm-dd") at `time` ("hh:mm", or empty for the day as a
+ * whole) lasting `minutes` is over by `now`, by the local clock. */
+export function endsBefore(date, time, minutes, now) {
+  const day = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(date || ''));
+  if (!day) return false;
+  const start = minutesOf(time);
+  const end = Number.isNaN(start) ? 24 * 60 : start + (Number(minutes) || 45);
+  return new Date(Number(day[1]), Number(day[2]) - 1, Number(day[3]), 0, end) <= now;
+}
+
 /* Cash buttons for a bill: the exact amount, then the next round 100, 500 and 1,000 above it,
  * without repeats. */
 export function quickCash(total) {
@@ -72,6 +82,18 @@ export function stockShortfalls(lines, products) {
     if (p && n > Number(p.stockQty) + 0.0001) out.push({ name: p.productName, want: n, left: Number(p.stockQty) });
   }
   return out;
+}
+
+/* What the bill's stock shortfalls say at the counter: each product over the shelf, then what the
+ * cashier can do instead, since the server refuses such a sale: bring the quantity down to what is
+ * left (or take the line off when nothing is), or have the stock added first, by themselves when
+ * `mayRestock`, else by someone who may. */
+export function stockAdvice(short, mayRestock) {
+  if (!short.length) return '';
+  const facts = short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ');
+  const fixes = short.map((x) => (x.left > 0.0001 ? `reduce ${x.name} to ${qty(x.left)}` : `remove ${x.name}`)).join(' and ');
+  const restock = mayRestock ? 'add the stock in the Catalogue first' : 'ask someone who may restock (the owner or a manager) to add the stock first';
+  return `${facts} The sale cannot go through like this: ${fixes}, or ${restock}.`;
 }
 
 /* Case-insensitive match of every word of the query in the text. */

@@ -6,6 +6,7 @@ const STATUS_WORDS = {
   downloading: 'Downloading an update…',
   ready_to_restart: 'Update ready: restart to apply',
   offline: 'The update service cannot be reached',
+  announced: 'A newer version is announced, without a download yet',
 };
 
 /* The "update" member of the info answer, with every member of the right type. */
@@ -20,7 +21,19 @@ export function updateOf(update) {
     latestVersion: text(u.latestVersion) || text(u.currentVersion),
     releaseNotes: text(u.releaseNotes),
     readyToRestart: u.readyToRestart === true,
+    checksDone: Number.isInteger(u.checksDone) ? u.checksDone : 0,
   };
+}
+
+/* What a check asked for on the Updates screen found, once it has ended: {text, kind}. */
+export function checkResult(u) {
+  switch (u.status) {
+    case 'up_to_date': return { text: `Up to date: version ${u.currentVersion} is installed.`, kind: 'ok' };
+    case 'ready_to_restart': return { text: `Version ${u.latestVersion} is downloaded and verified. Restart to update.`, kind: 'ok' };
+    case 'announced': return { text: `Version ${u.latestVersion} is announced, but no download is offered yet. Check again later.`, kind: 'info' };
+    case 'offline': return { text: 'The update service cannot be reached. Check the internet connection, then check again.', kind: 'error' };
+    default: return { text: `The check has ended: ${u.statusText}.`, kind: 'info' };
+  }
 }
 
 /* The stored tickets, newest first as kept, without entries that are not objects. */

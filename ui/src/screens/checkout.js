@@ -1,18 +1,20 @@
-/* Chair checkout, tap first: service and product tiles with search, the bill with quantities by
- * tap, quick-cash buttons, stock warnings, and a Charge bar that stays in view on a phone.
- * Keyboard: type in the search and press Enter to add the first match; Enter on the empty search
- * goes to the payment; Enter on an empty amount field puts the rest of the bill there. */
-import { write } from '../lib/api.js';
+/* Chair checkout, tap first: service and product tiles with search, the bill with its stylist and
+ * quantities by tap, quick-cash buttons, stock warnings, and a Charge bar that stays in view on a
+ * phone. Keyboard: type in the search and press Enter to add the first match; Enter on the empty
+ * search goes to the payment; Enter on an empty amount field puts the rest of the bill there;
+ * Alt+S, anywhere on the screen, goes to the bill's stylist. */
+import { reload, write } from '../lib/api.js';
+import { allowedView, meets } from '../lib/access.js';
 import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
 import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
-import { matches, money, qty, quickCash, round2, stockShortfalls } from '../lib/format.js';
+import { matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 
 const REFUSED_HEADING = 'The sale was not recorded. Put right what the message says, then charge again.';
 const AMOUNTS = ['cashAmountKES', 'cardAmountKES', 'mpesaAmountKES'];
 let lineSeq = 0;
-const cart = { lines: [], stylistId: '', bookingId: '', query: '', stockConfirmed: false };
+const cart = { lines: [], stylistId: '', bookingId: '', query: '' };
 
 const productOf = (id) => app.S.products.find((x) => String(x.id) === String(id));
 const serviceOf = (id) => app.S.services.find((x) => String(x.id) === String(id));
@@ -32,8 +34,10 @@ function addLine(kind, id) {
   const same = kind !== 'custom' && cart.lines.find((l) => l.kind === kind && String(l.id) === String(id));
   if (same) same.qty = (Number(same.qty) || 0) + 1;
   else cart.lines.push({ key: ++lineSeq, kind, id: String(id || ''), qty: 1, price: '', customName: '' });
-  cart.stockConfirmed = false;
 }
+
+/* Whoever may open the Catalogue and save a product may add stock themselves. */
+const mayRestock = () => allowedView('catalogue') && meets('create');
 
 function tile(kind, x) {
   if (kind === 'service') {
@@ -74,15 +78,16 @@ export default {
           <div class="card"><label class="search">Find a service or product<input type="search" data-key="search" data-r="search" placeholder="Type to filter, Enter adds the first" enterkeyhint="enter"></label>
             <h3 class="tiles-h">${icon('fa-scissors')}Services</h3><div class="tiles" data-r="svc-tiles"></div>
             <h3 class="tiles-h">${icon('fa-box')}Retail products</h3><div class="tiles" data-r="prod-tiles"></div></div>
-          <div class="card"><h3>${icon('fa-user-tie')}Client and stylist</h3>
+          <div class="card"><h3>${icon('fa-user-tie')}Client</h3>
             <div class="fields two">
               <label>Client name<input name="clientName" autocomplete="off" placeholder="Walk-In Client"></label>
               <label>Client phone<input name="clientPhone" type="tel" autocomplete="off" placeholder="07XX XXX XXX"></label>
-              <label>Stylist / barber<select name="stylistId" data-r="stylist" data-key="stylist"></select></label>
               <label>From booking (optional)<select name="bookingId" data-r="booking" data-key="booking"></select></label>
             </div></div>
         </div>
         <div class="card pay-card" aria-labelledby="pay-h"><h3 id="pay-h">${icon('fa-receipt')}Bill</h3>
+          <label class="bill-stylist">Stylist / barber <kbd class="muted small" aria-hidden="true">Alt+S</kbd>
+            <select name="stylistId" data-r="stylist" data-key="stylist" aria-keyshortcuts="Alt+S"></select></label>
           <ul class="bill" data-r="bill"></ul>
           <div class="btn-row"><button class="btn small" type="button" data-add="custom:" data-key="add-custom">${icon('fa-plus')}Custom service</button></div>
           <h3 style="margin-top:1rem">${icon('fa-cash-register')}Payment</h3>
@@ -95,7 +100,7 @@ export default {
           </div>
           <dl class="tally" data-r="tally"></dl>
           <label>Notes<textarea name="notes" rows="2"></textarea></label>
-          <div class="stock-warning msg error" data-r="stock-warning" role="alert" hidden></div>
+          <div class="stock-warning msg error" data-r="stock-warning" role="alert" tabindex="-1" hidden></div>
           <div class="msg error" data-r="msg" role="alert"></div>
           <div class="charge-bar"><div class="charge-total"><span>Total</span><strong data-r="total" aria-live="polite">KES 0.00</strong></div>
             <button class="btn primary charge" type="submit" data-r="submit">${icon('fa-check')}Charge<span class="wide-only" data-r="charge-amount"></span></button>
@@ -110,6 +115,11 @@ export default {
     form.addEventListener('keydown', (e) => this.onKey(e));
     $('[data-r="clear"]', el).onclick = () => this.reset();
     form.addEventListener('submit', (e) => { e.preventDefault(); this.submit(); });
+    document.addEventListener('keydown', (e) => {
+      if (e.code !== 'KeyS' || !e.altKey || e.ctrlKey || e.metaKey || el.hidden) return;
+      e.preventDefault();
+      $('[data-r="stylist"]', el).focus();
+    });
   },
   shown() {
     const pending = this.pendingBooking;
@@ -159,7 +169,7 @@ export default {
     const short = stockShortfalls(productLines(), app.S.products);
     const warn = $('[data-r="stock-warning"]', this.el);
     warn.hidden = !short.length;
-    warn.textContent = short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ');
+    warn.textContent = stockAdvice(short, mayRestock());
   },
   useBooking(id) {
     const b = app.S && app.S.bookings.find((x) => String(x.id) === String(id));
@@ -179,7 +189,6 @@ export default {
     if (row) {
       const line = cart.lines.find((l) => l.key === Number(row.dataset.line));
       line[t.dataset.f] = t.value;
-      cart.stockConfirmed = false;
       const tot = $(`[data-total="${line.key}"]`, this.el);
       if (tot) tot.textContent = money(lineTotal(line));
       this.renderTally();
@@ -207,7 +216,6 @@ export default {
     if (step) {
       const line = cart.lines.find((l) => l.key === Number(step.closest('[data-line]').dataset.line));
       line.qty = Math.max(1, (Number(line.qty) || 0) + Number(step.dataset.step));
-      cart.stockConfirmed = false;
       this.renderBill();
       return;
     }
@@ -271,17 +279,17 @@ export default {
   async submit() {
     const el = this.el, btn = $('[data-r="submit"]', el), msg = $('[data-r="msg"]', el);
     showMsg(msg, '');
-    const short = stockShortfalls(productLines(), app.S.products);
-    if (short.length && !cart.stockConfirmed) {
-      cart.stockConfirmed = true; // a second press sends it, and the server has the last word
-      const warn = $('[data-r="stock-warning"]', el);
-      warn.hidden = false;
-      warn.textContent = 'Check the stock before charging. ' + short.map((x) => `${x.name}: ${qty(x.want)} on the bill but only ${qty(x.left)} left on the shelf.`).join(' ') + ' Press Charge again to send it anyway.';
-      warn.scrollIntoView({ block: 'nearest' });
-      return;
-    }
     btn.disabled = true;
     try {
+      // Over the shelf the server refuses the sale: read the shelf again (stock may have come in
+      // since), and while it is still short send nothing; the warning says what to do instead.
+      if (stockShortfalls(productLines(), app.S.products).length) await reload();
+      if (stockShortfalls(productLines(), app.S.products).length) {
+        const warn = $('[data-r="stock-warning"]', el);
+        warn.scrollIntoView({ block: 'nearest' });
+        warn.focus({ preventScroll: true });
+        return;
+      }
       const data = await write('/api/sale', this.body(), msg, ' ', REFUSED_HEADING);
       if (!data) return;
       showMsg(msg, '');
@@ -310,7 +318,7 @@ export default {
   reset(keepResult) {
     const form = $('#sale-form', this.el);
     form.reset();
-    Object.assign(cart, { lines: [], stylistId: '', bookingId: '', query: '', stockConfirmed: false });
+    Object.assign(cart, { lines: [], stylistId: '', bookingId: '', query: '' });
     if (!keepResult) { $('[data-r="result"]', this.el).hidden = true; showMsg($('[data-r="msg"]', this.el), ''); }
     if (app.S) this.render(app.S);
   },

@@ -1,33 +1,38 @@
 /* Dashboard: today's takings and appointments, a 14-day takings trend, set-up progress with
  * milestones that link to the screen completing them, and the first-run checklist. */
 import { get } from '../lib/api.js';
-import { accessOn, currentUser, openSignIn } from '../lib/access.js';
+import { accessOn, allowedView, currentUser, openSignIn } from '../lib/access.js';
 import { viewReceipt } from '../lib/documents.js';
 import { $, icon } from '../lib/dom.js';
 import { money, qty, todayText } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
+import { app } from '../lib/state.js';
 import { salesTable } from './sales_table.js';
 
 // Where each milestone is completed.
 const MILESTONE_SCREENS = { mpesa_guard: 'checkout', team_ready: 'catalogue', bookings_live: 'appointments', chair_checkout: 'checkout', comm_vouchers: 'commissions' };
 const SEEDED_NAME = 'Tavora Salon: Barber & Spa';
-const PRESET_KEY = 'tavora.salon.presetChosen';
 
-/* While the shop still carries the seeded sample details, the steps of a first day. */
-function checklist(s) {
+/* A link to the screen that does something, or the plain words for a role that cannot open it. */
+const screenLink = (id, content) => (allowedView(id) ? html`<a class="step" href="#${id}">${content}</a>` : html`<span class="step">${content}</span>`);
+
+/* The steps of a new shop's first day, shown until every one is done. The records tell all but
+ * the shop type (a new shop starts as a beauty salon): that one the server keeps (`kept`). */
+function checklist(s, kept) {
+  if (!kept) return ''; // until the server's record has come
   const st = s.settings, k = s.kpis;
   const seeded = st.salonName === SEEDED_NAME || /^1 Sample Avenue/.test(st.addressLine || '');
-  if (!seeded) return '';
   const steps = [
     ['Shop details: name, address, KRA PIN, M-Pesa till', 'settings', !seeded],
-    ['Choose the shop type (barbershop, salon or spa)', 'settings', localStorage.getItem(PRESET_KEY) === '1'],
+    ['Choose the shop type (barbershop, salon or spa)', 'settings', kept.shopTypeChosen === true],
     ['Add the first stylist or barber', 'catalogue', k.stylistCount > 0],
     ['Add the first service with its price', 'catalogue', k.serviceCount > 0],
     ['Add the first retail product', 'catalogue', k.productCount > 0],
   ];
+  if (steps.every(([, , done]) => done)) return '';
   return html`<div class="card checklist" data-r="checklist"><h3>${icon('fa-list-check')}Set up the shop</h3>
     <ol>${steps.map(([label, screen, done]) => html`<li class="${done ? 'on' : ''}">${icon(done ? 'fa-circle-check' : 'fa-circle')}
-      <a href="#${screen}">${label}</a><span class="sr-only">${done ? '(done)' : '(to do)'}</span></li>`)}</ol></div>`;
+      ${screenLink(screen, label)}<span class="sr-only">${done ? '(done)' : '(to do)'}</span></li>`)}</ol></div>`;
 }
 
 /* Takings of the last days as bars, today last; an SVG so it scales with the card. */
@@ -76,7 +81,19 @@ export default {
       if (e.target.closest('[data-r="signin-btn"]')) openSignIn();
     });
   },
-  shown() { if (this.days) this.loadTrend(); }, // the first render loads it
+  shown() {
+    if (this.days) this.loadTrend(); // the first render loads it
+    this.loadChecklist();
+  },
+  async loadChecklist() {
+    if (accessOn() && !currentUser()) return; // signed out: the sign-in comes first
+    this.checklistAsked = true;
+    try {
+      const r = await get('/api/tavora/setup-checklist');
+      if (r.ok && r.data.checklist) this.kept = r.data.checklist;
+    } catch { /* the banner tells about the connection */ }
+    if (this.el && app.S) setHtml($('[data-r="checklist"]', this.el), html`${checklist(app.S, this.kept)}`);
+  },
   /* One request at a time; a request asked for while one runs is made once it ends. */
   async loadTrend() {
     if (this.loading) { this.again = true; return; }
@@ -95,7 +112,8 @@ export default {
     r('status').textContent = s.progress.statusLabel;
     setHtml(r('signin'), accessOn() && !currentUser()
       ? html`<div class="msg info signin-prompt"><span>Staff access is on. Sign in to take payments and make changes.</span> <button class="btn primary small" type="button" data-r="signin-btn">${icon('fa-user-shield')}Sign in</button></div>` : html``);
-    setHtml(r('checklist'), html`${checklist(s)}`);
+    if (!this.checklistAsked) this.loadChecklist();
+    setHtml(r('checklist'), html`${checklist(s, this.kept)}`);
     const tiles = [
       ['Today\'s takings', money(k.todayRevenueKES), 'accent'], ['Total revenue', money(k.totalRevenueKES)],
       ['Sales', k.salesCount], ['Commission due', money(k.commissionDueKES)],
@@ -118,7 +136,7 @@ export default {
     setHtml(r('progress'), html`<div style="display:flex;justify-content:space-between"><b>${p.statusLabel}</b><b>${p.healthPct}%</b></div>
       <div class="progress" role="progressbar" aria-label="Salon set-up" aria-valuemin="0" aria-valuemax="100" aria-valuenow="${p.healthPct}"><div style="width:${Number(p.healthPct) || 0}%"></div></div>
       <ul class="milestones">${p.milestones.map((m) => html`<li class="${m.unlocked ? 'on' : ''}">${icon(m.icon)}
-        <div><a href="#${MILESTONE_SCREENS[m.code] || 'dashboard'}"><b>${m.title}</b></a> <span class="sr-only">${m.unlocked ? '(done)' : '(not yet)'}</span><small>${m.desc}</small></div>
+        <div>${screenLink(MILESTONE_SCREENS[m.code] || 'dashboard', html`<b>${m.title}</b>`)} <span class="sr-only">${m.unlocked ? '(done)' : '(not yet)'}</span><small>${m.desc}</small></div>
         ${m.unlocked ? icon('fa-circle-check') : ''}</li>`)}</ul>`);
     const low = s.products.filter((x) => x.isLowStock);
     setHtml(r('low'), low.length

@@ -1,8 +1,10 @@
 /* Reports: preview, print and download each report, download the sales CSV, and export all of
- * them into the program's folder. */
-import { get, post, withToken } from '../lib/api.js';
+ * them into the program's folder. The downloads and the export are the figures leaving the
+ * program: they are offered to the staff the server lets export (the need their routes declare),
+ * and a refusal is shown in words. */
+import { get, getFile, post } from '../lib/api.js';
 import { download, frameFor, printHtml, viewReceipt } from '../lib/documents.js';
-import { $, $$, icon } from '../lib/dom.js';
+import { $, $$, icon, showRefusal } from '../lib/dom.js';
 import { fileNameOf, todayText } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
 import { salesTable } from './sales_table.js';
@@ -22,9 +24,9 @@ export default {
         ${REPORTS.map(([t, l]) => html`<button class="btn" type="button" data-report="${t}" aria-pressed="false">${l}</button>`)}</div>
         <div class="btn-row">
           <button class="btn" type="button" data-r="print">${icon('fa-print')}Print</button>
-          <button class="btn" type="button" data-r="download">${icon('fa-download')}Download this report</button>
-          <a class="btn" data-r="csv" href="/api/export/sales.csv" download>${icon('fa-file-csv')}Download sales CSV</a>
-          <button class="btn primary" type="button" data-r="export">${icon('fa-file-export')}Export all to the PC</button></div>
+          <button class="btn" type="button" data-r="download" data-need="export">${icon('fa-download')}Download this report</button>
+          <a class="btn" data-r="csv" href="/api/export/sales.csv" download data-need="export">${icon('fa-file-csv')}Download sales CSV</a>
+          <button class="btn primary" type="button" data-r="export" data-need="export">${icon('fa-file-export')}Export all to the PC</button></div>
         <div data-r="export-msg"></div>
         <div data-r="preview" style="margin-top:.8rem"><p class="muted">Choose a report to preview it.</p></div></div>
       <div class="card" style="margin-top:.9rem"><h3>${icon('fa-receipt')}Receipts</h3><div class="table-wrap" data-r="sales"></div></div>`);
@@ -40,8 +42,8 @@ export default {
       const title = REPORTS.find((r) => r[0] === this.type)[1];
       download(reportPage(title, this.html), fileNameOf(`${title} ${todayText()}`, 'html'), 'text/html;charset=utf-8');
     };
-    // The session token rides in the address, so the download passes the access gate.
-    $('[data-r="csv"]', el).addEventListener('click', (e) => { e.currentTarget.href = withToken('/api/export/sales.csv').href; });
+    // Fetched here rather than followed, so a refusal is shown instead of a failed download.
+    $('[data-r="csv"]', el).addEventListener('click', (e) => { e.preventDefault(); this.downloadCsv(); });
     $('[data-r="export"]', el).onclick = () => this.exportAll();
   },
   shown() { this.preview(this.type); },
@@ -57,12 +59,26 @@ export default {
       box.appendChild(frameFor(r.data.html, 'Report preview'));
     } catch (e) { setHtml(box, html`<p class="msg error">${e.message}</p>`); }
   },
+  /* A refusal in the message area: what did not happen, then the server's words. */
+  refused(heading, text) {
+    const p = document.createElement('p');
+    p.setAttribute('role', 'alert');
+    showRefusal(p, heading, text);
+    $('[data-r="export-msg"]', this.el).replaceChildren(p);
+  },
+  async downloadCsv() {
+    setHtml($('[data-r="export-msg"]', this.el), html``);
+    let r;
+    try { r = await getFile('/api/export/sales.csv'); } catch (e) { return this.refused('The sales CSV was not downloaded.', e.message); }
+    if (!r.ok) return this.refused('The sales CSV was not downloaded.', r.error);
+    download(r.blob, r.fileName || fileNameOf(`salon sales ${todayText()}`, 'csv'), 'text/csv;charset=utf-8');
+  },
   async exportAll() {
     const box = $('[data-r="export-msg"]', this.el);
     setHtml(box, html`<p class="msg info">Exporting…</p>`);
     let r;
-    try { r = await post('/api/export-reports', {}); } catch (e) { setHtml(box, html`<p class="msg error">${e.message}</p>`); return; }
-    if (!r.ok) { setHtml(box, html`<p class="msg error" role="alert">${r.data.error || 'Export failed.'}</p>`); return; }
+    try { r = await post('/api/export-reports', {}); } catch (e) { return this.refused('Nothing was exported.', e.message); }
+    if (!r.ok) return this.refused('Nothing was exported.', r.data.error || 'Export failed.');
     setHtml(box, html`<div class="msg ok" role="status">Exported to <span class="mono" data-r="export-dir">${r.data.exportDir}</span>
       <ul style="margin:.4rem 0 0;font-weight:400">${EXPORT_FILES.map((f) => html`<li class="mono">${f}</li>`)}</ul></div>`);
   },

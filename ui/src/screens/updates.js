@@ -1,13 +1,15 @@
 /* Updates: this program's version, the newest one the vendor offers with its notes, the state of
  * the background check, and the restart that applies a downloaded update. Loads from the info
- * route when opened. */
+ * route when opened; a check asked for here is followed until it ends, and its result shown. */
 import { get, post } from '../lib/api.js';
-import { $, icon, showMsg } from '../lib/dom.js';
+import { $, busy, icon, showMsg } from '../lib/dom.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
-import { updateOf } from '../lib/support.js';
+import { checkResult, updateOf } from '../lib/support.js';
 
-const RECHECK_MS = 2500;
+const RECHECK_MS = 1500;
+const CHECK_WAIT_MS = 180000; // a check may download the new program
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 export default {
   id: 'updates', title: 'Updates', icon: 'fa-download', sets: [], suiteTab: 'updates',
@@ -20,7 +22,7 @@ export default {
           <button class="btn" type="button" data-r="check">${icon('fa-rotate')}<span>Check for updates</span></button>
           <button class="btn primary" type="button" data-r="restart" hidden>${icon('fa-rotate')}<span>Restart to update</span></button></div>
         <p class="msg" data-r="msg" role="alert"></p></div>`);
-    $('[data-r="check"]', el).onclick = () => this.check();
+    $('[data-r="check"]', el).onclick = (e) => busy(e.currentTarget, 'Checking…', () => this.check());
     $('[data-r="restart"]', el).onclick = () => this.restart();
   },
   shown() { this.refresh(); },
@@ -31,13 +33,24 @@ export default {
     this.loadError = r ? (r.ok ? '' : r.data.error || `HTTP ${r.status}`) : 'The salon server cannot be reached.';
     app.render();
   },
+  /* Asks for a check, then reads the state until the server has ended a check after it
+   * ("checksDone" passes the count the request answered) and says what it found. */
   async check() {
     const msg = $('[data-r="msg"]', this.el);
     let r;
     try { r = await post('/api/tavora/check-update', {}); } catch (e) { return showMsg(msg, e.message, 'error'); }
     if (!r.ok) return showMsg(msg, r.data.error || `Request failed (HTTP ${r.status}).`, 'error');
-    showMsg(msg, r.data.message || 'Checking for updates.', 'ok');
-    setTimeout(() => this.refresh(), RECHECK_MS);
+    showMsg(msg, r.data.message || 'Checking for updates.', 'info');
+    const asked = Number(r.data.checksDone);
+    for (const end = Date.now() + CHECK_WAIT_MS; Date.now() < end;) {
+      await sleep(RECHECK_MS);
+      await this.refresh();
+      if (this.update && this.update.checksDone > asked) {
+        const found = checkResult(this.update);
+        return showMsg(msg, found.text, found.kind);
+      }
+    }
+    showMsg(msg, 'The check is taking longer than usual; the status above shows what it finds once it ends.', 'info');
   },
   async restart() {
     const msg = $('[data-r="msg"]', this.el);

@@ -114,10 +114,12 @@ TEST_F(UpdateCheckTest, AVerifiedProgramIsDownloadedAndWaitsForTheRestart) {
   EXPECT_EQ(notice["kind"], "update");
   EXPECT_EQ(InfoJson(InfoServicesOf(env_.Manager()))["update"].dump(),
             R"({"status":"ready_to_restart","currentVersion":"1.2.0","latestVersion":"1.3.0",)"
-            R"("releaseNotes":"<b>Faster</b> receipts","readyToRestart":true})");
+            R"("releaseNotes":"<b>Faster</b> receipts","readyToRestart":true,"checksDone":1})");
 
+  // A check while the update waits asks nothing, and still counts as ended.
   env_.vendor.ClearRequests();
   UpdateCheck(UpdateCheckServicesOf(env_.Manager()));
+  EXPECT_EQ(env_.Manager().Updates().Snapshot().checks_done, 2);
   env_.Manager().BackgroundCycle();
   EXPECT_TRUE(env_.vendor.Requests().empty());
   EXPECT_EQ(Status(), "ready_to_restart");
@@ -143,8 +145,8 @@ TEST_F(UpdateCheckTest, NothingIsFetchedOrKeptUnlessEveryCheckHolds) {
       {"array", {200, "[1]"}, kNewProgram, "offline", false},
       {"same version", {200, with(offer, "latest_version", "v1.2.0").dump()}, kNewProgram,
        "up_to_date", false},
-      {"no address", {200, with(offer, "binary_update_url", "").dump()}, kNewProgram, "checking",
-       false},
+      {"no address", {200, with(offer, "binary_update_url", "").dump()}, kNewProgram,
+       "announced", false},
       {"no hash", {200, with(offer, "binary_sha256", nullptr).dump()}, kNewProgram, "up_to_date",
        false},
       {"no signature", {200, with(offer, "binary_sig", nullptr).dump()}, kNewProgram,
@@ -156,6 +158,7 @@ TEST_F(UpdateCheckTest, NothingIsFetchedOrKeptUnlessEveryCheckHolds) {
       {"wrong bytes", {200, offer.dump()}, kNewProgram + "#", "up_to_date", true},
       {"truncated", {200, offer.dump()}, kNewProgram.substr(0, 10), "up_to_date", true},
   };
+  int checks = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     env_.vendor.ClearRequests();
@@ -166,6 +169,7 @@ TEST_F(UpdateCheckTest, NothingIsFetchedOrKeptUnlessEveryCheckHolds) {
     EXPECT_EQ(Asked().size(), c.fetched ? 2u : 1u);
     EXPECT_TRUE(FilesIn(Folder() + "updates").empty());
     EXPECT_TRUE(env_.Manager().Updates().Snapshot().pending_script.empty());
+    EXPECT_EQ(env_.Manager().Updates().Snapshot().checks_done, ++checks);
   }
 
   // A failed download (HTTP error) leaves nothing behind either.
