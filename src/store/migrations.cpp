@@ -30,6 +30,15 @@ void AddCustomerToSalesAndBookings(SQLite::Database& db) {
   AddMissingColumn(db, kBookingTable, "customer_id");
 }
 
+// The customers file of the earlier releases, when one lies beside the database, read into the
+// customers table.
+void ImportCustomersBeside(SQLite::Database& db) {
+  const std::string file = db.getFilename();
+  if (file.empty()) return;  // a database in memory has nothing beside it
+  const std::filesystem::path beside = std::filesystem::path(file).parent_path();
+  ImportCustomersFile(db, (beside / kCustomersFileName).string());
+}
+
 // The customers the suite kept in a file beside the database move into the records, where a
 // save rewrites one row and a client's sales are a query away. The file itself is left as it
 // was. Products can be retired, and sales tell a verified M-Pesa prompt from a typed code.
@@ -39,8 +48,7 @@ void KeepClientsInRecords(SQLite::Database& db) {
   db.exec(CreateTableSql(kConfirmedPaymentTable));
   AddMissingColumn(db, kProductTable, "active");
   AddMissingColumn(db, kSaleTable, "mpesa_verified");
-  const std::filesystem::path beside = std::filesystem::path(db.getFilename()).parent_path();
-  ImportCustomersFile(db, (beside / kCustomersFileName).string());
+  ImportCustomersBeside(db);
 }
 
 constexpr TMigration kMigrations[] = {
@@ -80,9 +88,12 @@ void KeepPreUpgradeCopy(SQLite::Database& db, const std::string& database_path) 
   }
 }
 
+// A new file beside an earlier release's customers file (its database was lost or removed) takes
+// those customers in too.
 void CreateLatestSchema(SQLite::Database& db, int latest) {
   SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
   CreateMissingTables(db);
+  ImportCustomersBeside(db);
   RecordVersion(db, latest);
   tx.commit();
 }

@@ -237,22 +237,26 @@ TEST(HardeningTest, SuiteTextsAreKeptWithinTheirLimits) {
   EXPECT_TRUE(server.Server().Manager().LoadJsonStore(TStore::Tickets).empty());
 }
 
-// A customer save in progress (its lock held here) holds up no other route.
-TEST(HardeningTest, ACustomerSaveHoldsUpNoOtherRoute) {
+// A suite save in progress (its store's lock held here) holds up no other route.
+TEST(HardeningTest, AProfileSaveHoldsUpNoOtherRoute) {
   TRunningServer server;
   WriteStaffAccounts(server);
   const std::string admin = SignInAs(server, "usr-admin");
   std::future<int> save;
   {
-    TStoreHold saving = server.Server().Manager().Stores().Hold({TStore::Customers});
+    TStoreHold saving = server.Server().Manager().Stores().Hold({TStore::Business});
     save = std::async(std::launch::async, [&server, &admin] {
-      return PostJson(server, "/api/tavora/customers",
-                      Json{{"name", "Wanjiru"}, {"_tvrToken", admin}}.dump())
+      return PostJson(server, "/api/tavora/business-profile",
+                      Json{{"businessName", "Glow"}, {"_tvrToken", admin}}.dump())
           .status;
     });
     EXPECT_EQ(server.Client().Get(("/api/state?_tvr_tok=" + admin).c_str())->status, 200);
     EXPECT_EQ(server.Client().Get("/api/tavora/rbac/config")->status, 200);
     EXPECT_EQ(server.Client().Get(("/api/tavora/customers?_tvr_tok=" + admin).c_str())->status,
+              200);
+    EXPECT_EQ(PostJson(server, "/api/tavora/customers",
+                       Json{{"name", "Wanjiru"}, {"_tvrToken", admin}}.dump())
+                  .status,
               200);
     EXPECT_EQ(PostJson(server, "/api/tavora/integrations",
                        Json{{"simNetwork", "Safaricom"}, {"_tvrToken", admin}}.dump())

@@ -86,6 +86,13 @@ TEST(CustomersTest, AnEarlierReleasesFileMovesIntoTheRecordsWhole) {
   EXPECT_EQ(bytes.str(), file);
 }
 
+TEST(CustomersTest, ANewDatabaseBesideACustomersFileTakesThemIn) {
+  TTempAppFolder folder;
+  folder.WriteFile("data/tavora_customers.json", R"([{"id":"C1","name":"Amina"}])");
+  TSalonSpaDB store(folder.DatabasePath());
+  EXPECT_EQ(Ids(store), (std::vector<std::string>{"C1"}));
+}
+
 TEST(CustomersTest, SameNameAndPhoneIsOneCustomerWhoseHistoryFollows) {
   TTempAppFolder folder;
   TSalonSpaDB store(folder.DatabasePath());
