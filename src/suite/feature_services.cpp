@@ -4,6 +4,10 @@
 
 namespace tavora {
 
+TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(), .access = manager.Access(), .shop = manager.Identity()};
+}
+
 THardwareServices HardwareServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(),
           .cache = manager.Hardware(),

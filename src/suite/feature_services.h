@@ -2,6 +2,7 @@
 // rows, the background steps and the tests all build a feature's services here.
 #pragma once
 
+#include "suite/access/routes.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/messaging/notifications.h"
@@ -15,6 +16,7 @@ namespace tavora {
 class TTavoraManager;
 
 // Each holds references into manager, which must outlive what is built from them.
+TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager);
 THardwareServices HardwareServicesOf(TTavoraManager& manager);
 TInfoServices InfoServicesOf(TTavoraManager& manager);
 TNotifier NotifierOf(TTavoraManager& manager);

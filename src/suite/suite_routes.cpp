@@ -24,7 +24,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddOpenUrlRoute(table, OpenUrlServicesOf(manager));
   AddIntegrationRoutes(table, manager.Stores(), manager.Deployment());
   AddNotificationRoutes(table, NotifierOf(manager));
-  AddAccessRoutes(table, manager);
+  AddAccessRoutes(table, AccessRouteServicesOf(manager));
   AddHardwareRoutes(table, HardwareServicesOf(manager));
   AddSyncRoutes(table, manager);
   AddMessagingRoutes(table, manager);
