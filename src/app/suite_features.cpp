@@ -20,7 +20,7 @@ void AddSuiteFeatures(TTavoraManager& manager) {
 
   TBackgroundJobs& jobs = manager.Background();
   jobs.AddTickStep([&manager] { BackupTick(manager); });
-  jobs.AddCycleStep([&manager] { SyncPendingTickets(manager); });
+  jobs.AddCycleStep([support = SupportServicesOf(manager)] { SyncPendingTickets(support); });
   jobs.AddCycleStep([&manager] { RunTeamSyncCycleStep(manager); });
   jobs.AddCycleStep([update = UpdateCheckServicesOf(manager)] { UpdateCheck(update); });
 }

@@ -41,6 +41,13 @@ TPaymentServices PaymentServicesOf(TTavoraManager& manager) {
           .opener = OpenUrlServicesOf(manager)};
 }
 
+TSupportServices SupportServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(),
+          .outbound = manager.Outbound(),
+          .deployment = manager.Deployment(),
+          .shop = manager.Identity()};
+}
+
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager) {
   return {.shop = manager.Identity(),
           .deployment = manager.Deployment(),

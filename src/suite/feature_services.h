@@ -8,6 +8,7 @@
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
 #include "suite/payments/payment_services.h"
+#include "suite/support/support_services.h"
 #include "suite/updates/routes.h"
 #include "suite/updates/update_check.h"
 
@@ -22,6 +23,7 @@ TInfoServices InfoServicesOf(TTavoraManager& manager);
 TNotifier NotifierOf(TTavoraManager& manager);
 TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
 TPaymentServices PaymentServicesOf(TTavoraManager& manager);
+TSupportServices SupportServicesOf(TTavoraManager& manager);
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager);
 TUpdateRouteServices UpdateRouteServicesOf(TTavoraManager& manager);
 

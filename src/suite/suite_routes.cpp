@@ -32,7 +32,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddCloudBackupRoutes(table, manager);
   AddPaymentRoutes(table, PaymentServicesOf(manager));
   AddCustomerRoutes(table, manager.Stores(), manager.Access());
-  AddSupportRoutes(table, manager);
+  AddSupportRoutes(table, SupportServicesOf(manager));
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }
 

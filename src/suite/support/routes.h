@@ -5,6 +5,8 @@
 
 namespace tavora {
 
-void AddSupportRoutes(TRouteTable& table, TTavoraManager& manager);
+struct TSupportServices;
+
+void AddSupportRoutes(TRouteTable& table, const TSupportServices& support);
 
 }  // namespace tavora
