@@ -25,6 +25,13 @@ TInfoServices InfoServicesOf(TTavoraManager& manager) {
           .hardware = manager.Hardware()};
 }
 
+TMessagingServices MessagingServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(),
+          .outbound = manager.Outbound(),
+          .deployment = manager.Deployment(),
+          .shop = manager.Identity()};
+}
+
 TNotifier NotifierOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(), .desktop = manager.Desktop(), .app_name = manager.AppName()};
 }

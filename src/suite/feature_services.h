@@ -5,6 +5,7 @@
 #include "suite/access/routes.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
+#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
 #include "suite/payments/payment_services.h"
@@ -20,6 +21,7 @@ class TTavoraManager;
 TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager);
 THardwareServices HardwareServicesOf(TTavoraManager& manager);
 TInfoServices InfoServicesOf(TTavoraManager& manager);
+TMessagingServices MessagingServicesOf(TTavoraManager& manager);
 TNotifier NotifierOf(TTavoraManager& manager);
 TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
 TPaymentServices PaymentServicesOf(TTavoraManager& manager);

@@ -27,7 +27,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddAccessRoutes(table, AccessRouteServicesOf(manager));
   AddHardwareRoutes(table, HardwareServicesOf(manager));
   AddSyncRoutes(table, manager);
-  AddMessagingRoutes(table, manager);
+  AddMessagingRoutes(table, MessagingServicesOf(manager));
   AddBackupRoutes(table, manager);
   AddCloudBackupRoutes(table, manager);
   AddPaymentRoutes(table, PaymentServicesOf(manager));

@@ -1,6 +1,5 @@
 #include "suite/tavora_manager.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "common/text.h"
@@ -59,16 +58,5 @@ std::string TTavoraManager::BackupsFolder() const {
 }
 
 std::string TTavoraManager::ApiBase() const { return VendorApiBase(Deployment()); }
-
-std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
-  const char* env = std::getenv("TAVORA_MSPACE_URL");
-  std::string from_env = TrimTrailingSlash(env ? env : "");
-  if (!from_env.empty()) return from_env;
-  if (integrations) {
-    std::string stored = TrimTrailingSlash(JsonTextOr(*integrations, "mspaceEndpoint", ""));
-    if (!stored.empty()) return stored;
-  }
-  return DefaultMspaceEndpoint(Deployment());
-}
 
 }  // namespace tavora

@@ -82,9 +82,6 @@ class TTavoraManager {
   std::string BackupsFolder() const;
   // The vendor service base (TAVORA_API_BASE wins over the deployment settings).
   std::string ApiBase() const;
-  // TAVORA_MSPACE_URL, else the integration settings' "mspaceEndpoint" (when integrations is
-  // given and the value is not blank), else the default send-text address.
-  std::string MspaceEndpoint(const Json* integrations) const;
 
   // The data-folder JSON stores, each with its own lock (json_stores.h).
   TJsonStores& Stores() { return stores_; }

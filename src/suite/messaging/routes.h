@@ -7,9 +7,12 @@
 
 namespace tavora {
 
-TApiReply MessagingSend(TTavoraManager& manager, const Json& body);
-TApiReply SmsSend(TTavoraManager& manager, const Json& body, const TModemTiming& modem_timing = {});
+struct TMessagingServices;
 
-void AddMessagingRoutes(TRouteTable& table, TTavoraManager& manager);
+TApiReply MessagingSend(const TMessagingServices& messaging, const Json& body);
+TApiReply SmsSend(const TMessagingServices& messaging, const Json& body,
+                  const TModemTiming& modem_timing = {});
+
+void AddMessagingRoutes(TRouteTable& table, const TMessagingServices& messaging);
 
 }  // namespace tavora

@@ -55,19 +55,5 @@ TEST(TavoraManagerTest, ShutdownDuringThePauseRunsNoCycle) {
   }
 }
 
-TEST(TavoraManagerTest, MspaceEndpointPrefersEnvironmentThenSettings) {
-  TSuiteFixture suite;
-  Json settings{{"mspaceEndpoint", " http://sms.local/send/ "}};
-  {
-    testing::TScopedEnv env("TAVORA_MSPACE_URL", std::nullopt);
-    EXPECT_EQ(suite.Manager().MspaceEndpoint(&settings), "http://sms.local/send");
-    Json blank{{"mspaceEndpoint", "  "}};
-    EXPECT_EQ(suite.Manager().MspaceEndpoint(&blank),
-              "https://api.mspace.example/smsapi/v2/sendtext");
-  }
-  testing::TScopedEnv env("TAVORA_MSPACE_URL", "http://127.0.0.1:5000/x\\");
-  EXPECT_EQ(suite.Manager().MspaceEndpoint(&settings), "http://127.0.0.1:5000/x");
-}
-
 }  // namespace
 }  // namespace tavora
