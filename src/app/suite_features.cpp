@@ -21,7 +21,7 @@ void AddSuiteFeatures(TTavoraManager& manager) {
   TBackgroundJobs& jobs = manager.Background();
   jobs.AddTickStep([&manager] { BackupTick(manager); });
   jobs.AddCycleStep([support = SupportServicesOf(manager)] { SyncPendingTickets(support); });
-  jobs.AddCycleStep([&manager] { RunTeamSyncCycleStep(manager); });
+  jobs.AddCycleStep([sync = SyncServicesOf(manager)] { RunTeamSyncCycleStep(sync); });
   jobs.AddCycleStep([update = UpdateCheckServicesOf(manager)] { UpdateCheck(update); });
 }
 

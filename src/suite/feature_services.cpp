@@ -1,8 +1,18 @@
 #include "suite/feature_services.h"
 
+#include <functional>
+
 #include "suite/tavora_manager.h"
 
 namespace tavora {
+namespace {
+
+// The server's port at each call: it moves when the preferred one is taken.
+std::function<uint16_t()> CurrentPortOf(TTavoraManager& manager) {
+  return [&manager] { return manager.Port(); };
+}
+
+}  // namespace
 
 TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(), .access = manager.Access(), .shop = manager.Identity()};
@@ -17,7 +27,7 @@ THardwareServices HardwareServicesOf(TTavoraManager& manager) {
 
 TInfoServices InfoServicesOf(TTavoraManager& manager) {
   return {.shop = manager.Identity(),
-          .port = [&manager] { return manager.Port(); },
+          .port = CurrentPortOf(manager),
           .deployment = manager.Deployment(),
           .stores = manager.Stores(),
           .access = manager.Access(),
@@ -53,6 +63,15 @@ TSupportServices SupportServicesOf(TTavoraManager& manager) {
           .outbound = manager.Outbound(),
           .deployment = manager.Deployment(),
           .shop = manager.Identity()};
+}
+
+TSyncServices SyncServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(),
+          .outbound = manager.Outbound(),
+          .deployment = manager.Deployment(),
+          .shop = manager.Identity(),
+          .port = CurrentPortOf(manager),
+          .notifier = NotifierOf(manager)};
 }
 
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager) {

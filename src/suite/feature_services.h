@@ -10,6 +10,7 @@
 #include "suite/open_url.h"
 #include "suite/payments/payment_services.h"
 #include "suite/support/support_services.h"
+#include "suite/sync/sync_services.h"
 #include "suite/updates/routes.h"
 #include "suite/updates/update_check.h"
 
@@ -26,6 +27,7 @@ TNotifier NotifierOf(TTavoraManager& manager);
 TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
 TPaymentServices PaymentServicesOf(TTavoraManager& manager);
 TSupportServices SupportServicesOf(TTavoraManager& manager);
+TSyncServices SyncServicesOf(TTavoraManager& manager);
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager);
 TUpdateRouteServices UpdateRouteServicesOf(TTavoraManager& manager);
 

@@ -26,7 +26,7 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddNotificationRoutes(table, NotifierOf(manager));
   AddAccessRoutes(table, AccessRouteServicesOf(manager));
   AddHardwareRoutes(table, HardwareServicesOf(manager));
-  AddSyncRoutes(table, manager);
+  AddSyncRoutes(table, SyncServicesOf(manager));
   AddMessagingRoutes(table, MessagingServicesOf(manager));
   AddBackupRoutes(table, manager);
   AddCloudBackupRoutes(table, manager);

@@ -57,6 +57,4 @@ std::string TTavoraManager::BackupsFolder() const {
   return identity_.base_dir + "backups";
 }
 
-std::string TTavoraManager::ApiBase() const { return VendorApiBase(Deployment()); }
-
 }  // namespace tavora

@@ -80,8 +80,6 @@ class TTavoraManager {
   std::string DataPath(const std::string& file_name) const;
   // BaseDir + "backups" (no trailing slash).
   std::string BackupsFolder() const;
-  // The vendor service base (TAVORA_API_BASE wins over the deployment settings).
-  std::string ApiBase() const;
 
   // The data-folder JSON stores, each with its own lock (json_stores.h).
   TJsonStores& Stores() { return stores_; }
