@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     AddSuiteRoutes(rows, manager);
     const TRouteIndex routes(std::move(rows));
     manager.SaveJsonStore(TStore::Customers, SeedCustomers(count));
-    const auto file_size = fs::file_size(manager.DataPath("tavora_customers.json"));
+    const auto file_size = fs::file_size(DataPath(manager.Identity(), "tavora_customers.json"));
     std::printf("%d customers, store file %.1f KiB\n", count, file_size / 1024.0);
 
     Report("floor: load and rewrite the store once", MedianOf(rounds, [&](int) {

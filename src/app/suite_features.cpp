@@ -19,7 +19,7 @@ void AddSuiteFeatures(TTavoraManager& manager) {
   stores.SetDefault(TStore::Rbac, [] { return DefaultRbacConfig(); });
 
   TBackgroundJobs& jobs = manager.Background();
-  jobs.AddTickStep([&manager] { BackupTick(manager); });
+  jobs.AddTickStep([backups = BackupServicesOf(manager)] { BackupTick(backups); });
   jobs.AddCycleStep([support = SupportServicesOf(manager)] { SyncPendingTickets(support); });
   jobs.AddCycleStep([sync = SyncServicesOf(manager)] { RunTeamSyncCycleStep(sync); });
   jobs.AddCycleStep([update = UpdateCheckServicesOf(manager)] { UpdateCheck(update); });

@@ -18,6 +18,16 @@ TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(), .access = manager.Access(), .shop = manager.Identity()};
 }
 
+TBackupServices BackupServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(),
+          .shop = manager.Identity(),
+          .deployment = manager.Deployment(),
+          .outbound = manager.Outbound(),
+          .database_swap = manager.DatabaseSwap(),
+          .access = manager.Access(),
+          .notifier = NotifierOf(manager)};
+}
+
 THardwareServices HardwareServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(),
           .cache = manager.Hardware(),

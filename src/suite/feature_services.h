@@ -3,6 +3,7 @@
 #pragma once
 
 #include "suite/access/routes.h"
+#include "suite/backups/backup_services.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
 #include "suite/messaging/messaging_services.h"
@@ -20,6 +21,7 @@ class TTavoraManager;
 
 // Each holds references into manager, which must outlive what is built from them.
 TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager);
+TBackupServices BackupServicesOf(TTavoraManager& manager);
 THardwareServices HardwareServicesOf(TTavoraManager& manager);
 TInfoServices InfoServicesOf(TTavoraManager& manager);
 TMessagingServices MessagingServicesOf(TTavoraManager& manager);

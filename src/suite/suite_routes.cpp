@@ -28,8 +28,9 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddHardwareRoutes(table, HardwareServicesOf(manager));
   AddSyncRoutes(table, SyncServicesOf(manager));
   AddMessagingRoutes(table, MessagingServicesOf(manager));
-  AddBackupRoutes(table, manager);
-  AddCloudBackupRoutes(table, manager);
+  const TBackupServices backups = BackupServicesOf(manager);
+  AddBackupRoutes(table, backups);
+  AddCloudBackupRoutes(table, backups);
   AddPaymentRoutes(table, PaymentServicesOf(manager));
   AddCustomerRoutes(table, manager.Stores(), manager.Access());
   AddSupportRoutes(table, SupportServicesOf(manager));

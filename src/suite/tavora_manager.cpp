@@ -49,12 +49,4 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
   RemoveLeftoverTemporaryFiles(identity_.base_dir);
 }
 
-std::string TTavoraManager::DataPath(const std::string& file_name) const {
-  return identity_.base_dir + "data/" + file_name;
-}
-
-std::string TTavoraManager::BackupsFolder() const {
-  return identity_.base_dir + "backups";
-}
-
 }  // namespace tavora

@@ -27,8 +27,9 @@ TEST(TavoraManagerTest, IdentityFoldersAndInitialState) {
   EXPECT_FALSE(manager.LanAddress().empty());
   for (const char* sub : {"data", "updates", "backups"})
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + sub)) << sub;
-  EXPECT_EQ(manager.DataPath("tavora_rbac.json"), folder.Path() + "data/tavora_rbac.json");
-  EXPECT_EQ(manager.BackupsFolder(), folder.Path() + "backups");
+  EXPECT_EQ(DataPath(manager.Identity(), "tavora_rbac.json"),
+            folder.Path() + "data/tavora_rbac.json");
+  EXPECT_EQ(BackupsFolder(manager.Identity()), folder.Path() + "backups");
   EXPECT_EQ(manager.Updates().Snapshot().status, "up_to_date");
   EXPECT_EQ(manager.Updates().Snapshot().latest_version, "1.2.0");
   EXPECT_EQ(manager.Hardware().Text(), R"({"printers":[],"modems":[]})");
