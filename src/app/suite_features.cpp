@@ -20,7 +20,7 @@ void AddSuiteFeatures(TTavoraManager& manager) {
 
   TBackgroundJobs& jobs = manager.Background();
   jobs.AddTickStep([backups = BackupServicesOf(manager)] { BackupTick(backups); });
-  jobs.AddCycleStep([support = SupportServicesOf(manager)] { SyncPendingTickets(support); });
+  jobs.AddCycleStep([support = OutboundServicesOf(manager)] { SyncPendingTickets(support); });
   jobs.AddCycleStep([sync = SyncServicesOf(manager)] { RunTeamSyncCycleStep(sync); });
   jobs.AddCycleStep([update = UpdateCheckServicesOf(manager)] { UpdateCheck(update); });
 }

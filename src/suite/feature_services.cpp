@@ -19,13 +19,8 @@ TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager) {
 }
 
 TBackupServices BackupServicesOf(TTavoraManager& manager) {
-  return {.stores = manager.Stores(),
-          .shop = manager.Identity(),
-          .deployment = manager.Deployment(),
-          .outbound = manager.Outbound(),
-          .database_swap = manager.DatabaseSwap(),
-          .access = manager.Access(),
-          .notifier = NotifierOf(manager)};
+  return {OutboundServicesOf(manager), manager.DatabaseSwap(), manager.Access(),
+          NotifierOf(manager)};
 }
 
 THardwareServices HardwareServicesOf(TTavoraManager& manager) {
@@ -45,13 +40,6 @@ TInfoServices InfoServicesOf(TTavoraManager& manager) {
           .hardware = manager.Hardware()};
 }
 
-TMessagingServices MessagingServicesOf(TTavoraManager& manager) {
-  return {.stores = manager.Stores(),
-          .outbound = manager.Outbound(),
-          .deployment = manager.Deployment(),
-          .shop = manager.Identity()};
-}
-
 TNotifier NotifierOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(), .desktop = manager.Desktop(), .app_name = manager.AppName()};
 }
@@ -60,28 +48,19 @@ TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager) {
   return {.desktop = manager.Desktop(), .turns = manager.OpenUrlTurns()};
 }
 
-TPaymentServices PaymentServicesOf(TTavoraManager& manager) {
-  return {.stores = manager.Stores(),
-          .outbound = manager.Outbound(),
-          .deployment = manager.Deployment(),
-          .shop = manager.Identity(),
-          .opener = OpenUrlServicesOf(manager)};
-}
-
-TSupportServices SupportServicesOf(TTavoraManager& manager) {
+TOutboundServices OutboundServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(),
           .outbound = manager.Outbound(),
           .deployment = manager.Deployment(),
           .shop = manager.Identity()};
 }
 
+TPaymentServices PaymentServicesOf(TTavoraManager& manager) {
+  return {OutboundServicesOf(manager), OpenUrlServicesOf(manager)};
+}
+
 TSyncServices SyncServicesOf(TTavoraManager& manager) {
-  return {.stores = manager.Stores(),
-          .outbound = manager.Outbound(),
-          .deployment = manager.Deployment(),
-          .shop = manager.Identity(),
-          .port = CurrentPortOf(manager),
-          .notifier = NotifierOf(manager)};
+  return {OutboundServicesOf(manager), CurrentPortOf(manager), NotifierOf(manager)};
 }
 
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager) {

@@ -6,11 +6,10 @@
 #include "suite/backups/backup_services.h"
 #include "suite/hardware/routes.h"
 #include "suite/info.h"
-#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/open_url.h"
+#include "suite/outbound_services.h"
 #include "suite/payments/payment_services.h"
-#include "suite/support/support_services.h"
 #include "suite/sync/sync_services.h"
 #include "suite/updates/routes.h"
 #include "suite/updates/update_check.h"
@@ -24,11 +23,10 @@ TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager);
 TBackupServices BackupServicesOf(TTavoraManager& manager);
 THardwareServices HardwareServicesOf(TTavoraManager& manager);
 TInfoServices InfoServicesOf(TTavoraManager& manager);
-TMessagingServices MessagingServicesOf(TTavoraManager& manager);
 TNotifier NotifierOf(TTavoraManager& manager);
 TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager);
+TOutboundServices OutboundServicesOf(TTavoraManager& manager);
 TPaymentServices PaymentServicesOf(TTavoraManager& manager);
-TSupportServices SupportServicesOf(TTavoraManager& manager);
 TSyncServices SyncServicesOf(TTavoraManager& manager);
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager);
 TUpdateRouteServices UpdateRouteServicesOf(TTavoraManager& manager);

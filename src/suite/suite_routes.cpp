@@ -27,13 +27,13 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager) {
   AddAccessRoutes(table, AccessRouteServicesOf(manager));
   AddHardwareRoutes(table, HardwareServicesOf(manager));
   AddSyncRoutes(table, SyncServicesOf(manager));
-  AddMessagingRoutes(table, MessagingServicesOf(manager));
+  AddMessagingRoutes(table, OutboundServicesOf(manager));
   const TBackupServices backups = BackupServicesOf(manager);
   AddBackupRoutes(table, backups);
   AddCloudBackupRoutes(table, backups);
   AddPaymentRoutes(table, PaymentServicesOf(manager));
   AddCustomerRoutes(table, manager.Stores(), manager.Access());
-  AddSupportRoutes(table, SupportServicesOf(manager));
+  AddSupportRoutes(table, OutboundServicesOf(manager));
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }
 

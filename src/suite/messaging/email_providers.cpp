@@ -4,8 +4,8 @@
 
 #include "common/text.h"
 #include "suite/deployment.h"
-#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
 #include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
 
@@ -78,7 +78,7 @@ TProviderCall PostmarkCall(const TDeploymentSettings& bases, const TSender& from
 
 }  // namespace
 
-TApiReply SendEmailViaProvider(const TMessagingServices& messaging, const Json& request,
+TApiReply SendEmailViaProvider(const TOutboundServices& messaging, const Json& request,
                                const Json& settings, const TEmailMessage& email) {
   std::string word =
       ChoiceWord(request, "provider", JsonTextOr(settings, "emailProvider", ""), "resend");

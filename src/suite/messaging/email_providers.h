@@ -9,7 +9,7 @@
 
 namespace tavora {
 
-struct TMessagingServices;
+struct TOutboundServices;
 
 struct TEmailMessage {
   std::string recipient;
@@ -19,7 +19,7 @@ struct TEmailMessage {
 
 // Sends through the request's provider (default: the saved "emailProvider", then "resend").
 // Call without any store lock held.
-TApiReply SendEmailViaProvider(const TMessagingServices& messaging, const Json& request,
+TApiReply SendEmailViaProvider(const TOutboundServices& messaging, const Json& request,
                                const Json& settings, const TEmailMessage& email);
 
 }  // namespace tavora

@@ -5,9 +5,9 @@
 #include "common/text.h"
 #include "http/refusal.h"
 #include "suite/deployment.h"
-#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
 #include "suite/suite_helpers.h"
 
 namespace tavora {
@@ -123,7 +123,7 @@ std::string MspaceEndpoint(const TDeploymentSettings& deployment, const Json& in
   return DefaultMspaceEndpoint(deployment);
 }
 
-TApiReply MspaceSend(const TMessagingServices& messaging, const Json& overrides,
+TApiReply MspaceSend(const TOutboundServices& messaging, const Json& overrides,
                      const Json& settings, const std::string& recipients,
                      const std::string& message) {
   TMspaceCredentials login = ReadCredentials(overrides, settings);

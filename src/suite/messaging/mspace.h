@@ -12,7 +12,7 @@
 namespace tavora {
 
 struct TDeploymentSettings;
-struct TMessagingServices;
+struct TOutboundServices;
 
 // Most bytes of a non-JSON MSpace reply passed back as "raw".
 inline constexpr size_t kMspaceRawBytes = 240;
@@ -24,7 +24,7 @@ std::string MspaceEndpoint(const TDeploymentSettings& deployment, const Json& in
 // `overrides` may hold mspaceApiKey, mspaceUsername, mspaceSenderId and mspaceMethod; a text
 // member there replaces the saved setting. `recipients` is a comma-separated list.
 // Call without the message log's lock held (the log append takes it).
-TApiReply MspaceSend(const TMessagingServices& messaging, const Json& overrides,
+TApiReply MspaceSend(const TOutboundServices& messaging, const Json& overrides,
                      const Json& settings, const std::string& recipients,
                      const std::string& message);
 

@@ -3,11 +3,11 @@
 #include "common/text.h"
 #include "suite/json_stores.h"
 #include "suite/messaging/email_providers.h"
-#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/mspace.h"
 #include "suite/messaging/provider_call.h"
 #include "suite/messaging/sms_providers.h"
 #include "suite/messaging/whatsapp_providers.h"
+#include "suite/outbound_services.h"
 #include "suite/shop_identity.h"
 
 namespace tavora {
@@ -19,7 +19,7 @@ std::string TrimmedText(const Json& body, const char* name) {
 
 }  // namespace
 
-TApiReply MessagingSend(const TMessagingServices& messaging, const Json& body) {
+TApiReply MessagingSend(const TOutboundServices& messaging, const Json& body) {
   std::string channel = ChoiceWord(body, "channel", "", "sms");
   std::string recipient = TrimmedText(body, "recipient");
   std::string message = TrimmedText(body, "message");
@@ -38,7 +38,7 @@ TApiReply MessagingSend(const TMessagingServices& messaging, const Json& body) {
   return NotSentRefusal("Unknown messaging channel.");
 }
 
-TApiReply SmsSend(const TMessagingServices& messaging, const Json& body,
+TApiReply SmsSend(const TOutboundServices& messaging, const Json& body,
                   const TModemTiming& modem_timing) {
   std::string recipients =
       TrimmedText(body, body.contains("recipient") ? "recipient" : "recipients");
@@ -55,7 +55,7 @@ TApiReply SmsSend(const TMessagingServices& messaging, const Json& body,
   return MspaceSend(messaging, body, settings, recipients, message);
 }
 
-void AddMessagingRoutes(TRouteTable& table, const TMessagingServices& messaging) {
+void AddMessagingRoutes(TRouteTable& table, const TOutboundServices& messaging) {
   // Sending was always a write for the staff-access gate: read-only accounts may not.
   table.push_back(
       {"POST",

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "common/text.h"
-#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/mspace.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
 #include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
 
@@ -113,7 +113,7 @@ const TSmsProvider* FindSmsProvider(const std::string& word) {
 
 }  // namespace
 
-TApiReply SendSmsViaProvider(const TMessagingServices& messaging, const Json& request,
+TApiReply SendSmsViaProvider(const TOutboundServices& messaging, const Json& request,
                              const Json& settings, const std::string& recipient,
                              const std::string& message) {
   std::string word =

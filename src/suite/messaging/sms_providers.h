@@ -9,12 +9,12 @@
 
 namespace tavora {
 
-struct TMessagingServices;
+struct TOutboundServices;
 
 // Sends `message` to `recipient` through the request's provider (default: the saved
 // "smsProvider", then "mspace"). `request` also carries the MSpace per-send overrides.
 // Call without the message log's lock held.
-TApiReply SendSmsViaProvider(const TMessagingServices& messaging, const Json& request,
+TApiReply SendSmsViaProvider(const TOutboundServices& messaging, const Json& request,
                              const Json& settings, const std::string& recipient,
                              const std::string& message);
 

@@ -4,8 +4,8 @@
 
 #include "common/text.h"
 #include "suite/deployment.h"
-#include "suite/messaging/messaging_services.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
 #include "suite/suite_helpers.h"
 
 namespace tavora {
@@ -83,7 +83,7 @@ constexpr TWhatsAppProvider kWhatsAppProviders[] = {
 
 }  // namespace
 
-TApiReply SendWhatsAppViaProvider(const TMessagingServices& messaging, const Json& request,
+TApiReply SendWhatsAppViaProvider(const TOutboundServices& messaging, const Json& request,
                                   const Json& settings, const std::string& recipient,
                                   const std::string& message) {
   std::string word =

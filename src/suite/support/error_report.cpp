@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "suite/deployment.h"
 #include "suite/outbound_client.h"
-#include "suite/support/support_services.h"
+#include "suite/outbound_services.h"
 #include "suite/support/vendor_identity.h"
 
 namespace tavora {
@@ -44,7 +44,7 @@ std::string RedactSessionTokens(std::string_view text) {
   return std::regex_replace(redacted, kTokenValue, "$1$2[redacted]");
 }
 
-TApiReply SubmitErrorReport(const TSupportServices& support, const Json& body) {
+TApiReply SubmitErrorReport(const TOutboundServices& support, const Json& body) {
   Json report = VendorIdentity(support.shop);
   for (const TReportMember& member : kReportMembers) report[member.name] = ReportMember(body, member);
   THttpResult result = support.outbound.HttpJson(

@@ -3,8 +3,8 @@
 #include "common/text.h"
 #include "http/refusal.h"
 #include "suite/deployment.h"
+#include "suite/outbound_services.h"
 #include "suite/shop_identity.h"
-#include "suite/support/support_services.h"
 #include "suite/support/support_tickets.h"
 
 namespace tavora {
@@ -17,7 +17,7 @@ std::string Member(const Json& body, const char* name, const std::string& fallba
 
 }  // namespace
 
-TApiReply SubmitProviderRequest(const TSupportServices& support, const Json& body) {
+TApiReply SubmitProviderRequest(const TOutboundServices& support, const Json& body) {
   std::string provider = Member(body, "providerName");
   if (provider.empty()) return RefusalAnswer({TRefusalKind::Unprocessable, kProviderNameMissing});
   std::string channel = Member(body, "channel", "SMS");

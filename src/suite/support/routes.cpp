@@ -1,13 +1,13 @@
 #include "suite/support/routes.h"
 
+#include "suite/outbound_services.h"
 #include "suite/support/error_report.h"
 #include "suite/support/provider_request.h"
-#include "suite/support/support_services.h"
 #include "suite/support/support_tickets.h"
 
 namespace tavora {
 
-void AddSupportRoutes(TRouteTable& table, const TSupportServices& support) {
+void AddSupportRoutes(TRouteTable& table, const TOutboundServices& support) {
   table.push_back({"POST",
                    "/api/tavora/support-ticket",
                    {TAccessNeed::Create},

@@ -8,9 +8,9 @@
 #include "suite/deployment.h"
 #include "suite/json_stores.h"
 #include "suite/outbound_client.h"
+#include "suite/outbound_services.h"
 #include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/support/support_services.h"
 #include "suite/support/vendor_identity.h"
 
 namespace tavora {
@@ -32,7 +32,7 @@ struct TDelivery {
 
 // Delivered only when the vendor says so: an error page, a refusal or silence means the
 // ticket waits for the next cycle.
-TDelivery SendTicket(const TSupportServices& support, const Json& ticket) {
+TDelivery SendTicket(const TOutboundServices& support, const Json& ticket) {
   THttpResult result =
       support.outbound.HttpJson("POST", TicketUrl(support.deployment), ticket.dump());
   if (!result.ok) return {};
@@ -84,7 +84,7 @@ void MarkDelivered(TJsonStores& stores, const std::vector<TTicketMark>& marks) {
 
 }  // namespace
 
-TApiReply SubmitSupportTicket(const TSupportServices& support, const Json& body) {
+TApiReply SubmitSupportTicket(const TOutboundServices& support, const Json& body) {
   if (auto refused = RefuseOverlongMembers(body, {{"name", "Name", kMaxShortText},
                                                   {"email", "Email", kMaxShortText},
                                                   {"phone", "Phone", kMaxShortText},
@@ -112,7 +112,7 @@ TApiReply SubmitSupportTicket(const TSupportServices& support, const Json& body)
   return SendJsonValue(Json{{"ok", true}, {"synced", delivery.delivered}, {"ticketRef", ref}});
 }
 
-void SyncPendingTickets(const TSupportServices& support) {
+void SyncPendingTickets(const TOutboundServices& support) {
   const Json tickets = support.stores.Load(TStore::Tickets);
   if (!tickets.is_array()) return;
   std::vector<TTicketMark> delivered;

@@ -6,19 +6,14 @@
 #include <functional>
 
 #include "suite/messaging/notifications.h"
+#include "suite/outbound_services.h"
 
 namespace tavora {
 
-class TJsonStores;
-class TOutboundClient;
-struct TDeploymentSettings;
-struct TShopIdentity;
-
-struct TSyncServices {
-  TJsonStores& stores;                    // the team's room code and password, the last sync
-  const TOutboundClient& outbound;        // the calls to the relay and to the local server
-  const TDeploymentSettings& deployment;  // the relay's vendor address
-  const TShopIdentity& shop;              // who the relay and an export are told this shop is
+// The stores keep the team's room code, password and last sync; the relay and the local server
+// are called through the outbound client; the relay's vendor address comes from the deployment
+// settings; the identity is who the relay and an export are told this shop is.
+struct TSyncServices : TOutboundServices {
   std::function<uint16_t()> port;  // the server's port now: it moves when the preferred is taken
   TNotifier notifier;              // tells the user which phone actions were not applied
 };
