@@ -24,6 +24,7 @@
 #include "crypto/sha256.h"
 #include "suite/backups/restore_backup.h"
 #include "suite/backups/run_backup.h"
+#include "suite/feature_services.h"
 #include "suite/tavora_manager.h"
 
 namespace tavora {
@@ -82,11 +83,12 @@ int RunOne(const std::string& mode, const std::string& folder) {
   if (mode == "backup") {
     TRunBackupInputs inputs;
     inputs.password = kPassword;
-    reply = RunBackup(manager, inputs);
+    reply = RunBackup(BackupServicesOf(manager), inputs);
   } else {
     std::string file;
     for (const auto& entry : fs::directory_iterator(folder + "backups")) file = entry.path();
-    reply = RestoreBackup(manager, Json{{"passphrase", kPassword}, {"filePath", file}});
+    reply = RestoreBackup(BackupServicesOf(manager),
+                          Json{{"passphrase", kPassword}, {"filePath", file}});
   }
   double seconds = Seconds(Clock::now() - start);
   if (reply.status != 200) {

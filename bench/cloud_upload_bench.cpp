@@ -19,6 +19,7 @@
 #include "crypto/random.h"
 #include "shop_history.h"
 #include "suite/backups/cloud_copy.h"
+#include "suite/feature_services.h"
 #include "suite/tavora_manager.h"
 
 namespace tavora {
@@ -87,8 +88,9 @@ int Run(int size_mb) {
     long long before = ProcStatusKb("VmRSS:");
     ResetPeakResident();
     Clock::time_point start = Clock::now();
-    TCloudCopyOutcome copy = CloudUpload(manager, fs::path(file).filename().string(),
-                                         "owner@shop.example", "bench-pass", file);
+    TCloudCopyOutcome copy =
+        CloudUpload(BackupServicesOf(manager), fs::path(file).filename().string(),
+                    "owner@shop.example", "bench-pass", file);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     long long growth = ProcStatusKb("VmHWM:") - before;
     std::string saved = copy.saved ? "saved" : "not saved (" + copy.error + ")";

@@ -19,9 +19,9 @@ void AddSuiteFeatures(TTavoraManager& manager) {
   stores.SetDefault(TStore::Rbac, [] { return DefaultRbacConfig(); });
 
   TBackgroundJobs& jobs = manager.Background();
-  jobs.AddTickStep([&manager] { BackupTick(manager); });
-  jobs.AddCycleStep([&manager] { SyncPendingTickets(manager); });
-  jobs.AddCycleStep([&manager] { RunTeamSyncCycleStep(manager); });
+  jobs.AddTickStep([backups = BackupServicesOf(manager)] { BackupTick(backups); });
+  jobs.AddCycleStep([support = OutboundServicesOf(manager)] { SyncPendingTickets(support); });
+  jobs.AddCycleStep([sync = SyncServicesOf(manager)] { RunTeamSyncCycleStep(sync); });
   jobs.AddCycleStep([update = UpdateCheckServicesOf(manager)] { UpdateCheck(update); });
 }
 

@@ -1,8 +1,27 @@
 #include "suite/feature_services.h"
 
+#include <functional>
+
 #include "suite/tavora_manager.h"
 
 namespace tavora {
+namespace {
+
+// The server's port at each call: it moves when the preferred one is taken.
+std::function<uint16_t()> CurrentPortOf(TTavoraManager& manager) {
+  return [&manager] { return manager.Port(); };
+}
+
+}  // namespace
+
+TAccessRouteServices AccessRouteServicesOf(TTavoraManager& manager) {
+  return {.stores = manager.Stores(), .access = manager.Access(), .shop = manager.Identity()};
+}
+
+TBackupServices BackupServicesOf(TTavoraManager& manager) {
+  return {OutboundServicesOf(manager), manager.DatabaseSwap(), manager.Access(),
+          NotifierOf(manager)};
+}
 
 THardwareServices HardwareServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(),
@@ -13,7 +32,7 @@ THardwareServices HardwareServicesOf(TTavoraManager& manager) {
 
 TInfoServices InfoServicesOf(TTavoraManager& manager) {
   return {.shop = manager.Identity(),
-          .port = [&manager] { return manager.Port(); },
+          .port = CurrentPortOf(manager),
           .deployment = manager.Deployment(),
           .stores = manager.Stores(),
           .access = manager.Access(),
@@ -29,12 +48,19 @@ TOpenUrlServices OpenUrlServicesOf(TTavoraManager& manager) {
   return {.desktop = manager.Desktop(), .turns = manager.OpenUrlTurns()};
 }
 
-TPaymentServices PaymentServicesOf(TTavoraManager& manager) {
+TOutboundServices OutboundServicesOf(TTavoraManager& manager) {
   return {.stores = manager.Stores(),
           .outbound = manager.Outbound(),
           .deployment = manager.Deployment(),
-          .shop = manager.Identity(),
-          .opener = OpenUrlServicesOf(manager)};
+          .shop = manager.Identity()};
+}
+
+TPaymentServices PaymentServicesOf(TTavoraManager& manager) {
+  return {OutboundServicesOf(manager), OpenUrlServicesOf(manager), {}};
+}
+
+TSyncServices SyncServicesOf(TTavoraManager& manager) {
+  return {OutboundServicesOf(manager), CurrentPortOf(manager), NotifierOf(manager)};
 }
 
 TUpdateCheckServices UpdateCheckServicesOf(TTavoraManager& manager) {

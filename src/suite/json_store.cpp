@@ -47,7 +47,6 @@ const TStoreSpec& StoreSpec(TStore store) {
   static const TStoreSpec sms_log{"tavora_sms_log.json", true, {}};
   static const TStoreSpec tickets{"tavora_tickets.json", true, {}};
   static const TStoreSpec business{"tavora_business.json", false, {}};
-  static const TStoreSpec customers{"tavora_customers.json", true, {}};
   static const TStoreSpec rbac{"tavora_rbac.json", false, {}};
   switch (store) {
     case TStore::Integrations: return integrations;
@@ -56,7 +55,6 @@ const TStoreSpec& StoreSpec(TStore store) {
     case TStore::SmsLog: return sms_log;
     case TStore::Tickets: return tickets;
     case TStore::Business: return business;
-    case TStore::Customers: return customers;
     case TStore::Rbac: return rbac;
   }
   throw std::logic_error("unknown store");

@@ -19,7 +19,6 @@ enum class TStore {
   SmsLog,         // "tavora_sms_log.json", array, newest first
   Tickets,        // "tavora_tickets.json", array
   Business,       // "tavora_business.json", object
-  Customers,      // "tavora_customers.json", array
   Rbac,           // "tavora_rbac.json", object
 };
 inline constexpr size_t kStoreCount = static_cast<size_t>(TStore::Rbac) + 1;

@@ -9,7 +9,6 @@
 #include "suite/access/rbac_config.h"
 #include "suite/access/sessions.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {

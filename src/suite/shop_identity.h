@@ -14,4 +14,9 @@ struct TShopIdentity {
   std::string lan_address;  // the PC's address on the shop's network, as found at start
 };
 
+// base_dir + "data/" + file_name.
+std::string DataPath(const TShopIdentity& shop, const std::string& file_name);
+// base_dir + "backups" (no trailing slash).
+std::string BackupsFolder(const TShopIdentity& shop);
+
 }  // namespace tavora

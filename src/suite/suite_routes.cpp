@@ -26,18 +26,19 @@ void AddSuiteRoutes(TRouteTable& table, TTavoraManager& manager,
   AddOpenUrlRoute(table, OpenUrlServicesOf(manager));
   AddIntegrationRoutes(table, manager.Stores(), manager.Deployment());
   AddNotificationRoutes(table, NotifierOf(manager));
-  AddAccessRoutes(table, manager);
+  AddAccessRoutes(table, AccessRouteServicesOf(manager));
   AddHardwareRoutes(table, HardwareServicesOf(manager));
-  AddSyncRoutes(table, manager);
-  AddMessagingRoutes(table, manager);
-  AddBackupRoutes(table, manager);
-  AddCloudBackupRoutes(table, manager);
+  AddSyncRoutes(table, SyncServicesOf(manager));
+  AddMessagingRoutes(table, OutboundServicesOf(manager));
+  const TBackupServices backups = BackupServicesOf(manager);
+  AddBackupRoutes(table, backups);
+  AddCloudBackupRoutes(table, backups);
   TPaymentServices payments = PaymentServicesOf(manager);
   payments.confirmed = std::move(payment_confirmed);
   AddPaymentRoutes(table, payments);
   AddBusinessProfileRoutes(table, manager.Stores());
   AddSetupChecklistRoutes(table, manager.Stores());
-  AddSupportRoutes(table, manager);
+  AddSupportRoutes(table, OutboundServicesOf(manager));
   AddUpdateRoutes(table, UpdateRouteServicesOf(manager));
 }
 

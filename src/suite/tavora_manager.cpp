@@ -1,6 +1,5 @@
 #include "suite/tavora_manager.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "common/text.h"
@@ -48,27 +47,6 @@ TTavoraManager::TTavoraManager(const std::string& slug, const std::string& name,
   for (const char* folder : {"data", "updates", "backups"})
     std::filesystem::create_directories(identity_.base_dir + folder);
   RemoveLeftoverTemporaryFiles(identity_.base_dir);
-}
-
-std::string TTavoraManager::DataPath(const std::string& file_name) const {
-  return identity_.base_dir + "data/" + file_name;
-}
-
-std::string TTavoraManager::BackupsFolder() const {
-  return identity_.base_dir + "backups";
-}
-
-std::string TTavoraManager::ApiBase() const { return VendorApiBase(Deployment()); }
-
-std::string TTavoraManager::MspaceEndpoint(const Json* integrations) const {
-  const char* env = std::getenv("TAVORA_MSPACE_URL");
-  std::string from_env = TrimTrailingSlash(env ? env : "");
-  if (!from_env.empty()) return from_env;
-  if (integrations) {
-    std::string stored = TrimTrailingSlash(JsonTextOr(*integrations, "mspaceEndpoint", ""));
-    if (!stored.empty()) return stored;
-  }
-  return DefaultMspaceEndpoint(Deployment());
 }
 
 }  // namespace tavora

@@ -76,16 +76,6 @@ class TTavoraManager {
   // Fixed at construction.
   const TDatabaseFileSwap& DatabaseSwap() const { return database_swap_; }
 
-  // BaseDir + "data/" + file.
-  std::string DataPath(const std::string& file_name) const;
-  // BaseDir + "backups" (no trailing slash).
-  std::string BackupsFolder() const;
-  // The vendor service base (TAVORA_API_BASE wins over the deployment settings).
-  std::string ApiBase() const;
-  // TAVORA_MSPACE_URL, else the integration settings' "mspaceEndpoint" (when integrations is
-  // given and the value is not blank), else the default send-text address.
-  std::string MspaceEndpoint(const Json* integrations) const;
-
   // The data-folder JSON stores, each with its own lock (json_stores.h).
   TJsonStores& Stores() { return stores_; }
   // Shorthands for TJsonStores::Load, Save and PrependCapped. A read-modify-write goes through
@@ -101,7 +91,7 @@ class TTavoraManager {
   const TAccessService& Access() const { return access_; }
   // The access configuration as last saved (TAccessService::Configuration), so the request gate
   // reads it with no file reading and no store lock. A restore that writes the data folder's
-  // files itself calls StoresReplacedOnDisk after.
+  // files itself makes the access service forget it after, as StoresReplacedOnDisk does.
   std::shared_ptr<const Json> AccessConfiguration() const { return access_.Configuration(); }
   void StoresReplacedOnDisk() { access_.ForgetConfiguration(); }
 

@@ -16,6 +16,7 @@
 #include "suite/backups/backup_drives.h"
 #include "suite/backups/backup_files.h"
 #include "suite/backups/routes.h"
+#include "suite/feature_services.h"
 #include "suite/tavora_manager.h"
 #include "support/salon_fixture.h"
 #include "support/scoped_env.h"
@@ -680,12 +681,12 @@ TEST_F(BackupRoutesTest, SecretsTravelOpenedInsideTheBackupAndAreSealedAgainOnTh
 }
 
 TEST_F(BackupRoutesTest, TheTickRunsADueBackupOnceAndMovesTheNextRunFirst) {
-  TTavoraManager& manager = shop_.Manager();
-  BackupTick(manager);  // nothing configured: nothing runs
+  const TBackupServices backups = BackupServicesOf(shop_.Manager());
+  BackupTick(backups);  // nothing configured: nothing runs
   EXPECT_TRUE(fs::is_empty(shop_.BackupsFolder()));
 
   shop_.Post(kConfig, {{"enabled", true}, {"passphrase", "pass1234"}, {"interval", "hourly"}});
-  BackupTick(manager);  // next run one interval ahead: not due yet
+  BackupTick(backups);  // next run one interval ahead: not due yet
   EXPECT_TRUE(fs::is_empty(shop_.BackupsFolder()));
 
   Json config = shop_.Store("tavora_backup_config.json");
@@ -694,7 +695,7 @@ TEST_F(BackupRoutesTest, TheTickRunsADueBackupOnceAndMovesTheNextRunFirst) {
   long long before = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-  BackupTick(manager);
+  BackupTick(backups);
   EXPECT_EQ(std::distance(fs::directory_iterator(shop_.BackupsFolder()), fs::directory_iterator()),
             1);
   config = shop_.Store("tavora_backup_config.json");
@@ -702,7 +703,7 @@ TEST_F(BackupRoutesTest, TheTickRunsADueBackupOnceAndMovesTheNextRunFirst) {
   EXPECT_GE(config["nextBackupEpoch"].get<long long>(), before + 3600);
   EXPECT_EQ(shop_.NotificationTitles().front(),
             "Tavora Salon: Barber & Spa Scheduled Backup Saved");
-  BackupTick(manager);  // the next run is an hour away
+  BackupTick(backups);  // the next run is an hour away
   EXPECT_EQ(std::distance(fs::directory_iterator(shop_.BackupsFolder()), fs::directory_iterator()),
             1);
 }

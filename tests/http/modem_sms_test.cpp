@@ -35,7 +35,7 @@ class ModemSmsTest : public ::testing::Test {
  protected:
   TApiReply Send(const std::string& port, const std::string& recipients, const std::string& message,
                  const Json& settings = Json::object()) {
-    return ModemSendSms(suite_.Manager(), settings, port, recipients, message, kQuick);
+    return ModemSendSms(suite_.Manager().Stores(), settings, port, recipients, message, kQuick);
   }
   Json Log() { return suite_.Manager().LoadJsonStore(TStore::SmsLog); }
 

@@ -12,6 +12,7 @@
 #include "common/clock.h"
 #include "common/json_read.h"
 #include "fakes/fake_http_server.h"
+#include "suite/feature_services.h"
 #include "suite/outbound_client.h"
 #include "suite/sync/cloud_sync.h"
 #include "suite/tavora_manager.h"
@@ -212,7 +213,7 @@ TEST_F(SyncRoutesTest, EachFailureAnswersItsTextAndSavesNothing) {
 TEST_F(SyncRoutesTest, AStateTheServerRefusesIsNotReadable) {
   RelayQueues(Json::array());
   testing::WriteStaffAccounts(server_);
-  TApiReply reply = CloudSyncNow(Manager(), "team-abc", "pass1234");
+  TApiReply reply = CloudSyncNow(SyncServicesOf(Manager()), "team-abc", "pass1234");
   EXPECT_EQ(reply.status, 500);
   EXPECT_EQ(reply.body, Failed("Could not read local application state for cloud sync."));
   EXPECT_TRUE(relay_.Requests().empty());

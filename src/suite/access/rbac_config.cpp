@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/text.h"
-#include "suite/tavora_manager.h"
+#include "suite/json_stores.h"
 
 namespace tavora {
 namespace {
@@ -135,12 +135,12 @@ Json DefaultRbacConfig() {
               {"auditLog", Json::array()}};
 }
 
-Json LoadRbac(const TTavoraManager& manager) {
-  return manager.LoadJsonStore(TStore::Rbac);
+Json LoadRbac(const TJsonStores& stores) {
+  return stores.Load(TStore::Rbac);
 }
 
-void SaveRbac(TTavoraManager& manager, const Json& config) {
-  manager.SaveJsonStore(TStore::Rbac, config);
+void SaveRbac(TJsonStores& stores, const Json& config) {
+  stores.Save(TStore::Rbac, config);
 }
 
 const Json* FindUser(const Json& config, std::string_view key) {

@@ -1,8 +1,8 @@
 // The staff access configuration ("tavora_rbac.json"): preset roles, the default administrator
 // account, look-ups and the permission test.
 //
-// Callers hold the manager lock around a load, its use and the save; the documents themselves
-// are never shared between threads.
+// A change holds the access store (TJsonStores::Hold or Update) from its load to its save; the
+// documents themselves are never shared between threads.
 #pragma once
 
 #include <string_view>
@@ -11,7 +11,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+class TJsonStores;
 
 // The permission names, in their display order.
 inline constexpr const char* kPermissionNames[] = {
@@ -24,10 +24,10 @@ Json DefaultRbacConfig();
 
 // The stored configuration, or DefaultRbacConfig() when the file is missing, unreadable, not
 // JSON or not an object.
-Json LoadRbac(const TTavoraManager& manager);
+Json LoadRbac(const TJsonStores& stores);
 // Rewrites the file atomically under the store's lock (creating the data folder when missing).
 // Raises on failure. A change that holds the store already saves through its TStoreHold.
-void SaveRbac(TTavoraManager& manager, const Json& config);
+void SaveRbac(TJsonStores& stores, const Json& config);
 
 // The first user object whose "id", or else "username", equals key ignoring ASCII case (key is
 // trimmed). nullptr when the key is blank or nobody matches. Non-object entries are skipped.

@@ -11,7 +11,9 @@
 #include "suite/access/pin_hash.h"
 #include "suite/access/rbac_config.h"
 #include "suite/access/sessions.h"
-#include "suite/tavora_manager.h"
+#include "suite/access_service.h"
+#include "suite/json_stores.h"
+#include "suite/shop_identity.h"
 
 namespace tavora {
 namespace {
@@ -73,12 +75,12 @@ TApiReply RefuseThrottled(TStoreHold& held, Json& config, const std::string& act
 }
 
 // One sign-in try; nullopt when the account changed while its PIN was checked.
-std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& key,
+std::optional<TApiReply> TrySignIn(const TAccessRouteServices& staff, const std::string& key,
                                    const std::string& pin) {
   std::string id, stored;
   std::optional<TPinAttempt> attempt;
   {
-    TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+    TStoreHold held = staff.stores.Hold({TStore::Rbac});
     Json config = held.Load(TStore::Rbac);
     const Json* user = FindUser(config, key);
     if (!user) return RefusalAnswer({TRefusalKind::NotFound, "User account not found."});
@@ -88,17 +90,17 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
            "This staff account is currently suspended. Contact your administrator."});
     id = JsonTextOr(*user, "id", "");
     // Counted before the PIN is checked: parallel guesses share the account's five attempts.
-    attempt.emplace(manager.Access().SignInThrottle(), id);
+    attempt.emplace(staff.access.SignInThrottle(), id);
     if (!attempt->Taken()) return RefuseThrottled(held, config, JsonTextOr(*user, "name", key));
     stored = TrimmedText(*user, "pinHash");
   }
 
-  const bool matches = stored.empty() || PinMatches(manager.AppSlug(), id, stored, pin);
+  const bool matches = stored.empty() || PinMatches(staff.shop.slug, id, stored, pin);
   // A hash of the older plain form is replaced by the stretched form now that the PIN is known.
   const std::string upgraded =
-      matches && IsPlainPinHash(stored) ? StorablePinHash(manager.AppSlug(), id, pin) : "";
+      matches && IsPlainPinHash(stored) ? StorablePinHash(staff.shop.slug, id, pin) : "";
 
-  TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+  TStoreHold held = staff.stores.Hold({TStore::Rbac});
   Json config = held.Load(TStore::Rbac);
   Json* user = FindUser(config, id);
   if (!user || !IsActiveUser(*user) || TrimmedText(*user, "pinHash") != stored)
@@ -113,14 +115,14 @@ std::optional<TApiReply> TrySignIn(TTavoraManager& manager, const std::string& k
   if (!upgraded.empty()) (*user)["pinHash"] = upgraded;
   attempt->Succeeded();
 
-  std::string token = IssueSessionToken(manager, *user);
+  std::string token = IssueSessionToken(staff.access, *user);
   Json signed_in = CleanUser(*user);
   AddAudit(config, actor, "Signed in (" + JsonTextOr(*user, "roleId", "staff") + ")");
   held.Save(TStore::Rbac, config);
   Json answer{{"ok", true},
               {"token", token},
               {"user", std::move(signed_in)},
-              {"config", RbacConfigJson(manager, config, token)}};
+              {"config", RbacConfigJson(staff.access, config, token)}};
   return JsonReply(answer);
 }
 
@@ -177,7 +179,7 @@ struct TSavedUsers {
 
 // The users of the save as far as they can be made without the stored configuration: ids given
 // to new users, "pin" and "hasPin" dropped, new PINs hashed (slow: runs unlocked).
-Json HashNewPins(const TTavoraManager& manager, const Json& sent) {
+Json HashNewPins(const std::string& slug, const Json& sent) {
   Json users = Json::array();
   for (size_t i = 0; i < sent.size(); ++i) {
     if (!sent[i].is_object()) continue;
@@ -190,7 +192,7 @@ Json HashNewPins(const TTavoraManager& manager, const Json& sent) {
     std::string pin = TrimmedText(user, "pin");
     user.erase("pin");
     user.erase("hasPin");
-    if (!pin.empty()) user["pinHash"] = StorablePinHash(manager.AppSlug(), id, pin);
+    if (!pin.empty()) user["pinHash"] = StorablePinHash(slug, id, pin);
     users.push_back(std::move(user));
   }
   return users;
@@ -221,19 +223,19 @@ TApiReply RefuseSave() {
 }
 
 // One save try; nullopt when the stored configuration changed while PINs were hashed.
-std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
+std::optional<TApiReply> TrySave(const TAccessRouteServices& staff, const Json& body) {
   std::string token = TrimmedText(body, "token");
   const std::string admin_pin = TrimmedText(body, "adminPin");
 
   std::vector<TPinHolder> holders;
   std::optional<TPinAttempt> attempt;  // set when the administrator PIN is checked
   {
-    TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+    TStoreHold held = staff.stores.Hold({TStore::Rbac});
     Json read = held.Load(TStore::Rbac);
-    const Json* session_user = SessionUser(manager.Access(), read, token);
+    const Json* session_user = SessionUser(staff.access, read, token);
     if (!SessionMaySave(read, session_user)) {
       if (admin_pin.empty()) return RefuseSave();
-      attempt.emplace(manager.Access().AdminPinThrottle(), kAdminPinKey);
+      attempt.emplace(staff.access.AdminPinThrottle(), kAdminPinKey);
       if (!attempt->Taken())
         return RefuseThrottled(held, read,
                                session_user ? JsonTextOr(*session_user, "name", "Admin") : "Admin");
@@ -242,15 +244,15 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   }
   const bool pin_checked = attempt.has_value();
   const std::string pin_holder =
-      pin_checked ? MatchAdminPin(manager.AppSlug(), holders, admin_pin) : "";
+      pin_checked ? MatchAdminPin(staff.shop.slug, holders, admin_pin) : "";
   const bool sends_users = body.contains("users") && body["users"].is_array();
-  Json hashed_users = sends_users ? HashNewPins(manager, body["users"]) : Json::array();
+  Json hashed_users = sends_users ? HashNewPins(staff.shop.slug, body["users"]) : Json::array();
 
-  TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+  TStoreHold held = staff.stores.Hold({TStore::Rbac});
   const Json current = held.Load(TStore::Rbac);
   // Stored users carry no PIN text, so keeping them needs no hashing.
-  if (!sends_users) hashed_users = HashNewPins(manager, ArrayOrEmpty(current, "users"));
-  const Json* actor = SessionUser(manager.Access(), current, token);
+  if (!sends_users) hashed_users = HashNewPins(staff.shop.slug, ArrayOrEmpty(current, "users"));
+  const Json* actor = SessionUser(staff.access, current, token);
   if (!SessionMaySave(current, actor)) {
     if (!pin_checked) return admin_pin.empty() ? RefuseSave() : std::optional<TApiReply>();
     if (pin_holder.empty()) {
@@ -295,9 +297,9 @@ std::optional<TApiReply> TrySave(TTavoraManager& manager, const Json& body) {
   if (token.empty()) {
     const Json* signed_in =
         actor ? FindUser(next, JsonTextOr(*actor, "id", "")) : FindUser(next, "usr-admin");
-    if (signed_in) token = IssueSessionToken(manager, *signed_in);
+    if (signed_in) token = IssueSessionToken(staff.access, *signed_in);
   }
-  return JsonReply(RbacConfigJson(manager, next, token));
+  return JsonReply(RbacConfigJson(staff.access, next, token));
 }
 
 // What the sign-in screen needs while staff access is on and nobody is signed in: the flags
@@ -324,9 +326,9 @@ Json SignInView(const Json& config, const std::string& token) {
 
 }  // namespace
 
-Json RbacConfigJson(const TTavoraManager& manager, const Json& config, std::string_view token) {
+Json RbacConfigJson(const TAccessService& access, const Json& config, std::string_view token) {
   bool enabled = JsonBoolOr(config, "enabled", false);
-  const Json* current = SessionUser(manager.Access(), config, token);
+  const Json* current = SessionUser(access, config, token);
   if (!current && !enabled) current = FindUser(config, "usr-admin");
   std::string trimmed = Trim(token);
   if (enabled && !current) return SignInView(config, trimmed);
@@ -346,24 +348,24 @@ Json RbacConfigJson(const TTavoraManager& manager, const Json& config, std::stri
   return view;
 }
 
-TApiReply RbacLogin(TTavoraManager& manager, const Json& body) {
+TApiReply RbacLogin(const TAccessRouteServices& staff, const Json& body) {
   std::string key = TrimmedText(body, "userId");
   if (key.empty()) key = TrimmedText(body, "username");
   std::string pin = TrimmedText(body, "pin");
   for (int attempt = 0; attempt < kStaleRetries; ++attempt)
-    if (std::optional<TApiReply> reply = TrySignIn(manager, key, pin)) return *reply;
+    if (std::optional<TApiReply> reply = TrySignIn(staff, key, pin)) return *reply;
   return RefusalAnswer({TRefusalKind::Unavailable, kBusyMessage});
 }
 
-TApiReply RbacLogout(TTavoraManager& manager, const Json& body) {
+TApiReply RbacLogout(const TAccessRouteServices& staff, const Json& body) {
   std::string token = TrimmedText(body, "token");
-  TStoreHold held = manager.Stores().Hold({TStore::Rbac});
+  TStoreHold held = staff.stores.Hold({TStore::Rbac});
   Json config = held.Load(TStore::Rbac);
-  if (const Json* user = SessionUser(manager.Access(), config, token)) {
+  if (const Json* user = SessionUser(staff.access, config, token)) {
     AddAudit(config, JsonTextOr(*user, "name", "Staff"), "Signed out / locked workstation");
     held.Save(TStore::Rbac, config);
   }
-  EndSession(manager, token);
+  EndSession(staff.access, token);
   return SendJson(R"({"ok":true})");
 }
 
@@ -386,15 +388,15 @@ std::optional<std::string> OverlongAccessText(const Json& body) {
   return OverlongText({{"Audit note", JsonTextOr(body, "auditNote", ""), kMaxNoteText}});
 }
 
-TApiReply RbacSave(TTavoraManager& manager, const Json& body) {
+TApiReply RbacSave(const TAccessRouteServices& staff, const Json& body) {
   if (auto overlong = OverlongAccessText(body))
     return RefusalAnswer({TRefusalKind::Unprocessable, *overlong});
   for (int attempt = 0; attempt < kStaleRetries; ++attempt)
-    if (std::optional<TApiReply> reply = TrySave(manager, body)) return *reply;
+    if (std::optional<TApiReply> reply = TrySave(staff, body)) return *reply;
   return RefusalAnswer({TRefusalKind::Unavailable, kBusyMessage});
 }
 
-TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
+TApiReply RbacAudit(const TAccessRouteServices& staff, const Json& body) {
   std::string event = TrimmedText(body, "event");
   if (event.empty()) return SendJson(R"({"ok":true})");
   if (auto overlong = OverlongText({{"Audit event", event, kMaxNoteText}}))
@@ -403,8 +405,8 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   if (token.empty()) token = TrimmedText(body, "_tvrToken");
   // The actor is whoever holds the session, never a name the caller chose; without a session
   // the entry goes to the anonymous list.
-  manager.Stores().Update(TStore::Rbac, [&](Json& config) {
-    if (const Json* user = SessionUser(manager.Access(), config, token))
+  staff.stores.Update(TStore::Rbac, [&](Json& config) {
+    if (const Json* user = SessionUser(staff.access, config, token))
       AddAudit(config, JsonTextOr(*user, "name", "Staff"), event);
     else
       AddAnonymousAudit(config, event);
@@ -412,25 +414,25 @@ TApiReply RbacAudit(TTavoraManager& manager, const Json& body) {
   return SendJson(R"({"ok":true})");
 }
 
-void AddAccessRoutes(TRouteTable& table, TTavoraManager& manager) {
+void AddAccessRoutes(TRouteTable& table, const TAccessRouteServices& staff) {
   table.push_back({"GET",
                    "/api/tavora/rbac/config",
                    {TAccessNeed::Open},
                    TBodyKind::None,
-                   [&manager](const TRouteCall& request) {
+                   [staff](const TRouteCall& request) {
                      std::string token = Trim(request.Query("_tvr_tok"));
                      if (token.empty()) token = Trim(request.Query("token"));
-                     return JsonReply(RbacConfigJson(manager, LoadRbac(manager), token));
+                     return JsonReply(RbacConfigJson(staff.access, LoadRbac(staff.stores), token));
                    }});
-  auto body_route = [&table, &manager](const char* path,
-                                       TApiReply (*handler)(TTavoraManager&, const Json&)) {
-    table.push_back({"POST",
-                     path,
-                     {TAccessNeed::Open},
-                     TBodyKind::Json,
-                     [handler, &manager](const TRouteCall& request) {
-                       return handler(manager, request.body);
-                     }});
+  auto body_route = [&table, &staff](
+                        const char* path,
+                        TApiReply (*handler)(const TAccessRouteServices&, const Json&)) {
+    table.push_back(
+        {"POST",
+         path,
+         {TAccessNeed::Open},
+         TBodyKind::Json,
+         [handler, staff](const TRouteCall& request) { return handler(staff, request.body); }});
   };
   body_route("/api/tavora/rbac/login", RbacLogin);
   body_route("/api/tavora/rbac/logout", RbacLogout);

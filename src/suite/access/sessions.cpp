@@ -6,7 +6,7 @@
 #include "crypto/hex.h"
 #include "crypto/random.h"
 #include "suite/access/rbac_config.h"
-#include "suite/tavora_manager.h"
+#include "suite/access_service.h"
 
 namespace tavora {
 namespace {
@@ -35,16 +35,16 @@ const Json* SessionUser(const TAccessService& access, const Json& config, std::s
   return user && IsActiveUser(*user) ? user : nullptr;
 }
 
-std::string IssueSessionToken(TTavoraManager& manager, const Json& user) {
+std::string IssueSessionToken(TAccessService& access, const Json& user) {
   std::string token = kTokenPrefix + HexUpper(RandomBytes(kTokenRandomBytes));
-  manager.Access().Sessions().Add(token, JsonTextOr(user, "id", ""));
+  access.Sessions().Add(token, JsonTextOr(user, "id", ""));
   return token;
 }
 
-void EndSession(TTavoraManager& manager, std::string_view token) {
+void EndSession(TAccessService& access, std::string_view token) {
   std::string wanted = Trim(token);
   if (wanted.empty()) return;
-  manager.Access().Sessions().Remove(wanted);
+  access.Sessions().Remove(wanted);
 }
 
 }  // namespace tavora

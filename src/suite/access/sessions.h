@@ -1,5 +1,5 @@
-// Staff sessions: the manager's in-memory table of token = user id. Callers hold the manager
-// lock around every call.
+// Staff sessions: the access service's in-memory table of token = user id, which keeps its own
+// lock.
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,6 @@
 namespace tavora {
 
 class TAccessService;
-class TTavoraManager;
 
 // How long a session may stay unused: the configuration's "autoLockMinutes", or 12 hours when
 // auto-lock is off (0 or missing); at most a week.
@@ -24,9 +23,9 @@ const Json* SessionUser(const TAccessService& access, const Json& config, std::s
 
 // "TVRSESS-" + 24 upper-case hex digits from OpenSSL's random generator, bound to the user's
 // "id". A user may hold several tokens. Raises std::runtime_error when no random bytes come.
-std::string IssueSessionToken(TTavoraManager& manager, const Json& user);
+std::string IssueSessionToken(TAccessService& access, const Json& user);
 
 // Removes the token's entry, when present.
-void EndSession(TTavoraManager& manager, std::string_view token);
+void EndSession(TAccessService& access, std::string_view token);
 
 }  // namespace tavora

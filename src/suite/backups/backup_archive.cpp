@@ -14,8 +14,8 @@
 #include "suite/backups/backup_files.h"
 #include "suite/backups/database_image.h"
 #include "suite/backups/sealed_stores.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace fs = std::filesystem;
@@ -119,16 +119,16 @@ std::string BackupFileName(const std::string& slug, TClockTime when) {
   return slug + "_" + stamp + ".tvrbkp";
 }
 
-long long PackBackupArchive(const TTavoraManager& manager, const std::string& created_at,
+long long PackBackupArchive(const TShopIdentity& shop, const std::string& created_at,
                             const TArchivePieceSink& sink) {
   std::string piece = "{\"magic\":\"" + std::string(kArchiveMagic) +
-                      "\",\"appSlug\":" + JsonString(manager.AppSlug()) +
-                      ",\"appName\":" + JsonString(manager.AppName()) + ",\"version\":\"" +
-                      kTavoraVersion + "\",\"createdAt\":" + JsonString(created_at) +
-                      ",\"machineId\":" + JsonString(manager.MachineId()) + ",\"files\":[";
+                      "\",\"appSlug\":" + JsonString(shop.slug) +
+                      ",\"appName\":" + JsonString(shop.name) + ",\"version\":\"" + kTavoraVersion +
+                      "\",\"createdAt\":" + JsonString(created_at) +
+                      ",\"machineId\":" + JsonString(shop.machine_id) + ",\"files\":[";
   sink(piece);
-  std::string data_folder = manager.BaseDir() + "data";
-  std::string scratch = manager.BaseDir() + "updates";
+  std::string data_folder = shop.base_dir + "data";
+  std::string scratch = shop.base_dir + "updates";
   long long packed = 0;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(data_folder, ec)) {

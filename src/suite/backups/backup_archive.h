@@ -9,7 +9,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TShopIdentity;
 
 inline constexpr const char* kArchiveMagic = "TAVORA_BACKUP_ARCHIVE_V1";
 
@@ -31,7 +31,7 @@ using TArchivePieceSink = std::function<void(std::string& piece)>;
 // read in pieces (their size and digest in a first pass), so no image is held whole; stores
 // that keep sealed secrets are packed with them opened (the archive is itself encrypted, and
 // another PC's key could not open them). Unreadable files are left out. Takes no lock.
-long long PackBackupArchive(const TTavoraManager& manager, const std::string& created_at,
+long long PackBackupArchive(const TShopIdentity& shop, const std::string& created_at,
                             const TArchivePieceSink& sink);
 
 }  // namespace tavora

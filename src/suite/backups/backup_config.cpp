@@ -15,8 +15,9 @@
 #include "http/refusal.h"
 #include "suite/backups/backup_drives.h"
 #include "suite/backups/backup_files.h"
+#include "suite/json_stores.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace fs = std::filesystem;
@@ -52,21 +53,21 @@ void TakeSaved(Json& config, const Json& saved) {
 // Version 1 stored the full path of the backups folder. A path inside the application folder
 // takes the relative form; one that no longer exists and is named like the backups folder was
 // the backups folder of the shop's folder on the PC it came from, so it becomes this one's.
-std::string FolderFromVersion1(const TTavoraManager& manager, const std::string& stored) {
+std::string FolderFromVersion1(const TShopIdentity& shop, const std::string& stored) {
   const std::string folder = Trim(stored);
   if (folder.empty()) return folder;
   std::error_code ec;
   const fs::path path(folder);
   const bool gone = path.is_absolute() && !fs::exists(path, ec) && !ec;
   if (gone && path.lexically_normal().filename() == kBackupsFolderName) return kBackupsFolderName;
-  return StoredBackupFolder(manager, folder);
+  return StoredBackupFolder(shop, folder);
 }
 
-void UpgradeSavedShape(const TTavoraManager& manager, Json& saved) {
+void UpgradeSavedShape(const TShopIdentity& shop, Json& saved) {
   if (!saved.is_object() || JsonIntegerOr(saved, "configVersion", 1) >= kBackupConfigVersion)
     return;
   if (auto folder = JsonText(saved, "localFolder"))
-    saved["localFolder"] = FolderFromVersion1(manager, *folder);
+    saved["localFolder"] = FolderFromVersion1(shop, *folder);
   saved["configVersion"] = kBackupConfigVersion;
 }
 
@@ -80,13 +81,13 @@ std::string FileTimeText(const fs::path& path) {
   return LocalTimestampOf(static_cast<long long>(info.st_mtime));
 }
 
-Json ConfigView(const TTavoraManager& manager, const Json& config, const Json& integrations) {
+Json ConfigView(const TShopIdentity& shop, const Json& config, const Json& integrations) {
   long long next = JsonIntegerOr(config, "nextBackupEpoch", 0);
   bool enabled = JsonBoolOr(config, "enabled", false);
   std::string passphrase = JsonTextOr(config, "passphrase", "");
   return Json{{"enabled", enabled},
               {"interval", JsonTextOr(config, "interval", "daily")},
-              {"localFolder", EffectiveLocalFolder(manager, config)},
+              {"localFolder", EffectiveLocalFolder(shop, config)},
               {"networkFolder", Trim(JsonTextOr(config, "networkFolder", ""))},
               {"remoteCloudEnabled", JsonBoolOr(config, "remoteCloudEnabled", false)},
               {"cloudEmail", Trim(JsonTextOr(config, "cloudEmail", ""))},
@@ -102,7 +103,7 @@ Json ConfigView(const TTavoraManager& manager, const Json& config, const Json& i
               {"notificationsEnabled", JsonBoolOr(integrations, "notificationsEnabled", true)}};
 }
 
-void ApplyMembers(const TTavoraManager& manager, Json& config, const Json& body) {
+void ApplyMembers(const TShopIdentity& shop, Json& config, const Json& body) {
   if (auto enabled = JsonBool(body, "enabled")) config["enabled"] = *enabled;
   if (auto interval = JsonText(body, "interval")) {
     std::string word = LowerAscii(Trim(*interval));
@@ -111,7 +112,7 @@ void ApplyMembers(const TTavoraManager& manager, Json& config, const Json& body)
   if (auto folder = JsonText(body, "localFolder")) {
     std::string trimmed = Trim(*folder);
     config["localFolder"] =
-        trimmed.empty() ? kBackupsFolderName : StoredBackupFolder(manager, trimmed);
+        trimmed.empty() ? kBackupsFolderName : StoredBackupFolder(shop, trimmed);
   }
   if (auto folder = JsonText(body, "networkFolder")) config["networkFolder"] = Trim(*folder);
   if (auto cloud = JsonBool(body, "remoteCloudEnabled")) config["remoteCloudEnabled"] = *cloud;
@@ -165,7 +166,7 @@ std::string LocalTimestampOf(long long unix_seconds) {
   return text;
 }
 
-Json LoadBackupConfig(const TTavoraManager& manager) {
+Json LoadBackupConfig(const TJsonStores& stores, const TShopIdentity& shop) {
   Json config{{"configVersion", kBackupConfigVersion},
               {"enabled", false},
               {"interval", "daily"},
@@ -181,34 +182,34 @@ Json LoadBackupConfig(const TTavoraManager& manager) {
               {"lastBackupMessage", ""},
               {"lastBackupFile", ""},
               {"nextBackupEpoch", 0}};
-  Json saved = manager.LoadJsonStore(TStore::BackupConfig);
-  UpgradeSavedShape(manager, saved);
+  Json saved = stores.Load(TStore::BackupConfig);
+  UpgradeSavedShape(shop, saved);
   TakeSaved(config, saved);
   return config;
 }
 
-std::string BackupFolderPath(const TTavoraManager& manager, const std::string& folder) {
+std::string BackupFolderPath(const TShopIdentity& shop, const std::string& folder) {
   const std::string trimmed = Trim(folder);
-  if (trimmed.empty()) return manager.BackupsFolder();
+  if (trimmed.empty()) return BackupsFolder(shop);
   if (fs::path(trimmed).is_relative())
-    return (fs::path(manager.BaseDir()) / trimmed).lexically_normal().string();
+    return (fs::path(shop.base_dir) / trimmed).lexically_normal().string();
   return trimmed;
 }
 
 // Relative, so a shop's folder moved to another PC (or restored on one) still finds its backups.
-std::string StoredBackupFolder(const TTavoraManager& manager, const std::string& folder) {
+std::string StoredBackupFolder(const TShopIdentity& shop, const std::string& folder) {
   const fs::path given = fs::path(folder).lexically_normal();
   if (given.is_relative()) return given.string();
-  const fs::path inside = given.lexically_relative(fs::path(manager.BaseDir()).lexically_normal());
+  const fs::path inside = given.lexically_relative(fs::path(shop.base_dir).lexically_normal());
   if (inside.empty() || *inside.begin() == "..") return folder;
   return inside.string();
 }
 
-std::string EffectiveLocalFolder(const TTavoraManager& manager, const Json& config) {
-  return BackupFolderPath(manager, JsonTextOr(config, "localFolder", ""));
+std::string EffectiveLocalFolder(const TShopIdentity& shop, const Json& config) {
+  return BackupFolderPath(shop, JsonTextOr(config, "localFolder", ""));
 }
 
-void ListBackups(const TTavoraManager& manager, const std::string& folder, const std::string& label,
+void ListBackups(const TShopIdentity& shop, const std::string& folder, const std::string& label,
                  Json& list) {
   std::error_code ec;
   if (Trim(folder).empty() || !fs::is_directory(folder, ec)) return;
@@ -226,28 +227,28 @@ void ListBackups(const TTavoraManager& manager, const std::string& folder, const
     list.push_back(Json{{"fileName", name},
                         {"fullPath", FolderWithSlash(folder) + name},
                         {"location", label},
-                        {"matchesApp", StartsWith(LowerAscii(name), manager.AppSlug() + "_")},
+                        {"matchesApp", StartsWith(LowerAscii(name), shop.slug + "_")},
                         {"modifiedAt", FileTimeText(entry.path())},
                         {"sizeBytes", ec ? 0 : static_cast<long long>(size)}});
   }
 }
 
-Json BackupStatus(const TTavoraManager& manager) {
-  Json config = LoadBackupConfig(manager);
-  Json view = ConfigView(manager, config, manager.LoadJsonStore(TStore::Integrations));
+Json BackupStatus(const TJsonStores& stores, const TShopIdentity& shop) {
+  Json config = LoadBackupConfig(stores, shop);
+  Json view = ConfigView(shop, config, stores.Load(TStore::Integrations));
   std::string local = view["localFolder"].get<std::string>();
   std::string drive = view["networkFolder"].get<std::string>();
   Json backups = Json::array();
-  ListBackups(manager, local, kLocalLabel, backups);
+  ListBackups(shop, local, kLocalLabel, backups);
   if (!drive.empty() && ExpandedPath(drive) != ExpandedPath(local))
-    ListBackups(manager, drive, kDriveLabel, backups);
+    ListBackups(shop, drive, kDriveLabel, backups);
   return Json{{"ok", true},
               {"config", std::move(view)},
               {"backups", std::move(backups)},
-              {"detectedDrives", DetectBackupDrives(manager.AppSlug())}};
+              {"detectedDrives", DetectBackupDrives(shop.slug)}};
 }
 
-TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
+TApiReply ChangeBackupConfig(TJsonStores& stores, const TShopIdentity& shop, const Json& body) {
   if (auto refused =
           RefuseOverlongMembers(body, {{"interval", "Backup interval", kMaxShortText},
                                        {"localFolder", "Backup folder", kMaxShortText},
@@ -257,9 +258,9 @@ TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
     return *refused;
   {
     // The notifications switch is saved with the backup settings, as one change.
-    TStoreHold held = manager.Stores().Hold({TStore::BackupConfig, TStore::Integrations});
-    Json config = LoadBackupConfig(manager);
-    ApplyMembers(manager, config, body);
+    TStoreHold held = stores.Hold({TStore::BackupConfig, TStore::Integrations});
+    Json config = LoadBackupConfig(stores, shop);
+    ApplyMembers(shop, config, body);
     bool enabled = JsonBoolOr(config, "enabled", false);
     if (enabled && !PasswordUsable(config))
       return RefusalAnswer({TRefusalKind::Unprocessable, kEnableWithoutPassword});
@@ -272,17 +273,18 @@ TApiReply ChangeBackupConfig(TTavoraManager& manager, const Json& body) {
       held.Save(TStore::Integrations, integrations);
     }
   }
-  return SendJsonValue(BackupStatus(manager));
+  return SendJsonValue(BackupStatus(stores, shop));
 }
 
-TApiReply DownloadBackup(TTavoraManager& manager, const TRouteCall& request) {
+TApiReply DownloadBackup(const TJsonStores& stores, const TShopIdentity& shop,
+                         const TRouteCall& request) {
   std::string file = Trim(PercentDecoded(request.Query("file")));
   std::string name = BareFileName(file);
   if (name.empty() || file.find("..") != std::string::npos ||
       !EndsWith(LowerAscii(name), ".tvrbkp"))
     return RefusalAnswer({TRefusalKind::Unprocessable, kInvalidFileName});
-  const Json config = LoadBackupConfig(manager);
-  const std::string local = EffectiveLocalFolder(manager, config);
+  const Json config = LoadBackupConfig(stores, shop);
+  const std::string local = EffectiveLocalFolder(shop, config);
   const std::string drive = Trim(JsonTextOr(config, "networkFolder", ""));
   std::string path;
   std::error_code ec;

@@ -5,7 +5,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TBackupServices;
 
 struct TCloudCopyOutcome {
   bool saved = false;
@@ -20,7 +20,7 @@ extern const char* const kCloudUploadUnreachable;
 // file name, device, version, then the file's Base64) is streamed from the file, so no caller
 // holds the container in memory for it. Saved only on a 2xx answer whose "ok" is true;
 // otherwise the vendor's "error", or the status, explains. Called outside every lock.
-TCloudCopyOutcome CloudUpload(TTavoraManager& manager, const std::string& file_name,
+TCloudCopyOutcome CloudUpload(const TBackupServices& backups, const std::string& file_name,
                               const std::string& cloud_email, const std::string& password,
                               const std::string& saved_path);
 

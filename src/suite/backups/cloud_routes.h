@@ -7,6 +7,8 @@
 
 namespace tavora {
 
-void AddCloudBackupRoutes(TRouteTable& table, TTavoraManager& manager);
+struct TBackupServices;
+
+void AddCloudBackupRoutes(TRouteTable& table, const TBackupServices& backups);
 
 }  // namespace tavora

@@ -3,8 +3,9 @@
 #include "common/text.h"
 #include "platform/network_address.h"
 #include "suite/backups/backup_config.h"
+#include "suite/deployment.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 
@@ -19,27 +20,27 @@ std::string VaultId(const std::string& cloud_email, const std::string& machine_i
   return email.empty() ? machine_id : email;
 }
 
-TVaultAccess SettleVaultAccess(TTavoraManager& manager, const Json& request) {
+TVaultAccess SettleVaultAccess(const TJsonStores& stores, const TShopIdentity& shop,
+                               const Json& request) {
   TVaultAccess access{LowerAscii(Trim(JsonTextOr(request, "cloudEmail", ""))),
                       Trim(JsonTextOr(request, "passphrase", ""))};
   if (!access.email.empty() && !access.password.empty()) return access;
-  Json config = LoadBackupConfig(manager);
+  Json config = LoadBackupConfig(stores, shop);
   if (access.email.empty()) access.email = LowerAscii(Trim(JsonTextOr(config, "cloudEmail", "")));
   if (access.password.empty()) access.password = Trim(JsonTextOr(config, "passphrase", ""));
   return access;
 }
 
-std::string VaultUrl(const TTavoraManager& manager, const std::string& tail) {
-  return TrimTrailingSlash(manager.Deployment().vendorApiBase) + "/api/suite/" +
-         manager.AppSlug() + tail;
+std::string VaultUrl(const TDeploymentSettings& deployment, const TShopIdentity& shop,
+                     const std::string& tail) {
+  return TrimTrailingSlash(deployment.vendorApiBase) + "/api/suite/" + shop.slug + tail;
 }
 
-Json VaultIdentity(const TTavoraManager& manager, const TVaultAccess& access) {
-  Json identity{{"email", access.email}, {"machine_id", manager.MachineId()}};
+Json VaultIdentity(const TShopIdentity& shop, const TVaultAccess& access) {
+  Json identity{{"email", access.email}, {"machine_id", shop.machine_id}};
   if (Utf8Length(access.password) >= kMinVaultPasswordLength)
-    identity["vault_proof"] = CloudProof(manager.AppSlug(),
-                                         VaultId(access.email, manager.MachineId()),
-                                         access.password);
+    identity["vault_proof"] =
+        CloudProof(shop.slug, VaultId(access.email, shop.machine_id), access.password);
   return identity;
 }
 

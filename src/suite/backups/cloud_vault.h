@@ -11,7 +11,9 @@
 
 namespace tavora {
 
-class TTavoraManager;
+class TJsonStores;
+struct TDeploymentSettings;
+struct TShopIdentity;
 
 // Fixed label in front of every proof; the vendor builds proofs with the same label.
 inline constexpr const char* kVaultProofLabel = "TVRVAULT1|";
@@ -33,15 +35,17 @@ struct TVaultAccess {
 };
 
 // cloudEmail and passphrase of the request, trimmed (the e-mail lower-cased); a blank one is
-// replaced by the saved one of the backup configuration, read under the manager lock.
-TVaultAccess SettleVaultAccess(TTavoraManager& manager, const Json& request);
+// replaced by the saved one of the backup configuration.
+TVaultAccess SettleVaultAccess(const TJsonStores& stores, const TShopIdentity& shop,
+                               const Json& request);
 
 // The deployment's vendor base + "/api/suite/" + slug + tail. The vault always uses the
 // configured vendor base: the vendor-address environment override is not applied to it.
-std::string VaultUrl(const TTavoraManager& manager, const std::string& tail);
+std::string VaultUrl(const TDeploymentSettings& deployment, const TShopIdentity& shop,
+                     const std::string& tail);
 
 // {"email", "machine_id"} and, when the password has at least 4 characters, "vault_proof".
-Json VaultIdentity(const TTavoraManager& manager, const TVaultAccess& access);
+Json VaultIdentity(const TShopIdentity& shop, const TVaultAccess& access);
 
 // The name this computer gives the vault: COMPUTERNAME, else HOSTNAME (each trimmed), else the
 // system's host name, else "Linux PC".

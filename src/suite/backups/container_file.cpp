@@ -17,7 +17,7 @@ void Check(const std::string& error) {
 
 }  // namespace
 
-TSavedContainer SaveBackupContainer(const TTavoraManager& manager, const std::string& path,
+TSavedContainer SaveBackupContainer(const TShopIdentity& shop, const std::string& path,
                                     const std::string& password, const std::string& created_at) {
   TSavedContainer saved;
   TAtomicFileWriter file(path);
@@ -35,7 +35,7 @@ TSavedContainer SaveBackupContainer(const TTavoraManager& manager, const std::st
       writing.Push(std::move(text));
     });
     saved.packed_files = PackBackupArchive(
-        manager, created_at, [&](std::string& piece) { sealing.Push(std::move(piece)); });
+        shop, created_at, [&](std::string& piece) { sealing.Push(std::move(piece)); });
     sealing.Finish();
     std::string text;
     std::string mac = sealer.Finish(text);

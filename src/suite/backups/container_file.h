@@ -7,7 +7,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TShopIdentity;
 
 struct TSavedContainer {
   std::string error;  // empty when the file was saved
@@ -18,7 +18,7 @@ struct TSavedContainer {
 // Writes the container to a temporary sibling of path (the MAC field a placeholder until the
 // end, then filled in), flushes it and renames it over path in one step. On any failure the
 // temporary file and every scratch file are removed and path is untouched. Takes no lock.
-TSavedContainer SaveBackupContainer(const TTavoraManager& manager, const std::string& path,
+TSavedContainer SaveBackupContainer(const TShopIdentity& shop, const std::string& path,
                                     const std::string& password, const std::string& created_at);
 
 }  // namespace tavora

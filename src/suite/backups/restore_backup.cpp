@@ -11,16 +11,18 @@
 #include "crypto/backup_cipher.h"
 #include "crypto/container_stream.h"
 #include "http/refusal.h"
+#include "suite/access_service.h"
 #include "suite/backups/archive_reader.h"
 #include "suite/backups/backup_archive.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_files.h"
+#include "suite/backups/backup_services.h"
 #include "suite/backups/database_image.h"
 #include "suite/backups/restore_upload.h"
 #include "suite/backups/sealed_stores.h"
-#include "suite/feature_services.h"
+#include "suite/json_stores.h"
 #include "suite/messaging/notifications.h"
-#include "suite/tavora_manager.h"
+#include "suite/shop_identity.h"
 
 namespace tavora {
 namespace {
@@ -42,10 +44,10 @@ struct TRestoreEntry {
 };
 
 // The password of the request, else the saved one; empty when neither has 4 characters.
-std::string RestorePassword(TTavoraManager& manager, const Json& request) {
+std::string RestorePassword(const TBackupServices& backups, const Json& request) {
   std::string password = Trim(JsonTextOr(request, "passphrase", ""));
   if (Utf8Length(password) >= 4) return password;
-  password = Trim(JsonTextOr(LoadBackupConfig(manager), "passphrase", ""));
+  password = Trim(JsonTextOr(LoadBackupConfig(backups.stores, backups.shop), "passphrase", ""));
   return Utf8Length(password) >= 4 ? password : std::string();
 }
 
@@ -153,22 +155,22 @@ std::variant<std::vector<TRestoreEntry>, TApiReply> VerifiedEntries(
 // Writes the entries back with every store held: database images first (a failure there stops
 // the restore before any store file changed), then the store files. Returns the count written,
 // or the refusal.
-std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
+std::variant<long long, TApiReply> ApplyEntries(const TBackupServices& backups,
                                                 const std::vector<TRestoreEntry>& entries) {
-  TStoreHold held = manager.Stores().HoldAll();
-  std::string data_folder = manager.BaseDir() + "data";
+  TStoreHold held = backups.stores.HoldAll();
+  std::string data_folder = backups.shop.base_dir + "data";
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
   long long restored = 0;
   for (const TRestoreEntry& entry : entries) {
     if (!entry.is_database) continue;
     std::string target = data_folder + "/" + entry.name;
-    std::string scratch = manager.BaseDir() + "updates";
+    std::string scratch = backups.shop.base_dir + "updates";
     const TEntryData& data = *entry.data;
     std::string error =
         data.file.Path().empty()
-            ? RestoreDatabase(target, scratch, data.bytes, manager.DatabaseSwap())
-            : RestoreDatabaseFile(target, scratch, data.file.Path(), manager.DatabaseSwap());
+            ? RestoreDatabase(target, scratch, data.bytes, backups.database_swap)
+            : RestoreDatabaseFile(target, scratch, data.file.Path(), backups.database_swap);
     if (!error.empty())
       return RefusalAnswer(
           {TRefusalKind::Failed, "Could not restore your records (" + entry.name + "): " + error});
@@ -182,21 +184,21 @@ std::variant<long long, TApiReply> ApplyEntries(TTavoraManager& manager,
                                                  : CopyFileAtomic(data.file.Path(), target);
     if (error.empty()) ++restored;
   }
-  ResealStores(manager, held);
-  manager.StoresReplacedOnDisk();
+  ResealStores(backups.shop, held);
+  backups.access.ForgetConfiguration();
   return restored;
 }
 
 }  // namespace
 
-TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
+TApiReply RestoreBackup(const TBackupServices& backups, const Json& request,
                         const TRestoreUpload* upload) {
-  std::string password = RestorePassword(manager, request);
+  std::string password = RestorePassword(backups, request);
   if (password.empty())
     return Unprocessable("Enter your backup password to unlock and restore this backup.");
   auto source = ContainerSourceOf(request, upload);
   if (auto* refusal = std::get_if<TApiReply>(&source)) return *refusal;
-  TArchiveReader reader(manager.BaseDir() + "updates");
+  TArchiveReader reader(backups.shop.base_dir + "updates");
   bool is_json = true;
   std::string refused;
   try {
@@ -213,19 +215,19 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
   if (JsonTextOr(archive, "magic", "") != kArchiveMagic)
     return Unprocessable("Unsupported backup archive version.");
   std::string slug = LowerAscii(Trim(JsonTextOr(archive, "appSlug", "")));
-  if (!slug.empty() && slug != manager.AppSlug())
+  if (!slug.empty() && slug != backups.shop.slug)
     return Unprocessable("This backup belongs to '" + slug + "' and cannot be restored into '" +
-                         manager.AppSlug() + "'.");
+                         backups.shop.slug + "'.");
   if (!read.files_is_array) return Unprocessable("Backup archive contains no restorable files.");
 
-  auto verified = VerifiedEntries(read.files, manager.BaseDir() + "updates");
+  auto verified = VerifiedEntries(read.files, backups.shop.base_dir + "updates");
   if (auto* refusal = std::get_if<TApiReply>(&verified)) return *refusal;
-  auto applied = ApplyEntries(manager, std::get<std::vector<TRestoreEntry>>(verified));
+  auto applied = ApplyEntries(backups, std::get<std::vector<TRestoreEntry>>(verified));
   if (auto* refusal = std::get_if<TApiReply>(&applied)) return *refusal;
   long long restored = std::get<long long>(applied);
 
   std::string created_at = JsonTextOr(archive, "createdAt", "");
-  NotifyUser(NotifierOf(manager), manager.AppName() + " Backup Restored",
+  NotifyUser(backups.notifier, backups.shop.name + " Backup Restored",
              "Restored " + std::to_string(restored) + " record file(s) from backup taken " +
                  (created_at.empty() ? "earlier" : created_at) + ".",
              false, "restore");
@@ -238,10 +240,10 @@ TApiReply RestoreBackup(TTavoraManager& manager, const Json& request,
                            ") restored safely!"}});
 }
 
-TApiReply RestoreBackupRoute(TTavoraManager& manager, const TRouteCall& request) {
+TApiReply RestoreBackupRoute(const TBackupServices& backups, const TRouteCall& request) {
   auto upload = std::dynamic_pointer_cast<TRestoreUpload>(request.raw.body_sink);
-  if (!upload) return RestoreBackup(manager, request.body);
-  return RestoreBackup(manager, upload->Members(), upload.get());
+  if (!upload) return RestoreBackup(backups, request.body);
+  return RestoreBackup(backups, upload->Members(), upload.get());
 }
 
 }  // namespace tavora

@@ -3,10 +3,11 @@
 #include "common/text.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_drives.h"
+#include "suite/backups/backup_services.h"
 #include "suite/backups/restore_backup.h"
 #include "suite/backups/restore_upload.h"
 #include "suite/backups/run_backup.h"
-#include "suite/tavora_manager.h"
+#include "suite/json_stores.h"
 
 namespace tavora {
 namespace {
@@ -21,9 +22,9 @@ TApiReply PickFolderReply(const Json& body) {
 }
 
 // True when a scheduled run is due now; the next run is moved on before it starts.
-bool TakeDueRun(TTavoraManager& manager, long long now) {
-  TStoreHold held = manager.Stores().Hold({TStore::BackupConfig});
-  Json config = LoadBackupConfig(manager);
+bool TakeDueRun(const TBackupServices& backups, long long now) {
+  TStoreHold held = backups.stores.Hold({TStore::BackupConfig});
+  Json config = LoadBackupConfig(backups.stores, backups.shop);
   if (!JsonBoolOr(config, "enabled", false)) return false;
   if (Utf8Length(Trim(JsonTextOr(config, "passphrase", ""))) < 4) return false;
   long long next = JsonIntegerOr(config, "nextBackupEpoch", 0);
@@ -35,40 +36,43 @@ bool TakeDueRun(TTavoraManager& manager, long long now) {
 
 }  // namespace
 
-void BackupTick(TTavoraManager& manager) {
-  if (!TakeDueRun(manager, NowUnixSeconds())) return;
+void BackupTick(const TBackupServices& backups) {
+  if (!TakeDueRun(backups, NowUnixSeconds())) return;
   TRunBackupInputs inputs;
   inputs.scheduled = true;
-  RunBackup(manager, inputs);
+  RunBackup(backups, inputs);
 }
 
 // Backups carry every record of the shop: reading the list needs a session, and running,
 // changing or restoring them needs the settings permission, as before the route table.
-void AddBackupRoutes(TRouteTable& table, TTavoraManager& manager) {
+void AddBackupRoutes(TRouteTable& table, const TBackupServices& backups) {
   table.push_back({"GET",
                    "/api/tavora/backup/status",
                    {TAccessNeed::ReadPrivate},
                    TBodyKind::None,
-                   [&manager](const TRouteCall&) { return SendJsonValue(BackupStatus(manager)); }});
+                   [backups](const TRouteCall&) {
+                     return SendJsonValue(BackupStatus(backups.stores, backups.shop));
+                   }});
   table.push_back({"POST",
                    "/api/tavora/backup/config",
                    {TAccessNeed::Settings},
                    TBodyKind::Json,
-                   [&manager](const TRouteCall& request) {
-                     return ChangeBackupConfig(manager, request.body);
+                   [backups](const TRouteCall& request) {
+                     return ChangeBackupConfig(backups.stores, backups.shop, request.body);
                    }});
-  table.push_back(
-      {"GET",
-       "/api/tavora/backup/download",
-       {TAccessNeed::Export},
-       TBodyKind::None,
-       [&manager](const TRouteCall& request) { return DownloadBackup(manager, request); }});
+  table.push_back({"GET",
+                   "/api/tavora/backup/download",
+                   {TAccessNeed::Export},
+                   TBodyKind::None,
+                   [backups](const TRouteCall& request) {
+                     return DownloadBackup(backups.stores, backups.shop, request);
+                   }});
   table.push_back({"POST",
                    "/api/tavora/backup/run-now",
                    {TAccessNeed::Settings},
                    TBodyKind::Json,
-                   [&manager](const TRouteCall& request) {
-                     return RunBackup(manager, RunNowInputs(request.body));
+                   [backups](const TRouteCall& request) {
+                     return RunBackup(backups, RunNowInputs(request.body));
                    }});
   // A restore body carries a whole backup: it is decoded into a scratch file as it arrives.
   TRouteDecl restore_need{TAccessNeed::Settings};
@@ -78,7 +82,7 @@ void AddBackupRoutes(TRouteTable& table, TTavoraManager& manager) {
   };
   table.push_back(
       {"POST", "/api/tavora/backup/restore", restore_need, TBodyKind::Raw,
-       [&manager](const TRouteCall& request) { return RestoreBackupRoute(manager, request); }});
+       [backups](const TRouteCall& request) { return RestoreBackupRoute(backups, request); }});
   table.push_back({"POST",
                    "/api/tavora/backup/pick-folder",
                    {TAccessNeed::Create},

@@ -7,11 +7,12 @@
 #include "suite/backups/backup_archive.h"
 #include "suite/backups/backup_config.h"
 #include "suite/backups/backup_files.h"
+#include "suite/backups/backup_services.h"
 #include "suite/backups/cloud_copy.h"
 #include "suite/backups/container_file.h"
-#include "suite/feature_services.h"
+#include "suite/json_stores.h"
 #include "suite/messaging/notifications.h"
-#include "suite/tavora_manager.h"
+#include "suite/shop_identity.h"
 
 namespace tavora {
 namespace {
@@ -33,11 +34,12 @@ std::string GivenOr(const std::string& given, const Json& config, const char* me
   return trimmed.empty() ? Trim(JsonTextOr(config, member, "")) : trimmed;
 }
 
-TSettledRun Settle(TTavoraManager& manager, const TRunBackupInputs& inputs) {
-  Json config = LoadBackupConfig(manager);
+TSettledRun Settle(const TBackupServices& backups, const TRunBackupInputs& inputs) {
+  Json config = LoadBackupConfig(backups.stores, backups.shop);
   TSettledRun run;
   run.password = GivenOr(inputs.password, config, "passphrase");
-  run.local_folder = BackupFolderPath(manager, GivenOr(inputs.local_folder, config, "localFolder"));
+  run.local_folder =
+      BackupFolderPath(backups.shop, GivenOr(inputs.local_folder, config, "localFolder"));
   run.drive_folder = GivenOr(inputs.drive_folder, config, "networkFolder");
   run.cloud_email = LowerAscii(GivenOr(inputs.cloud_email, config, "cloudEmail"));
   run.cloud_wanted = inputs.upload_to_cloud || JsonBoolOr(config, "remoteCloudEnabled", false);
@@ -79,13 +81,14 @@ std::string OutcomeMessage(const TSettledRun& run, const TCopies& copies, std::s
   return message;
 }
 
-void RecordSuccess(TTavoraManager& manager, const TRunBackupInputs& inputs, const TSettledRun& run,
-                   const TCopies& copies, const std::string& status, const std::string& message) {
-  TStoreHold held = manager.Stores().Hold({TStore::BackupConfig});
-  Json config = LoadBackupConfig(manager);
+void RecordSuccess(const TBackupServices& backups, const TRunBackupInputs& inputs,
+                   const TSettledRun& run, const TCopies& copies, const std::string& status,
+                   const std::string& message) {
+  TStoreHold held = backups.stores.Hold({TStore::BackupConfig});
+  Json config = LoadBackupConfig(backups.stores, backups.shop);
   if (!Trim(inputs.password).empty()) config["passphrase"] = Trim(inputs.password);
   if (!Trim(inputs.local_folder).empty())
-    config["localFolder"] = StoredBackupFolder(manager, run.local_folder);
+    config["localFolder"] = StoredBackupFolder(backups.shop, run.local_folder);
   if (!Trim(inputs.drive_folder).empty()) config["networkFolder"] = run.drive_folder;
   if (!Trim(inputs.cloud_email).empty()) config["cloudEmail"] = run.cloud_email;
   if (copies.cloud.saved) config["lastCloudBackupAt"] = NowTimestamp();
@@ -99,17 +102,17 @@ void RecordSuccess(TTavoraManager& manager, const TRunBackupInputs& inputs, cons
   held.Save(TStore::BackupConfig, config);
 }
 
-TApiReply LocalWriteFailed(TTavoraManager& manager, const TSettledRun& run,
+TApiReply LocalWriteFailed(const TBackupServices& backups, const TSettledRun& run,
                            const std::string& error) {
   {
-    TStoreHold held = manager.Stores().Hold({TStore::BackupConfig});
-    Json config = LoadBackupConfig(manager);
+    TStoreHold held = backups.stores.Hold({TStore::BackupConfig});
+    Json config = LoadBackupConfig(backups.stores, backups.shop);
     config["lastBackupAt"] = NowTimestamp();
     config["lastBackupStatus"] = "error";
     config["lastBackupMessage"] = "Local folder write failed: " + error;
     held.Save(TStore::BackupConfig, config);
   }
-  NotifyUser(NotifierOf(manager), manager.AppName() + " Backup Failed",
+  NotifyUser(backups.notifier, backups.shop.name + " Backup Failed",
              "Could not save backup to " + run.local_folder + ": " + error, false, "error");
   return RefusalAnswer(
       {TRefusalKind::Failed, "Could not save backup to " + run.local_folder + " (" + error + ")."});
@@ -117,36 +120,36 @@ TApiReply LocalWriteFailed(TTavoraManager& manager, const TSettledRun& run,
 
 }  // namespace
 
-TApiReply RunBackup(TTavoraManager& manager, const TRunBackupInputs& inputs) {
-  TSettledRun run = Settle(manager, inputs);
+TApiReply RunBackup(const TBackupServices& backups, const TRunBackupInputs& inputs) {
+  TSettledRun run = Settle(backups, inputs);
   if (Utf8Length(run.password) < 4)
     return RefusalAnswer({TRefusalKind::Unprocessable, kShortPassword});
 
   TCopies copies;
-  copies.file_name = BackupFileName(manager.AppSlug(), ClockNow());
+  copies.file_name = BackupFileName(backups.shop.slug, ClockNow());
   copies.local_path = FolderWithSlash(run.local_folder) + copies.file_name;
   TSavedContainer saved =
-      SaveBackupContainer(manager, copies.local_path, run.password, NowTimestamp());
-  if (!saved.error.empty()) return LocalWriteFailed(manager, run, saved.error);
-  PruneBackups(run.local_folder, manager.AppSlug(), run.keep_count);
+      SaveBackupContainer(backups.shop, copies.local_path, run.password, NowTimestamp());
+  if (!saved.error.empty()) return LocalWriteFailed(backups, run, saved.error);
+  PruneBackups(run.local_folder, backups.shop.slug, run.keep_count);
   if (!run.drive_folder.empty()) {
     std::string drive_path = FolderWithSlash(run.drive_folder) + copies.file_name;
     copies.drive_error = CopyFileAtomic(copies.local_path, drive_path);
     copies.drive_saved = copies.drive_error.empty();
     if (copies.drive_saved) {
       copies.drive_path = drive_path;
-      PruneBackups(run.drive_folder, manager.AppSlug(), run.keep_count);
+      PruneBackups(run.drive_folder, backups.shop.slug, run.keep_count);
     }
   }
   if (run.cloud_wanted)
     copies.cloud =
-        CloudUpload(manager, copies.file_name, run.cloud_email, run.password, copies.local_path);
+        CloudUpload(backups, copies.file_name, run.cloud_email, run.password, copies.local_path);
 
   std::string status;
   std::string message = OutcomeMessage(run, copies, status);
-  RecordSuccess(manager, inputs, run, copies, status, message);
-  NotifyUser(NotifierOf(manager),
-             manager.AppName() + (inputs.scheduled ? " Scheduled Backup Saved" : " Backup Saved"),
+  RecordSuccess(backups, inputs, run, copies, status, message);
+  NotifyUser(backups.notifier,
+             backups.shop.name + (inputs.scheduled ? " Scheduled Backup Saved" : " Backup Saved"),
              message, false, "backup");
 
   Json reply{{"ok", true},

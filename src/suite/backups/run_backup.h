@@ -8,6 +8,8 @@
 
 namespace tavora {
 
+struct TBackupServices;
+
 struct TRunBackupInputs {
   // Each used only when not blank; otherwise the saved value applies.
   std::string password;
@@ -20,9 +22,9 @@ struct TRunBackupInputs {
 };
 
 // The run's reply: 200 with the outcome, 422 without a usable password (nothing written), 500
-// when the local copy could not be written (recorded and notified). Takes the manager lock only
-// to read and record the configuration.
-TApiReply RunBackup(TTavoraManager& manager, const TRunBackupInputs& inputs);
+// when the local copy could not be written (recorded and notified). Takes the backup settings'
+// lock only to record the outcome.
+TApiReply RunBackup(const TBackupServices& backups, const TRunBackupInputs& inputs);
 
 // The run-now request's inputs.
 TRunBackupInputs RunNowInputs(const Json& body);

@@ -3,14 +3,15 @@
 #include "common/json_read.h"
 #include "common/text.h"
 #include "suite/json_store.h"
-#include "suite/tavora_manager.h"
+#include "suite/json_stores.h"
+#include "suite/shop_identity.h"
 
 namespace tavora {
 namespace {
 
 constexpr TStore kAllStores[] = {TStore::Integrations, TStore::BackupConfig, TStore::Notifications,
                                  TStore::SmsLog,       TStore::Tickets,      TStore::Business,
-                                 TStore::Customers,    TStore::Rbac};
+                                 TStore::Rbac};
 
 }  // namespace
 
@@ -26,11 +27,11 @@ std::optional<std::string> OpenedStoreText(const std::string& file_name, const s
   return std::nullopt;
 }
 
-void ResealStores(const TTavoraManager& manager, TStoreHold& held) {
+void ResealStores(const TShopIdentity& shop, TStoreHold& held) {
   for (TStore store : kAllStores) {
     const TStoreSpec& spec = StoreSpec(store);
     if (spec.sealed_members.empty()) continue;
-    std::optional<Json> doc = ReadJsonFile(manager.DataPath(spec.file_name), spec.root_is_array);
+    std::optional<Json> doc = ReadJsonFile(DataPath(shop, spec.file_name), spec.root_is_array);
     if (!doc) continue;
     OpenMembers(*doc, spec.sealed_members);
     try {

@@ -8,8 +8,8 @@
 
 namespace tavora {
 
-class TTavoraManager;
 class TStoreHold;
+struct TShopIdentity;
 
 // For a store file that seals members: its text with those members opened (as the store writes
 // it); nullopt for other files or text that is not such a store.
@@ -18,6 +18,6 @@ std::optional<std::string> OpenedStoreText(const std::string& file_name, const s
 // Loads and saves again every store that seals members, so restored plain secrets are sealed
 // with this PC's key, through held, which covers every store (TJsonStores::HoldAll); a store
 // that cannot be saved is left.
-void ResealStores(const TTavoraManager& manager, TStoreHold& held);
+void ResealStores(const TShopIdentity& shop, TStoreHold& held);
 
 }  // namespace tavora

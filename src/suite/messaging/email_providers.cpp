@@ -3,9 +3,11 @@
 #include <optional>
 
 #include "common/text.h"
+#include "suite/deployment.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -76,19 +78,19 @@ TProviderCall PostmarkCall(const TDeploymentSettings& bases, const TSender& from
 
 }  // namespace
 
-TApiReply SendEmailViaProvider(TTavoraManager& manager, const Json& request, const Json& settings,
-                               const TEmailMessage& email) {
+TApiReply SendEmailViaProvider(const TOutboundServices& messaging, const Json& request,
+                               const Json& settings, const TEmailMessage& email) {
   std::string word =
       ChoiceWord(request, "provider", JsonTextOr(settings, "emailProvider", ""), "resend");
   const Json* config = ConfigObject(settings, "emailProviderConfig");
   if (!config) return NotSentRefusal("Save your Email provider settings first.");
   TSender from{SingleLineText(*config, "apiKey"), SingleLineText(*config, "fromEmail"),
                SingleLineText(*config, "fromName")};
-  if (from.from_name.empty()) from.from_name = manager.AppName();
+  if (from.from_name.empty()) from.from_name = messaging.shop.name;
   if (from.api_key.empty() || from.from_email.empty())
     return NotSentRefusal("Save your Email Service Key and From Email first.");
 
-  const TDeploymentSettings& bases = manager.Deployment();
+  const TDeploymentSettings& bases = messaging.deployment;
   std::optional<TProviderCall> call;
   if (word == "resend") {
     call = ResendCall(bases, from, email);
@@ -105,7 +107,7 @@ TApiReply SendEmailViaProvider(TTavoraManager& manager, const Json& request, con
   } else {
     return NotSentRefusal("Choose Resend, SendGrid, Brevo, Mailgun, or Postmark.");
   }
-  THttpResult result = SendProviderCall(manager.Outbound(), *call);
+  THttpResult result = SendProviderCall(messaging.outbound, *call);
   if (Delivered(result)) return SentReply("Email sent cleanly!");
   return ProviderFailedReply("Could not send email (code " + std::to_string(result.status) +
                              "). Please check your email settings.");

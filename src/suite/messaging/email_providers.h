@@ -9,7 +9,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TOutboundServices;
 
 struct TEmailMessage {
   std::string recipient;
@@ -18,8 +18,8 @@ struct TEmailMessage {
 };
 
 // Sends through the request's provider (default: the saved "emailProvider", then "resend").
-// Call without the manager lock held.
-TApiReply SendEmailViaProvider(TTavoraManager& manager, const Json& request, const Json& settings,
-                               const TEmailMessage& email);
+// Call without any store lock held.
+TApiReply SendEmailViaProvider(const TOutboundServices& messaging, const Json& request,
+                               const Json& settings, const TEmailMessage& email);
 
 }  // namespace tavora

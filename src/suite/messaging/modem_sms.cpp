@@ -8,7 +8,6 @@
 #include "suite/messaging/notifications.h"
 #include "suite/messaging/provider_call.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -106,9 +105,9 @@ bool ModemConfirmedSend(std::string_view answer) {
   return confirmed;
 }
 
-TApiReply ModemSendSms(TTavoraManager& manager, const Json& settings,
-                       const std::string& request_port, const std::string& recipients,
-                       const std::string& message, const TModemTiming& timing) {
+TApiReply ModemSendSms(TJsonStores& stores, const Json& settings, const std::string& request_port,
+                       const std::string& recipients, const std::string& message,
+                       const TModemTiming& timing) {
   std::string port = Trim(request_port);
   if (port.empty()) port = Trim(JsonTextOr(settings, "modemPort", ""));
   if (port.empty())
@@ -125,7 +124,7 @@ TApiReply ModemSendSms(TTavoraManager& manager, const Json& settings,
 
   long long total = static_cast<long long>(numbers.size());
   std::string counts = std::to_string(sent) + "/" + std::to_string(total);
-  AppendSmsLog(manager.Stores(), "GSM Modem (" + port + ")", "Sent",
+  AppendSmsLog(stores, "GSM Modem (" + port + ")", "Sent",
                "Dispatched " + counts + " SMS via GSM modem", total);
   return SendJsonValue(Json{{"ok", true},
                             {"channel", "modem"},

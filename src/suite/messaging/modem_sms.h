@@ -11,7 +11,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+class TJsonStores;
 
 // The waits of one exchange; tests shorten them.
 struct TModemTiming {
@@ -36,9 +36,10 @@ bool ModemConfirmedSend(std::string_view answer);
 
 // Sends `message` to every recipient through the request's port (else the saved "modemPort")
 // and answers the SMS route: 200 with the counts and one log entry when at least one was
-// confirmed, 422 when no port is chosen or none was confirmed. Call without the manager lock.
-TApiReply ModemSendSms(TTavoraManager& manager, const Json& settings,
-                       const std::string& request_port, const std::string& recipients,
-                       const std::string& message, const TModemTiming& timing = {});
+// confirmed, 422 when no port is chosen or none was confirmed. Call without the message log's
+// lock held.
+TApiReply ModemSendSms(TJsonStores& stores, const Json& settings, const std::string& request_port,
+                       const std::string& recipients, const std::string& message,
+                       const TModemTiming& timing = {});
 
 }  // namespace tavora

@@ -1,11 +1,14 @@
 #include "suite/messaging/mspace.h"
 
+#include <cstdlib>
+
 #include "common/text.h"
 #include "http/refusal.h"
+#include "suite/deployment.h"
 #include "suite/messaging/notifications.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -83,14 +86,14 @@ bool IsConfirmed(const Json& entry) {
   return status->is_string() && status->get<std::string>() == "111";
 }
 
-TApiReply CountedReply(TTavoraManager& manager, Json reply) {
+TApiReply CountedReply(TJsonStores& stores, Json reply) {
   const Json& entries = reply["message"];
   long long total = static_cast<long long>(entries.size());
   long long sent = 0;
   for (const Json& entry : entries)
     if (IsConfirmed(entry)) ++sent;
   std::string counts = std::to_string(sent) + "/" + std::to_string(total);
-  AppendSmsLog(manager.Stores(), kMspaceChannel, sent >= 1 ? "Sent (111)" : "Rejected",
+  AppendSmsLog(stores, kMspaceChannel, sent >= 1 ? "Sent (111)" : "Rejected",
                counts + " message(s) accepted by MSpace v2", total);
   return SendJsonValue(Json{{"ok", sent >= 1},
                             {"channel", "mspace"},
@@ -111,18 +114,28 @@ std::string CutAtCharacter(std::string_view text, size_t max_bytes) {
   return std::string(text.substr(0, end));
 }
 
-TApiReply MspaceSend(TTavoraManager& manager, const Json& overrides, const Json& settings,
-                     const std::string& recipients, const std::string& message) {
+std::string MspaceEndpoint(const TDeploymentSettings& deployment, const Json& integrations) {
+  const char* env = std::getenv("TAVORA_MSPACE_URL");
+  std::string from_env = TrimTrailingSlash(env ? env : "");
+  if (!from_env.empty()) return from_env;
+  std::string stored = TrimTrailingSlash(JsonTextOr(integrations, "mspaceEndpoint", ""));
+  if (!stored.empty()) return stored;
+  return DefaultMspaceEndpoint(deployment);
+}
+
+TApiReply MspaceSend(const TOutboundServices& messaging, const Json& overrides,
+                     const Json& settings, const std::string& recipients,
+                     const std::string& message) {
   TMspaceCredentials login = ReadCredentials(overrides, settings);
   if (login.api_key.empty() || login.username.empty() || login.sender_id.empty())
     return NotSentRefusal("Enter your MSpace Username, Secret Key, and Sender ID first.");
   TProviderCall call =
-      BuildMspaceCall(manager.MspaceEndpoint(&settings), login, recipients, message);
-  THttpResult result = SendProviderCall(manager.Outbound(), call);
+      BuildMspaceCall(MspaceEndpoint(messaging.deployment, settings), login, recipients, message);
+  THttpResult result = SendProviderCall(messaging.outbound, call);
 
   if (!result.ok || result.status >= 400) {
     std::string code = std::to_string(result.status);
-    AppendSmsLog(manager.Stores(), kMspaceChannel, "Failed (HTTP " + code + ")",
+    AppendSmsLog(messaging.stores, kMspaceChannel, "Failed (HTTP " + code + ")",
                  "Check endpoint URL, lowercase apikey header, username & senderId.", 1);
     return RefusalAnswer(TRefusalKind::BadGateway,
                          Json{{"ok", false},
@@ -132,8 +145,8 @@ TApiReply MspaceSend(TTavoraManager& manager, const Json& overrides, const Json&
   }
   Json reply = ParseJsonOrDiscarded(result.body);
   if (reply.is_object() && reply.contains("message") && reply["message"].is_array())
-    return CountedReply(manager, std::move(reply));
-  AppendSmsLog(manager.Stores(), kMspaceChannel, "Dispatched", "MSpace response received", 1);
+    return CountedReply(messaging.stores, std::move(reply));
+  AppendSmsLog(messaging.stores, kMspaceChannel, "Dispatched", "MSpace response received", 1);
   return SendJsonValue(Json{{"ok", true},
                             {"channel", "mspace"},
                             {"message", "Message sent via MSpace."},

@@ -5,8 +5,9 @@
 #include "common/text.h"
 #include "suite/messaging/mspace.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -112,20 +113,21 @@ const TSmsProvider* FindSmsProvider(const std::string& word) {
 
 }  // namespace
 
-TApiReply SendSmsViaProvider(TTavoraManager& manager, const Json& request, const Json& settings,
-                             const std::string& recipient, const std::string& message) {
+TApiReply SendSmsViaProvider(const TOutboundServices& messaging, const Json& request,
+                             const Json& settings, const std::string& recipient,
+                             const std::string& message) {
   std::string word =
       ChoiceWord(request, "provider", JsonTextOr(settings, "smsProvider", ""), "mspace");
-  if (word == "mspace") return MspaceSend(manager, request, settings, recipient, message);
+  if (word == "mspace") return MspaceSend(messaging, request, settings, recipient, message);
   const Json* config = ConfigObject(settings, "smsProviderConfig");
   if (!config) return NotSentRefusal("Save your SMS provider credentials first.");
   const TSmsProvider* provider = FindSmsProvider(word);
   if (!provider) return NotSentRefusal("Unsupported SMS provider.");
 
-  TSmsContext sms{manager.Deployment(), *config, manager.AppName(), recipient, message};
+  TSmsContext sms{messaging.deployment, *config, messaging.shop.name, recipient, message};
   std::optional<TProviderCall> call = provider->build(sms);
   if (!call) return NotSentRefusal(provider->missing_keys);
-  THttpResult result = SendProviderCall(manager.Outbound(), *call);
+  THttpResult result = SendProviderCall(messaging.outbound, *call);
   std::string label = provider->label;
   if (Delivered(result)) return SentReply("SMS sent via " + label + "!");
   return ProviderFailedReply("Could not send via " + label + " (code " +

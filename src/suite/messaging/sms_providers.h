@@ -9,12 +9,13 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TOutboundServices;
 
 // Sends `message` to `recipient` through the request's provider (default: the saved
 // "smsProvider", then "mspace"). `request` also carries the MSpace per-send overrides.
-// Call without the manager lock held.
-TApiReply SendSmsViaProvider(TTavoraManager& manager, const Json& request, const Json& settings,
-                             const std::string& recipient, const std::string& message);
+// Call without the message log's lock held.
+TApiReply SendSmsViaProvider(const TOutboundServices& messaging, const Json& request,
+                             const Json& settings, const std::string& recipient,
+                             const std::string& message);
 
 }  // namespace tavora

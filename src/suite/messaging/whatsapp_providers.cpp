@@ -3,9 +3,10 @@
 #include <optional>
 
 #include "common/text.h"
+#include "suite/deployment.h"
 #include "suite/messaging/provider_call.h"
+#include "suite/outbound_services.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -82,7 +83,7 @@ constexpr TWhatsAppProvider kWhatsAppProviders[] = {
 
 }  // namespace
 
-TApiReply SendWhatsAppViaProvider(TTavoraManager& manager, const Json& request,
+TApiReply SendWhatsAppViaProvider(const TOutboundServices& messaging, const Json& request,
                                   const Json& settings, const std::string& recipient,
                                   const std::string& message) {
   std::string word =
@@ -97,10 +98,10 @@ TApiReply SendWhatsAppViaProvider(TTavoraManager& manager, const Json& request,
     if (word == candidate.word) provider = &candidate;
   if (!provider) return NotSentRefusal("Unsupported WhatsApp provider.");
 
-  TWhatsAppContext wa{manager.Deployment(), *config, recipient, message};
+  TWhatsAppContext wa{messaging.deployment, *config, recipient, message};
   std::optional<TProviderCall> call = provider->build(wa);
   if (!call) return NotSentRefusal(provider->missing_keys);
-  THttpResult result = SendProviderCall(manager.Outbound(), *call);
+  THttpResult result = SendProviderCall(messaging.outbound, *call);
   if (Delivered(result)) return SentReply("WhatsApp message sent!");
   return ProviderFailedReply("Could not send WhatsApp message (code " +
                              std::to_string(result.status) + "). Please check your settings.");

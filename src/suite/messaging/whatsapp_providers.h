@@ -10,11 +10,11 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TOutboundServices;
 
 // Sends through the request's provider (default: the saved "waProvider", then "direct_wa").
-// Call without the manager lock held.
-TApiReply SendWhatsAppViaProvider(TTavoraManager& manager, const Json& request,
+// Call without any store lock held.
+TApiReply SendWhatsAppViaProvider(const TOutboundServices& messaging, const Json& request,
                                   const Json& settings, const std::string& recipient,
                                   const std::string& message);
 

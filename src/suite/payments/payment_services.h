@@ -2,22 +2,17 @@
 #pragma once
 
 #include "suite/open_url.h"
+#include "suite/outbound_services.h"
 #include "suite/payments/payment_confirmed.h"
 
 namespace tavora {
 
-class TJsonStores;
-class TOutboundClient;
-struct TDeploymentSettings;
-struct TShopIdentity;
-
-struct TPaymentServices {
-  TJsonStores& stores;                    // the merchant's provider settings
-  const TOutboundClient& outbound;        // the provider calls
-  const TDeploymentSettings& deployment;  // Paystack's address, the placeholder customer e-mail
-  const TShopIdentity& shop;              // the shop's name and slug sent with a payment
-  TOpenUrlServices opener;                // opens a PayPal approval link on the shop's PC
-  TPaymentConfirmed confirmed;            // may be empty: nobody is told
+// The stores keep the merchant's provider settings; the providers are called through the
+// outbound client; the deployment settings give Paystack's address and the placeholder customer
+// e-mail; the identity gives the shop's name and slug sent with a payment.
+struct TPaymentServices : TOutboundServices {
+  TOpenUrlServices opener;      // opens a PayPal approval link on the shop's PC
+  TPaymentConfirmed confirmed;  // told of each payment Paystack confirmed; may be empty
 };
 
 }  // namespace tavora

@@ -3,8 +3,10 @@
 #include <regex>
 
 #include "common/text.h"
+#include "suite/deployment.h"
+#include "suite/outbound_client.h"
+#include "suite/outbound_services.h"
 #include "suite/support/vendor_identity.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -42,14 +44,15 @@ std::string RedactSessionTokens(std::string_view text) {
   return std::regex_replace(redacted, kTokenValue, "$1$2[redacted]");
 }
 
-TApiReply SubmitErrorReport(TTavoraManager& manager, const Json& body) {
-  Json report = VendorIdentity(manager);
+TApiReply SubmitErrorReport(const TOutboundServices& support, const Json& body) {
+  Json report = VendorIdentity(support.shop);
   for (const TReportMember& member : kReportMembers) report[member.name] = ReportMember(body, member);
-  THttpResult result = manager.Outbound().HttpJson(
-      "POST", manager.ApiBase() + "/api/suite/error-report", report.dump());
-  return SendJsonValue(Json{{"ok", true},
-                            {"sent", result.ok},
-                            {"message", ReportAnswer(result.ok, manager.Deployment().supportContact)}});
+  THttpResult result = support.outbound.HttpJson(
+      "POST", VendorApiBase(support.deployment) + "/api/suite/error-report", report.dump());
+  return SendJsonValue(
+      Json{{"ok", true},
+           {"sent", result.ok},
+           {"message", ReportAnswer(result.ok, support.deployment.supportContact)}});
 }
 
 }  // namespace tavora

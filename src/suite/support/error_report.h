@@ -9,12 +9,12 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TOutboundServices;
 
 // Replaces "TVRSESS-..." tokens and the values of "_tvr_tok" / "_tvrToken" by "[redacted]".
 std::string RedactSessionTokens(std::string_view text);
 
 // Sends the report built from body; answers {"ok":true,"sent":...,"message":"..."}.
-TApiReply SubmitErrorReport(TTavoraManager& manager, const Json& body);
+TApiReply SubmitErrorReport(const TOutboundServices& support, const Json& body);
 
 }  // namespace tavora

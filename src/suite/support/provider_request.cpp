@@ -2,8 +2,10 @@
 
 #include "common/text.h"
 #include "http/refusal.h"
+#include "suite/deployment.h"
+#include "suite/outbound_services.h"
+#include "suite/shop_identity.h"
 #include "suite/support/support_tickets.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 namespace {
@@ -15,7 +17,7 @@ std::string Member(const Json& body, const char* name, const std::string& fallba
 
 }  // namespace
 
-TApiReply SubmitProviderRequest(TTavoraManager& manager, const Json& body) {
+TApiReply SubmitProviderRequest(const TOutboundServices& support, const Json& body) {
   std::string provider = Member(body, "providerName");
   if (provider.empty()) return RefusalAnswer({TRefusalKind::Unprocessable, kProviderNameMissing});
   std::string channel = Member(body, "channel", "SMS");
@@ -27,14 +29,13 @@ TApiReply SubmitProviderRequest(TTavoraManager& manager, const Json& body) {
   if (!country.empty()) subject += " (" + country + ")";
   bool contact_is_address = contact.find('@') != std::string::npos;
   Json ticket = Json::object();
-  ticket["name"] = Member(body, "businessName", manager.AppName() + " User");
+  ticket["name"] = Member(body, "businessName", support.shop.name + " User");
   ticket["phone"] = contact;
-  ticket["email"] =
-      contact_is_address ? contact : manager.Deployment().providerRequestMailbox;
+  ticket["email"] = contact_is_address ? contact : support.deployment.providerRequestMailbox;
   ticket["subject"] = subject;
   ticket["message"] = "Channel: " + channel + " | Provider: " + provider + " | Region: " + country +
                       " | Contact: " + contact + " | Notes: " + notes;
-  return SubmitSupportTicket(manager, ticket);
+  return SubmitSupportTicket(support, ticket);
 }
 
 }  // namespace tavora

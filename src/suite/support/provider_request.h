@@ -6,12 +6,12 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TOutboundServices;
 
 inline constexpr const char* kProviderNameMissing =
     "Enter the provider name you would like us to add.";
 
 // 422 without "providerName"; otherwise the answer of SubmitSupportTicket.
-TApiReply SubmitProviderRequest(TTavoraManager& manager, const Json& body);
+TApiReply SubmitProviderRequest(const TOutboundServices& support, const Json& body);
 
 }  // namespace tavora

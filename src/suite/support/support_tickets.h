@@ -9,7 +9,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TOutboundServices;
 
 inline constexpr const char* kTicketNameMissing =
     "Please enter your name and describe how we can help.";
@@ -19,10 +19,10 @@ inline constexpr const char* kTicketContactMissing =
 // Reads "name", "email", "phone", "subject" and "message" from body; refuses (status 200) a
 // ticket without name or message, or without any way to reply. Otherwise sends it, stores it
 // with its delivery state and answers {"ok":true,"synced":...,"ticketRef":"..."}.
-TApiReply SubmitSupportTicket(TTavoraManager& manager, const Json& body);
+TApiReply SubmitSupportTicket(const TOutboundServices& support, const Json& body);
 
 // Offers every stored ticket not yet delivered to the vendor again; marks those the vendor
 // confirmed ("ok" true) on a freshly loaded store, so a ticket added meanwhile is kept.
-void SyncPendingTickets(TTavoraManager& manager);
+void SyncPendingTickets(const TOutboundServices& support);
 
 }  // namespace tavora

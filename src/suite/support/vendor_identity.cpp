@@ -1,17 +1,17 @@
 #include "suite/support/vendor_identity.h"
 
+#include "suite/shop_identity.h"
 #include "suite/suite_helpers.h"
-#include "suite/tavora_manager.h"
 
 namespace tavora {
 
-Json VendorIdentity(const TTavoraManager& manager) {
+Json VendorIdentity(const TShopIdentity& shop) {
   Json identity = Json::object();
-  identity["app_slug"] = manager.AppSlug();
-  identity["app_name"] = manager.AppName();
+  identity["app_slug"] = shop.slug;
+  identity["app_name"] = shop.name;
   identity["app_version"] = kTavoraVersion;
   identity["os"] = PlatformName();
-  identity["machine_id"] = manager.MachineId();
+  identity["machine_id"] = shop.machine_id;
   return identity;
 }
 

@@ -6,9 +6,9 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TShopIdentity;
 
 // {"app_slug","app_name","app_version","os","machine_id"} in that order.
-Json VendorIdentity(const TTavoraManager& manager);
+Json VendorIdentity(const TShopIdentity& shop);
 
 }  // namespace tavora

@@ -5,9 +5,12 @@
 #include "common/clock.h"
 #include "common/text.h"
 #include "http/refusal.h"
+#include "suite/deployment.h"
+#include "suite/json_stores.h"
+#include "suite/shop_identity.h"
 #include "suite/sync/local_server.h"
 #include "suite/sync/queued_actions.h"
-#include "suite/tavora_manager.h"
+#include "suite/sync/sync_services.h"
 
 namespace tavora {
 namespace {
@@ -27,10 +30,10 @@ struct TSyncCredentials {
 
 bool Given(const std::optional<std::string>& value) { return value && !value->empty(); }
 
-TSyncCredentials ResolveCredentials(TTavoraManager& manager,
+TSyncCredentials ResolveCredentials(const TJsonStores& stores,
                                     const std::optional<std::string>& room_code,
                                     const std::optional<std::string>& passkey) {
-  Json settings = manager.LoadJsonStore(TStore::Integrations);
+  Json settings = stores.Load(TStore::Integrations);
   TSyncCredentials credentials;
   credentials.room =
       UpperAscii(Trim(Given(room_code) ? *room_code : JsonTextOr(settings, "syncRoomCode", "")));
@@ -42,22 +45,22 @@ TSyncCredentials ResolveCredentials(TTavoraManager& manager,
 
 bool LongEnough(const std::string& text) { return Utf8Length(text) >= kMinSyncCredentialLength; }
 
-std::string RelayPushUrl(const TTavoraManager& manager) {
-  return manager.ApiBase() + "/api/suite/" + manager.AppSlug() + "/cloud-sync/push";
+std::string RelayPushUrl(const TSyncServices& sync) {
+  return VendorApiBase(sync.deployment) + "/api/suite/" + sync.shop.slug + "/cloud-sync/push";
 }
 
 // The push: JSON types and the User-Agent only ("Expect:" keeps the client from adding its
 // 100-continue header to a large state).
-THttpResult Push(TTavoraManager& manager, const TSyncCredentials& credentials,
-                 bool consume_queue, const std::optional<Json>& state) {
+THttpResult Push(const TSyncServices& sync, const TSyncCredentials& credentials, bool consume_queue,
+                 const std::optional<Json>& state) {
   Json body = Json::object();
   body["room_code"] = credentials.room;
   body["passkey"] = credentials.passkey;
-  body["machine_id"] = manager.MachineId();
+  body["machine_id"] = sync.shop.machine_id;
   body["consume_queue"] = consume_queue;
   if (state) body["state"] = *state;
-  return manager.Outbound().HttpRequest("POST", RelayPushUrl(manager), CompactJson(body),
-                                        "application/json", "application/json", {"Expect:"});
+  return sync.outbound.HttpRequest("POST", RelayPushUrl(sync), CompactJson(body),
+                                   "application/json", "application/json", {"Expect:"});
 }
 
 // The state of the first push: parsed, or the raw text when it does not parse.
@@ -68,16 +71,16 @@ Json FirstPushState(const std::string& state_text) {
 
 // After phone actions were applied, the relay gets the state they produced; the answer is not
 // needed.
-void PushFollowUp(TTavoraManager& manager, const TSyncCredentials& credentials,
+void PushFollowUp(const TSyncServices& sync, const TSyncCredentials& credentials,
                   const std::string& token) {
-  std::optional<std::string> state = ReadLocalState(manager, token);
+  std::optional<std::string> state = ReadLocalState(sync, token);
   if (!state) return;
-  Push(manager, credentials, false, ParsedState(*state));
+  Push(sync, credentials, false, ParsedState(*state));
 }
 
-void SaveSuccessfulSync(TTavoraManager& manager, const TSyncCredentials& credentials,
+void SaveSuccessfulSync(TJsonStores& stores, const TSyncCredentials& credentials,
                         const std::string& synced_at) {
-  manager.Stores().Update(TStore::Integrations, [&](Json& settings) {
+  stores.Update(TStore::Integrations, [&](Json& settings) {
     settings["syncRoomCode"] = credentials.room;
     if (credentials.passkey_given) settings["syncPasskey"] = credentials.passkey;
     settings["lastCloudSyncAt"] = synced_at;
@@ -100,7 +103,7 @@ int RefusalStatus(int relay_status) {
 
 // Steps 5 to 7 of an exchange: the relay's answer, the phones' actions and the follow-up.
 // Returns the refusal to answer, or nullopt with applied set. Raises on an unusable answer.
-std::optional<TApiReply> HandleRelayAnswer(TTavoraManager& manager,
+std::optional<TApiReply> HandleRelayAnswer(const TSyncServices& sync,
                                            const TSyncCredentials& credentials,
                                            const THttpResult& pushed, const std::string& token,
                                            int& applied) {
@@ -110,44 +113,44 @@ std::optional<TApiReply> HandleRelayAnswer(TTavoraManager& manager,
     return SendJson(CompactJson(answer), RefusalStatus(pushed.status));
   auto queued = answer.find("queued_actions");
   if (queued == answer.end() || !queued->is_array() || queued->empty()) return std::nullopt;
-  applied = ApplyQueuedActions(manager, *queued);
-  if (applied >= 1) PushFollowUp(manager, credentials, token);
+  applied = ApplyQueuedActions(sync, *queued);
+  if (applied >= 1) PushFollowUp(sync, credentials, token);
   return std::nullopt;
 }
 
 }  // namespace
 
-TApiReply CloudSyncNow(TTavoraManager& manager, const std::optional<std::string>& room_code,
+TApiReply CloudSyncNow(const TSyncServices& sync, const std::optional<std::string>& room_code,
                        const std::optional<std::string>& passkey, const std::string& token) {
-  TSyncCredentials credentials = ResolveCredentials(manager, room_code, passkey);
+  TSyncCredentials credentials = ResolveCredentials(sync.stores, room_code, passkey);
   if (!LongEnough(credentials.room) || !LongEnough(credentials.passkey))
     return RefusalAnswer({TRefusalKind::Unprocessable, kEnterCredentials});
 
-  std::optional<std::string> state = ReadLocalState(manager, token);
+  std::optional<std::string> state = ReadLocalState(sync, token);
   if (!state) return RefusalAnswer({TRefusalKind::Failed, kStateUnreadable});
-  THttpResult pushed = Push(manager, credentials, true, FirstPushState(*state));
+  THttpResult pushed = Push(sync, credentials, true, FirstPushState(*state));
   if (!pushed.ok) return RefusalAnswer({TRefusalKind::BadGateway, kRelayUnreachable});
 
   int applied = 0;
   try {
-    if (auto refusal = HandleRelayAnswer(manager, credentials, pushed, token, applied))
+    if (auto refusal = HandleRelayAnswer(sync, credentials, pushed, token, applied))
       return *refusal;
   } catch (const std::exception&) {
     return RefusalAnswer({TRefusalKind::BadGateway, kRelayUnusable});
   }
 
   std::string now = NowTimestamp();
-  SaveSuccessfulSync(manager, credentials, now);
+  SaveSuccessfulSync(sync.stores, credentials, now);
   return SendJson(SuccessText(credentials.room, applied, now.substr(11)));
 }
 
-void RunTeamSyncCycleStep(TTavoraManager& manager) {
-  const Json settings = manager.LoadJsonStore(TStore::Integrations);
+void RunTeamSyncCycleStep(const TSyncServices& sync) {
+  const Json settings = sync.stores.Load(TStore::Integrations);
   if (!JsonBoolOr(settings, "cloudSyncEnabled", false)) return;
   if (!LongEnough(Trim(JsonTextOr(settings, "syncRoomCode", ""))) ||
       !LongEnough(Trim(JsonTextOr(settings, "syncPasskey", ""))))
     return;
-  CloudSyncNow(manager, std::nullopt, std::nullopt);
+  CloudSyncNow(sync, std::nullopt, std::nullopt);
 }
 
 }  // namespace tavora

@@ -1,11 +1,11 @@
 #include "suite/sync/local_server.h"
 
-#include "suite/tavora_manager.h"
+#include "suite/sync/sync_services.h"
 
 namespace tavora {
 
-std::string LocalServerUrl(const TTavoraManager& manager, const std::string& path_and_query) {
-  return "http://127.0.0.1:" + std::to_string(manager.Port()) + path_and_query;
+std::string LocalServerUrl(uint16_t port, const std::string& path_and_query) {
+  return "http://127.0.0.1:" + std::to_string(port) + path_and_query;
 }
 
 std::string TokenForQuery(const std::string& token) {
@@ -17,13 +17,12 @@ std::string TokenForQuery(const std::string& token) {
   return token;
 }
 
-std::optional<std::string> ReadLocalState(TTavoraManager& manager, const std::string& token) {
+std::optional<std::string> ReadLocalState(const TSyncServices& sync, const std::string& token) {
   std::string query_token = TokenForQuery(token);
   std::string target = "/api/state";
   if (!query_token.empty()) target += "?_tvr_tok=" + query_token;
-  THttpResult result =
-      manager.Outbound().HttpRequest("GET", LocalServerUrl(manager, target), "", "",
-                                     "application/json");
+  THttpResult result = sync.outbound.HttpRequest("GET", LocalServerUrl(sync.port(), target), "", "",
+                                                 "application/json");
   if (!result.ok || !IsSuccessStatus(result.status)) return std::nullopt;
   return result.body;
 }

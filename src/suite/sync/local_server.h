@@ -1,9 +1,10 @@
 // Requests from the suite to this program's own HTTP server on the loopback address, the way a
-// browser on the shop PC would send them. Every call is made without the manager lock or the
-// salon lock held: the request is served by another connection thread of the same server,
-// which takes those locks itself.
+// browser on the shop PC would send them. Every call is made without a store lock or the salon
+// lock held: the request is served by another connection thread of the same server, which takes
+// those locks itself.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,10 +13,10 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TSyncServices;
 
-// "http://127.0.0.1:<Port>" + path_and_query.
-std::string LocalServerUrl(const TTavoraManager& manager, const std::string& path_and_query);
+// "http://127.0.0.1:<port>" + path_and_query.
+std::string LocalServerUrl(uint16_t port, const std::string& path_and_query);
 
 // A staff session token that may be carried in a query as it is (letters, digits and "-._~");
 // empty for anything else, so a hostile token can never change the request's target.
@@ -24,7 +25,7 @@ std::string TokenForQuery(const std::string& token);
 // The state snapshot as the user interface reads it, with the caller's session token when one is
 // given. nullopt when the server did not answer or refused (any status but 2xx): a refusal is
 // not the shop's state.
-std::optional<std::string> ReadLocalState(TTavoraManager& manager, const std::string& token);
+std::optional<std::string> ReadLocalState(const TSyncServices& sync, const std::string& token);
 
 // The state text as a JSON value: the parsed document, or nullopt when it is not JSON.
 std::optional<Json> ParsedState(const std::string& state_text);

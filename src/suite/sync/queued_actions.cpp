@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "common/text.h"
-#include "suite/feature_services.h"
 #include "suite/messaging/notifications.h"
 #include "suite/sync/local_server.h"
-#include "suite/tavora_manager.h"
+#include "suite/sync/sync_services.h"
 
 namespace tavora {
 namespace {
@@ -63,14 +62,14 @@ std::string Problem(const TQueuedAction& action, const std::string& reason) {
   return Shown(action.method) + " " + Shown(PathWithoutQuery(action.path)) + ": " + Shown(reason);
 }
 
-void ReportProblems(TTavoraManager& manager, const std::vector<std::string>& problems) {
+void ReportProblems(const TNotifier& notifier, const std::vector<std::string>& problems) {
   if (problems.empty()) return;
   std::string body = std::to_string(problems.size()) + " phone action(s) were not applied: ";
   for (size_t i = 0; i < problems.size() && i < kListedProblems; ++i)
     body += (i ? "; " : "") + problems[i];
   if (problems.size() > kListedProblems)
     body += "; and " + std::to_string(problems.size() - kListedProblems) + " more";
-  NotifyUser(NotifierOf(manager), "Team Sync", body, false, "sync");
+  NotifyUser(notifier, "Team Sync", body, false, "sync");
 }
 
 }  // namespace
@@ -96,7 +95,7 @@ bool IsAllowedQueuedAction(const std::string& method, const std::string& path) {
   return false;
 }
 
-int ApplyQueuedActions(TTavoraManager& manager, const Json& actions) {
+int ApplyQueuedActions(const TSyncServices& sync, const Json& actions) {
   if (!actions.is_array()) return 0;
   int applied = 0;
   std::vector<std::string> problems;
@@ -110,13 +109,13 @@ int ApplyQueuedActions(TTavoraManager& manager, const Json& actions) {
       problems.push_back(Problem(action, "not allowed"));
       continue;
     }
-    THttpResult result = manager.Outbound().HttpRequest(
-        action.method, LocalServerUrl(manager, action.path), action.body, "application/json",
-        "application/json");
+    THttpResult result =
+        sync.outbound.HttpRequest(action.method, LocalServerUrl(sync.port(), action.path),
+                                  action.body, "application/json", "application/json");
     if (result.ok && IsSuccessStatus(result.status)) ++applied;
     else problems.push_back(Problem(action, RefusalReason(result)));
   }
-  ReportProblems(manager, problems);
+  ReportProblems(sync.notifier, problems);
   return applied;
 }
 

@@ -9,7 +9,7 @@
 
 namespace tavora {
 
-class TTavoraManager;
+struct TSyncServices;
 
 // One queued action as it will be sent.
 struct TQueuedAction {
@@ -31,6 +31,6 @@ bool IsAllowedQueuedAction(const std::string& method, const std::string& path);
 // Sends each element that is an allowed action, one after another, to the local server and
 // returns how many were answered 2xx. When any element is skipped or not answered 2xx, one
 // notification (kind "sync") lists each as "METHOD path: reason". Not under any lock.
-int ApplyQueuedActions(TTavoraManager& manager, const Json& actions);
+int ApplyQueuedActions(const TSyncServices& sync, const Json& actions);
 
 }  // namespace tavora

@@ -6,14 +6,16 @@
 
 namespace tavora {
 
+struct TSyncServices;
+
 // The state wrapped with the installation's identity; the state is left out when it could not
 // be read or parsed. token: the caller's staff session, for reading the state.
-Json ExportState(TTavoraManager& manager, const std::string& token);
+Json ExportState(const TSyncServices& sync, const std::string& token);
 
 // Applies the body's "actions" (anything but an array applies nothing), then answers the count
 // and the fresh state.
-Json ImportActions(TTavoraManager& manager, const Json& body, const std::string& token);
+Json ImportActions(const TSyncServices& sync, const Json& body, const std::string& token);
 
-void AddSyncRoutes(TRouteTable& table, TTavoraManager& manager);
+void AddSyncRoutes(TRouteTable& table, const TSyncServices& sync);
 
 }  // namespace tavora

@@ -92,7 +92,7 @@ TEST(InfoTest, WithAccessOnAnonymousCallersSeeOnlyTheIdentity) {
   TSuiteFixture suite;
   Json config = DefaultRbacConfig();
   config["enabled"] = true;
-  SaveRbac(suite.Manager(), config);
+  SaveRbac(suite.Manager().Stores(), config);
   const std::vector<std::string> identity{"ok",       "appSlug",  "appName",    "version",
                                           "platform", "machineId", "lanPhoneURL"};
   for (const char* query : {"", "_tvr_tok=TVRSESS-000000000000000000000000"}) {
@@ -102,7 +102,7 @@ TEST(InfoTest, WithAccessOnAnonymousCallersSeeOnlyTheIdentity) {
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(Keys(Json::parse(reply->body)), identity);
   }
-  const std::string token = IssueSessionToken(suite.Manager(), config["users"][0]);
+  const std::string token = IssueSessionToken(suite.Manager().Access(), config["users"][0]);
   auto signed_in = suite.Request("GET", "/api/tavora/info", "", "_tvr_tok=" + token);
   ASSERT_TRUE(signed_in);
   Json info = Json::parse(signed_in->body);

@@ -88,9 +88,9 @@ TEST(JsonStoreTest, SaveWritesIndentedJsonWithCrLfLines) {
 
 TEST(JsonStoreTest, BadFileIsReplacedByTheNextSave) {
   TSuiteFixture suite;
-  suite.Folder().WriteFile("data/tavora_customers.json", "garbage");
-  suite.Manager().PrependCapped(TStore::Customers, Json{{"id", 1}}, 10);
-  EXPECT_EQ(suite.Manager().LoadJsonStore(TStore::Customers), Json::array({Json{{"id", 1}}}));
+  suite.Folder().WriteFile("data/tavora_tickets.json", "garbage");
+  suite.Manager().PrependCapped(TStore::Tickets, Json{{"id", 1}}, 10);
+  EXPECT_EQ(suite.Manager().LoadJsonStore(TStore::Tickets), Json::array({Json{{"id", 1}}}));
 }
 
 TEST(JsonStoreTest, PrependCappedKeepsTheNewestEntries) {

@@ -53,9 +53,9 @@ TEST(JsonStoresTest, AHoldSavesOnlyTheStoresItHolds) {
   TJsonStores stores(folder.Path() + "data/");
   TStoreHold held = stores.Hold({TStore::Business});
   held.Save(TStore::Business, Json{{"name", "Kinyozi"}});
-  EXPECT_THROW(held.Save(TStore::Customers, Json::array()), std::logic_error);
+  EXPECT_THROW(held.Save(TStore::Tickets, Json::array()), std::logic_error);
   EXPECT_EQ(held.Load(TStore::Business)["name"], "Kinyozi");
-  EXPECT_EQ(stores.Load(TStore::Customers), Json::array());  // nothing written
+  EXPECT_EQ(stores.Load(TStore::Tickets), Json::array());  // nothing written
 }
 
 TEST(JsonStoresTest, RegisteredDefaultsAndTheSavedHook) {

@@ -27,8 +27,9 @@ TEST(TavoraManagerTest, IdentityFoldersAndInitialState) {
   EXPECT_FALSE(manager.LanAddress().empty());
   for (const char* sub : {"data", "updates", "backups"})
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + sub)) << sub;
-  EXPECT_EQ(manager.DataPath("tavora_rbac.json"), folder.Path() + "data/tavora_rbac.json");
-  EXPECT_EQ(manager.BackupsFolder(), folder.Path() + "backups");
+  EXPECT_EQ(DataPath(manager.Identity(), "tavora_rbac.json"),
+            folder.Path() + "data/tavora_rbac.json");
+  EXPECT_EQ(BackupsFolder(manager.Identity()), folder.Path() + "backups");
   EXPECT_EQ(manager.Updates().Snapshot().status, "up_to_date");
   EXPECT_EQ(manager.Updates().Snapshot().latest_version, "1.2.0");
   EXPECT_EQ(manager.Hardware().Text(), R"({"printers":[],"modems":[]})");
@@ -53,20 +54,6 @@ TEST(TavoraManagerTest, ShutdownDuringThePauseRunsNoCycle) {
     manager.StartBackgroundCheck();
     EXPECT_EQ(manager.BackgroundCyclesStarted(), 0);
   }
-}
-
-TEST(TavoraManagerTest, MspaceEndpointPrefersEnvironmentThenSettings) {
-  TSuiteFixture suite;
-  Json settings{{"mspaceEndpoint", " http://sms.local/send/ "}};
-  {
-    testing::TScopedEnv env("TAVORA_MSPACE_URL", std::nullopt);
-    EXPECT_EQ(suite.Manager().MspaceEndpoint(&settings), "http://sms.local/send");
-    Json blank{{"mspaceEndpoint", "  "}};
-    EXPECT_EQ(suite.Manager().MspaceEndpoint(&blank),
-              "https://api.mspace.example/smsapi/v2/sendtext");
-  }
-  testing::TScopedEnv env("TAVORA_MSPACE_URL", "http://127.0.0.1:5000/x\\");
-  EXPECT_EQ(suite.Manager().MspaceEndpoint(&settings), "http://127.0.0.1:5000/x");
 }
 
 }  // namespace

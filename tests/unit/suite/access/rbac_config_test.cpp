@@ -74,7 +74,7 @@ TEST(RbacConfigTest, BrokenOrMissingFileReadsAsTheDefaultAndSavesAreWhole) {
   for (const char* text : {"", "{\"enabled\":true,", "[{\"enabled\":true}]", "true"}) {
     SCOPED_TRACE(text);
     suite.Folder().WriteFile("data/tavora_rbac.json", text);
-    Json config = LoadRbac(suite.Manager());
+    Json config = LoadRbac(suite.Manager().Stores());
     EXPECT_EQ(config["enabled"], false);
     EXPECT_EQ(config["roles"].size(), 5u);
     EXPECT_EQ(suite.ReadDataFile("tavora_rbac.json"), text);  // not repaired by reading
@@ -82,8 +82,8 @@ TEST(RbacConfigTest, BrokenOrMissingFileReadsAsTheDefaultAndSavesAreWhole) {
   std::filesystem::remove_all(suite.Folder().Path() + "data");
   Json config = DefaultRbacConfig();
   config["enabled"] = true;
-  SaveRbac(suite.Manager(), config);  // creates the data folder
-  EXPECT_EQ(LoadRbac(suite.Manager()), config);
+  SaveRbac(suite.Manager().Stores(), config);  // creates the data folder
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores()), config);
   EXPECT_NE(suite.ReadDataFile("tavora_rbac.json").find("\r\n  \"enabled\": true,\r\n"),
             std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(suite.Folder().Path() + "data"))

@@ -63,7 +63,7 @@ Json StaffConfig(TSuiteFixture& suite) {
                              {"username", "val"},
                              {"roleId", "viewer"},
                              {"pinHash", ""}});
-  SaveRbac(suite.Manager(), config);
+  SaveRbac(suite.Manager().Stores(), config);
   return config;
 }
 
@@ -99,7 +99,7 @@ TEST(AccessRoutesTest, ConfigViewShowsWhoIsSignedInButNoPinMaterial) {
 
   Json config = StaffConfig(suite);
   config["users"][3]["pin"] = "9999";  // a stray plain PIN in a hand-edited file
-  SaveRbac(suite.Manager(), config);
+  SaveRbac(suite.Manager().Stores(), config);
   std::string token = SignIn(suite, "cate", "1357");
   for (const char* query : {"_tvr_tok=", "token="}) {
     SCOPED_TRACE(query);
@@ -157,7 +157,7 @@ TEST(AccessRoutesTest, FirstUseTurnsAccessOnAndSignsTheAdministratorIn) {
   EXPECT_TRUE(GatePasses(suite, token));
   EXPECT_FALSE(GatePasses(suite, ""));
 
-  Json stored = LoadRbac(suite.Manager());
+  Json stored = LoadRbac(suite.Manager().Stores());
   EXPECT_EQ(stored["enabled"], true);
   const Json& admin = stored["users"][0];
   EXPECT_FALSE(admin.contains("pin"));
@@ -236,7 +236,7 @@ TEST(AccessRoutesTest, AdminPinOrUserRightAuthorisesASaveAndStoredPinsAreKept) {
   EXPECT_EQ(saved.body["currentUser"]["id"], "usr-admin");
   EXPECT_TRUE(GatePasses(suite, saved.body["token"]));
 
-  Json stored = LoadRbac(suite.Manager());
+  Json stored = LoadRbac(suite.Manager().Stores());
   EXPECT_EQ(stored["enabled"], true);  // kept from the stored configuration
   EXPECT_EQ(stored["autoLockMinutes"], 5);
   EXPECT_EQ(stored["roles"], config["roles"]);
@@ -283,13 +283,13 @@ TEST(AccessRoutesTest, SignInAnswersAndAuditTrail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    size_t log_before = LoadRbac(suite.Manager())["auditLog"].size();
+    size_t log_before = LoadRbac(suite.Manager().Stores())["auditLog"].size();
     size_t sessions_before = suite.Manager().Access().Sessions().size();
     auto reply = suite.Request("POST", "/api/tavora/rbac/login", c.body);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status);
     Json answer = Json::parse(reply->body);
-    Json log = LoadRbac(suite.Manager())["auditLog"];
+    Json log = LoadRbac(suite.Manager().Stores())["auditLog"];
     EXPECT_EQ(log.size(), log_before + (c.audited ? 1 : 0));
     if (c.audited) {
       EXPECT_EQ(log[0]["event"], c.audited);
@@ -313,7 +313,7 @@ TEST(AccessRoutesTest, PlainStoredHashSignsInAndIsReplacedByTheStretchedForm) {
   TSuiteFixture suite;
   StaffConfig(suite);
   SignIn(suite, "usr-admin", "2468");
-  std::string stored = LoadRbac(suite.Manager())["users"][0]["pinHash"];
+  std::string stored = LoadRbac(suite.Manager().Stores())["users"][0]["pinHash"];
   EXPECT_FALSE(IsPlainPinHash(stored));
   EXPECT_TRUE(PinMatches(suite.Manager().AppSlug(), "usr-admin", stored, "2468"));
   SignIn(suite, "usr-admin", "2468");  // and it still signs in
@@ -335,7 +335,7 @@ TEST(AccessRoutesTest, FiveWrongPinsPauseSignInForAMinute) {
                                 "Too many incorrect PIN attempts. Please wait a minute "
                                 "and try again."}}));
   EXPECT_TRUE(suite.Manager().Access().Sessions().empty());
-  Json log = LoadRbac(suite.Manager())["auditLog"];
+  Json log = LoadRbac(suite.Manager().Stores())["auditLog"];
   ASSERT_EQ(log.size(), 6u);
   for (const Json& entry : log) {
     EXPECT_EQ(entry["event"], "Failed PIN sign-in attempt blocked");
@@ -369,11 +369,11 @@ TEST(AccessRoutesTest, SignOutEndsTheSessionAndAuditEntriesCarryTheActor) {
       200);
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/audit", {{"event", "  "}, {"actor", "Cate"}}).status,
             200);
-  Json log = LoadRbac(suite.Manager())["auditLog"];
+  Json log = LoadRbac(suite.Manager().Stores())["auditLog"];
   ASSERT_EQ(log.size(), 3u);  // the blank event was not recorded
   EXPECT_EQ(log[0]["actor"], "Cate");
   EXPECT_EQ(log[1]["actor"], "Cate");
-  Json anonymous = LoadRbac(suite.Manager())["anonymousAuditLog"];
+  Json anonymous = LoadRbac(suite.Manager().Stores())["anonymousAuditLog"];
   ASSERT_EQ(anonymous.size(), 1u);  // kept apart from the staff's entries
   EXPECT_EQ(anonymous[0], Json({{"ts", anonymous[0]["ts"]},
                                 {"actor", "anonymous"},
@@ -382,14 +382,16 @@ TEST(AccessRoutesTest, SignOutEndsTheSessionAndAuditEntriesCarryTheActor) {
   // However many anonymous posts come, the staff's entries stay.
   for (size_t i = 0; i < kAuditLogCap + 5; ++i)
     Post(suite, "/api/tavora/rbac/audit", {{"event", "noise " + std::to_string(i)}});
-  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"], log);
-  EXPECT_EQ(LoadRbac(suite.Manager())["anonymousAuditLog"].size(), kAuditLogCap);
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores())["auditLog"], log);
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores())["anonymousAuditLog"].size(), kAuditLogCap);
 
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));
-  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"][0]["event"], "Signed out / locked workstation");
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores())["auditLog"][0]["event"],
+            "Signed out / locked workstation");
   EXPECT_FALSE(GatePasses(suite, token));
   EXPECT_EQ(Post(suite, "/api/tavora/rbac/logout", {{"token", token}}).body, Json({{"ok", true}}));
-  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), 4u);  // an unknown token adds nothing
+  // An unknown token adds nothing.
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores())["auditLog"].size(), 4u);
 }
 
 TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
@@ -400,16 +402,17 @@ TEST(AccessRoutesTest, FiveWrongAdminPinsPauseTheAdminPinForAMinute) {
   auto save = [&](const char* pin) {
     return Post(suite, "/api/tavora/rbac/save", {{"adminPin", pin}});
   };
-  const size_t log_before = LoadRbac(suite.Manager())["auditLog"].size();
+  const size_t log_before = LoadRbac(suite.Manager().Stores())["auditLog"].size();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(save("0000").status, 403);
-  EXPECT_EQ(LoadRbac(suite.Manager())["auditLog"].size(), log_before);  // a refusal changes nothing
+  // A refusal changes nothing.
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores())["auditLog"].size(), log_before);
   TAnswer paused = save("2468");  // even the right PIN
   EXPECT_EQ(paused.status, 429);
   EXPECT_EQ(paused.body, Json({{"ok", false},
                                {"error",
                                 "Too many incorrect PIN attempts. Please wait a minute "
                                 "and try again."}}));
-  Json log = LoadRbac(suite.Manager())["auditLog"];
+  Json log = LoadRbac(suite.Manager().Stores())["auditLog"];
   ASSERT_EQ(log.size(), log_before + 1);
   EXPECT_EQ(log[0]["event"], "Failed PIN sign-in attempt blocked");
   EXPECT_EQ(log[0]["actor"], "Admin");
@@ -434,7 +437,7 @@ TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
   TSuiteFixture suite;
   StaffConfig(suite);
   std::string token = SignIn(suite, "usr-admin", "2468");
-  Json users = LoadRbac(suite.Manager())["users"];
+  Json users = LoadRbac(suite.Manager().Stores())["users"];
   for (int i = 0; i < 20; ++i)
     users.push_back({{"id", "usr-" + std::to_string(i)}, {"roleId", "viewer"}, {"pin", "1234"}});
   std::atomic<bool> saving{true};
@@ -452,7 +455,7 @@ TEST(AccessRoutesTest, PinHashingOfASaveDoesNotHoldUpTheGate) {
   // Twenty stretched hashes take far longer than a handful of gate checks; under the lock the
   // gate would have answered at most once before and once after.
   EXPECT_GT(gate_answers, 5);
-  EXPECT_EQ(LoadRbac(suite.Manager())["users"].size(), 24u);
+  EXPECT_EQ(LoadRbac(suite.Manager().Stores())["users"].size(), 24u);
 }
 
 // The gate decides from the configuration as last saved, kept in memory: once known, the file
@@ -483,7 +486,7 @@ TEST(AccessRoutesTest, AnEndedSessionAnswersLikeAnUnknownToken) {
   TSuiteFixture suite;
   Json config = StaffConfig(suite);
   config["autoLockMinutes"] = 10;
-  SaveRbac(suite.Manager(), config);
+  SaveRbac(suite.Manager().Stores(), config);
   auto now = std::chrono::steady_clock::now();
   suite.Manager().Access().Sessions().SetClock([&now] { return now; });
   std::string token = SignIn(suite, "cate", "1357");

@@ -17,31 +17,30 @@ using testing::TSuiteFixture;
 
 TEST(SessionsTest, TokensAreRandomAndBoundToTheUserId) {
   TSuiteFixture suite;
-  TTavoraManager& manager = suite.Manager();
+  TAccessService& access = suite.Manager().Access();
   Json config = Json::parse(R"({"users":[{"id":"usr-1","name":"Amina"},
                                          {"id":"usr-2","name":"Brian","active":false}]})");
   std::set<std::string> tokens;
   for (int i = 0; i < 20; ++i) {
-    std::string token = IssueSessionToken(manager, config["users"][0]);
+    std::string token = IssueSessionToken(access, config["users"][0]);
     EXPECT_TRUE(std::regex_match(token, std::regex("TVRSESS-[0-9A-F]{24}"))) << token;
     tokens.insert(token);
   }
   EXPECT_EQ(tokens.size(), 20u);
   const std::string token = *tokens.begin();
-  ASSERT_NE(SessionUser(manager.Access(), config, token), nullptr);
-  EXPECT_EQ(SessionUser(manager.Access(), config, "  " + LowerAscii(token) + " ")->at("name"),
-            "Amina");
-  EXPECT_EQ(SessionUser(manager.Access(), config, ""), nullptr);
-  EXPECT_EQ(SessionUser(manager.Access(), config, "TVRSESS-000000000000000000000000"), nullptr);
+  ASSERT_NE(SessionUser(access, config, token), nullptr);
+  EXPECT_EQ(SessionUser(access, config, "  " + LowerAscii(token) + " ")->at("name"), "Amina");
+  EXPECT_EQ(SessionUser(access, config, ""), nullptr);
+  EXPECT_EQ(SessionUser(access, config, "TVRSESS-000000000000000000000000"), nullptr);
 
   // A suspended or removed user's session stops working at once.
-  std::string suspended = IssueSessionToken(manager, config["users"][1]);
-  EXPECT_EQ(SessionUser(manager.Access(), config, suspended), nullptr);
-  EXPECT_EQ(SessionUser(manager.Access(), Json::parse(R"({"users":[]})"), token), nullptr);
+  std::string suspended = IssueSessionToken(access, config["users"][1]);
+  EXPECT_EQ(SessionUser(access, config, suspended), nullptr);
+  EXPECT_EQ(SessionUser(access, Json::parse(R"({"users":[]})"), token), nullptr);
 
-  EndSession(manager, LowerAscii(token));
-  EXPECT_EQ(SessionUser(manager.Access(), config, token), nullptr);
-  EXPECT_NE(SessionUser(manager.Access(), config, *tokens.rbegin()), nullptr);  // other tokens stay
+  EndSession(access, LowerAscii(token));
+  EXPECT_EQ(SessionUser(access, config, token), nullptr);
+  EXPECT_NE(SessionUser(access, config, *tokens.rbegin()), nullptr);  // other tokens stay
 }
 
 // Sessions age on a clock the test moves: no sleeping.
@@ -50,7 +49,7 @@ struct TAgedSessions {
   std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
   Json config = Json::parse(R"({"users":[{"id":"usr-1","name":"Amina"}]})");
   TAgedSessions() { suite.Manager().Access().Sessions().SetClock([this] { return now; }); }
-  std::string Issue() { return IssueSessionToken(suite.Manager(), config["users"][0]); }
+  std::string Issue() { return IssueSessionToken(suite.Manager().Access(), config["users"][0]); }
   bool Live(const std::string& token) {
     return SessionUser(suite.Manager().Access(), config, token);
   }

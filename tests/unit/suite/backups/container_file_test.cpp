@@ -27,7 +27,8 @@ TEST(ContainerFileTest, TheSavedFileIsTheContainerSealedWholeAroundThePieceSize)
     suite.Folder().WriteFile("data/salon_spa.sqlite3", RandomBytes(size));
     suite.Folder().WriteFile("data/clients.json", R"({"clients":[]})");
     std::string path = base + "backups/a.tvrbkp";
-    TSavedContainer saved = SaveBackupContainer(suite.Manager(), path, kPassword, "2026-01-02");
+    TSavedContainer saved =
+        SaveBackupContainer(suite.Manager().Identity(), path, kPassword, "2026-01-02");
     ASSERT_EQ(saved.error, "");
     EXPECT_EQ(saved.packed_files, 2);
     std::string file = *ReadFileBytes(path);
@@ -48,7 +49,7 @@ TEST(ContainerFileTest, AFailedWriteLeavesNoTemporaryFileAndTheTargetAsItWas) {
   // A folder in the way of the file: everything is written, the rename fails.
   suite.Folder().WriteFile("backups/a.tvrbkp/kept.txt", "kept");
   TSavedContainer saved =
-      SaveBackupContainer(suite.Manager(), folder + "a.tvrbkp", kPassword, "2026-01-02");
+      SaveBackupContainer(suite.Manager().Identity(), folder + "a.tvrbkp", kPassword, "2026-01-02");
   EXPECT_NE(saved.error, "");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))

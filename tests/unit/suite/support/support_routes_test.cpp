@@ -110,7 +110,7 @@ TEST_F(SupportRoutesTest, AnUndeliveredTicketIsQueuedLocallyAndTheNextCycleDeliv
 
   // The vendor still refuses: nothing changes.
   VendorAnswers({200, R"({"ok":false})"});
-  SyncPendingTickets(env_.Manager());
+  SyncPendingTickets(OutboundServicesOf(env_.Manager()));
   for (const Json& ticket : Tickets()) EXPECT_EQ(ticket["synced"], false);
 
   env_.vendor.ClearRequests();
@@ -125,7 +125,7 @@ TEST_F(SupportRoutesTest, AnUndeliveredTicketIsQueuedLocallyAndTheNextCycleDeliv
     EXPECT_EQ(ticket["ticketRef"], "TCK-LOCAL-140709");  // a later delivery keeps the reference
   }
   env_.vendor.ClearRequests();
-  SyncPendingTickets(env_.Manager());
+  SyncPendingTickets(OutboundServicesOf(env_.Manager()));
   EXPECT_TRUE(SentToVendor(kTicketPath).empty());
 }
 
@@ -148,7 +148,7 @@ TEST_F(SupportRoutesTest, ATicketAddedWhileQueuedOnesAreDeliveredIsKept) {
   Post("/api/tavora/support-ticket", good_ticket_);
   // Each delivery now takes a while, so the route stores its ticket in the middle of the sync.
   VendorAnswers({200, R"({"ok":true})", "application/json", 300});
-  std::thread sync([this] { SyncPendingTickets(env_.Manager()); });
+  std::thread sync([this] { SyncPendingTickets(OutboundServicesOf(env_.Manager())); });
   EXPECT_TRUE(env_.vendor.WaitForRequests(3, std::chrono::seconds(10)));  // a delivery under way
   Json answer = Post("/api/tavora/support-ticket",
                      {{"name", "Chebet"}, {"phone", "0700 000000"}, {"message", "Meanwhile"}});
