@@ -24,12 +24,14 @@ const char* const kIndexes[] = {
      "('BOOKED','IN_CHAIR') THEN 0 ELSE 1 END), booking_date, booking_time, id DESC);"),
     // The dashboard's booking counts by status, and today's by date within each status.
     "CREATE INDEX IF NOT EXISTS bookings_status ON bookings (status, booking_date);",
-    // A client's card and search: their sales, bookings and journal, and the customers list
-    // in the order they were saved.
+    // A client's card and search: their sales, bookings and journal.
     "CREATE INDEX IF NOT EXISTS sales_customer ON sales (customer_id, sale_date, total_amount_kes);",
     "CREATE INDEX IF NOT EXISTS bookings_customer ON bookings (customer_id, status, booking_date);",
     "CREATE INDEX IF NOT EXISTS client_notes_customer ON client_notes (customer_id, id);",
-    "CREATE INDEX IF NOT EXISTS customers_saved ON customers (saved_order);",
+    // The customers list and the search walk the customers from the latest save; the search
+    // reads its columns from this index alone, without a visit to each row.
+    "CREATE INDEX IF NOT EXISTS customers_saved ON customers (saved_order, name, phone_digits, "
+    "phone, customer_id);",
     // A save looks for the same customer by phone (and name).
     "CREATE INDEX IF NOT EXISTS customers_phone ON customers (phone);",
     // The closing sheet's verified M-Pesa total reads the few verified sales alone.
