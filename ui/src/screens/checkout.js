@@ -7,7 +7,8 @@ import { reload, write } from '../lib/api.js';
 import { allowedView, meets } from '../lib/access.js';
 import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
 import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
-import { matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
+import { inUse, matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
+import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 
@@ -79,11 +80,8 @@ export default {
             <h3 class="tiles-h">${icon('fa-scissors')}Services</h3><div class="tiles" data-r="svc-tiles"></div>
             <h3 class="tiles-h">${icon('fa-box')}Retail products</h3><div class="tiles" data-r="prod-tiles"></div></div>
           <div class="card"><h3>${icon('fa-user-tie')}Client</h3>
-            <div class="fields two">
-              <label>Client name<input name="clientName" autocomplete="off" placeholder="Walk-In Client"></label>
-              <label>Client phone<input name="clientPhone" type="tel" autocomplete="off" placeholder="07XX XXX XXX"></label>
-              <label>From booking (optional)<select name="bookingId" data-r="booking" data-key="booking"></select></label>
-            </div></div>
+            ${clientFieldHtml()}
+            <div class="fields two"><label>From booking (optional)<select name="bookingId" data-r="booking" data-key="booking"></select></label></div></div>
         </div>
         <div class="card pay-card" aria-labelledby="pay-h"><h3 id="pay-h">${icon('fa-receipt')}Bill</h3>
           <label class="bill-stylist">Stylist / barber <kbd class="muted small" aria-hidden="true">Alt+S</kbd>
@@ -109,6 +107,7 @@ export default {
       </div></form>
       <div class="card" data-r="result" hidden style="margin-top:.9rem"></div>`);
     const form = $('#sale-form', el);
+    this.client = wireClientField(form);
     form.addEventListener('input', (e) => this.onInput(e));
     form.addEventListener('change', (e) => this.onChange(e));
     form.addEventListener('click', (e) => this.onClick(e));
@@ -131,15 +130,16 @@ export default {
   render(s) {
     const el = this.el;
     const open = s.bookings.filter((b) => b.status === 'BOOKED' || b.status === 'IN_CHAIR');
-    setHtml($('[data-r="stylist"]', el), options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, cart.stylistId, 'House / Walk-In'));
+    setHtml($('[data-r="stylist"]', el), options(inUse(s.stylists), (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, cart.stylistId, 'House / Walk-In'));
     setHtml($('[data-r="booking"]', el), options(open, (b) => b.id, (b) => `${b.bookingNo} · ${b.clientName} · ${b.bookingTime}`, cart.bookingId, 'No booking'));
     this.renderTiles();
     this.renderBill();
   },
   renderTiles() {
     const s = app.S, q = cart.query;
-    const svcs = s.services.filter((x) => matches(`${x.serviceName} ${x.category} ${x.serviceCode}`, q));
-    const prods = s.products.filter((x) => matches(`${x.productName} ${x.category} ${x.sku}`, q));
+    // Retired services and products stay in the Catalogue but are no longer sold.
+    const svcs = inUse(s.services).filter((x) => matches(`${x.serviceName} ${x.category} ${x.serviceCode}`, q));
+    const prods = inUse(s.products).filter((x) => matches(`${x.productName} ${x.category} ${x.sku}`, q));
     keepFocus(this.el, () => {
       setHtml($('[data-r="svc-tiles"]', this.el), svcs.length ? html`${svcs.map((x) => tile('service', x))}`
         : html`<p class="muted">${s.services.length ? 'No service matches the search.' : 'No services yet: add them in the Catalogue.'}</p>`);
@@ -176,8 +176,12 @@ export default {
     const form = $('#sale-form', this.el);
     cart.bookingId = b ? String(id) : '';
     if (!b) { this.render(app.S); return; }
-    form.elements.clientName.value = b.clientName;
-    form.elements.clientPhone.value = b.clientPhone;
+    if (b.customerId) this.client.pick({ id: b.customerId, name: b.clientName, phone: b.clientPhone });
+    else {
+      this.client.clear();
+      form.elements.clientName.value = b.clientName;
+      form.elements.clientPhone.value = b.clientPhone;
+    }
     if (b.stylistId) cart.stylistId = String(b.stylistId);
     if (b.serviceId && !cart.lines.some((l) => l.kind === 'service' && l.id === String(b.serviceId))) addLine('service', b.serviceId);
     this.render(app.S);
@@ -263,7 +267,7 @@ export default {
   body() {
     const f = readForm($('#sale-form', this.el));
     const body = {
-      clientName: f.clientName.trim(), clientPhone: f.clientPhone.trim(),
+      customerId: f.customerId, clientName: f.clientName.trim(), clientPhone: f.clientPhone.trim(),
       stylistId: Number(cart.stylistId) || 0, bookingId: Number(cart.bookingId) || 0,
       mpesaAmountKES: f.mpesaAmountKES || 0, cashAmountKES: f.cashAmountKES || 0, cardAmountKES: f.cardAmountKES || 0,
       mpesaRef: f.mpesaRef.trim(), notes: f.notes.trim(),
