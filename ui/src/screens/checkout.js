@@ -1,9 +1,11 @@
-/* Chair checkout, tap first: service and product tiles with search, the bill with its stylist and
- * quantities by tap, quick-cash buttons, stock warnings, and a Charge bar that stays in view on a
- * phone. Keyboard: type in the search and press Enter to add the first match; Enter on the empty
- * search goes to the payment; Enter on an empty amount field puts the rest of the bill there;
- * Alt+S, anywhere on the screen, goes to the bill's stylist. */
-import { reload, write } from '../lib/api.js';
+/* Chair checkout, tap first: service and product tiles with search, the client (a saved one
+ * found by name or phone, or a walk-in), the bill with its stylist and quantities by tap,
+ * quick-cash buttons, an M-Pesa prompt to the client's phone, stock warnings, and a Charge bar
+ * that stays in view on a phone. Keyboard: type in the search and press Enter to add the first
+ * match; Enter on the empty search goes to the payment; Enter in the client box picks the first
+ * saved client; Enter on an empty amount field puts the rest of the bill there; Alt+S, anywhere
+ * on the screen, goes to the bill's stylist. */
+import { get, post, reload, write } from '../lib/api.js';
 import { allowedView, meets } from '../lib/access.js';
 import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
 import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
@@ -11,6 +13,7 @@ import { inUse, matches, money, qty, quickCash, round2, stockAdvice, stockShortf
 import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
+import { paymentOutcome, safeLink, watchPayment } from '../lib/payments.js';
 
 const REFUSED_HEADING = 'The sale was not recorded. Put right what the message says, then charge again.';
 const AMOUNTS = ['cashAmountKES', 'cardAmountKES', 'mpesaAmountKES'];
@@ -96,6 +99,9 @@ export default {
             <label>M-Pesa amount<input name="mpesaAmountKES" data-key="mpesa" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0.00"></label>
             <label>M-Pesa code<input name="mpesaRef" autocomplete="off" autocapitalize="characters" placeholder="e.g. SGH7K2L9QX"></label>
           </div>
+          <div class="btn-row mpesa-prompt"><button class="btn small" type="button" data-r="prompt">${icon('fa-mobile-screen')}Send prompt</button>
+            <button class="btn small" type="button" data-r="prompt-stop" hidden>${icon('fa-xmark')}Stop</button>
+            <span class="muted" data-r="prompt-status" aria-live="polite"></span></div>
           <dl class="tally" data-r="tally"></dl>
           <label>Notes<textarea name="notes" rows="2"></textarea></label>
           <div class="stock-warning msg error" data-r="stock-warning" role="alert" tabindex="-1" hidden></div>
@@ -113,6 +119,8 @@ export default {
     form.addEventListener('click', (e) => this.onClick(e));
     form.addEventListener('keydown', (e) => this.onKey(e));
     $('[data-r="clear"]', el).onclick = () => this.reset();
+    $('[data-r="prompt"]', el).onclick = () => this.sendPrompt();
+    $('[data-r="prompt-stop"]', el).onclick = () => this.prompt && this.prompt.stop();
     form.addEventListener('submit', (e) => { e.preventDefault(); this.submit(); });
     document.addEventListener('keydown', (e) => {
       if (e.code !== 'KeyS' || !e.altKey || e.ctrlKey || e.metaKey || el.hidden) return;
@@ -319,8 +327,57 @@ export default {
     box.scrollIntoView({ behavior: 'smooth', block: 'start' });
     $('[data-p="a4"]', box).focus({ preventScroll: true });
   },
+  /* The M-Pesa prompt: charges the client's phone for exactly the M-Pesa amount and watches the
+   * payment. Once verified at that amount its reference becomes the M-Pesa code, which the server
+   * checks against the verified payment when the sale is charged. Anything else leaves the code
+   * to be typed as before. */
+  async sendPrompt() {
+    const form = $('#sale-form', this.el), button = $('[data-r="prompt"]', this.el);
+    const amount = round2(Number(form.elements.mpesaAmountKES.value) || 0);
+    const phone = form.elements.clientPhone.value.trim() || (this.client.picked() || {}).phone || '';
+    if (this.prompt) this.prompt.stop();
+    if (!(amount > 0)) { this.promptStatus('Enter the M-Pesa amount first.', 'error'); form.elements.mpesaAmountKES.focus(); return; }
+    if (!phone) { this.promptStatus('Enter the client\'s phone, or pick a saved client, first.', 'error'); return; }
+    button.disabled = true;
+    this.promptStatus(`Sending a prompt for ${money(amount)} to ${phone}…`, 'asking');
+    let r = null;
+    try { r = await post('/api/tavora/customer-paystack/charge', { amount, phone }); } catch (e) { this.promptStatus(`${e.message} Type the M-Pesa code instead.`, 'error'); } finally { button.disabled = false; }
+    if (!r) return;
+    if (!r.ok || !r.data.reference) { this.promptStatus(`${r.data.error || `The prompt was not sent (HTTP ${r.status}).`} Type the M-Pesa code instead.`, 'error'); return; }
+    const reference = r.data.reference, charged = Number(r.data.amount ?? amount), link = safeLink(r.data.authorization_url);
+    const waiting = `${r.data.message || 'Prompt sent.'} Waiting for the client to pay ${money(charged)}…`;
+    this.promptStatus(waiting, 'pending', link);
+    const stop = $('[data-r="prompt-stop"]', this.el);
+    stop.hidden = false;
+    this.prompt = watchPayment({
+      check: async () => (await get('/api/tavora/customer-paystack/verify', { reference })).data,
+      outcome: (answer) => paymentOutcome('paystack', charged, answer),
+      onUpdate: (answer, result) => { if (!result.done) this.promptStatus(`${waiting} (${result.state})`, 'pending', link); },
+      onEnd: (why) => {
+        this.prompt = null;
+        stop.hidden = true;
+        if (why === 'paid') {
+          form.elements.mpesaAmountKES.value = charged.toFixed(2);
+          form.elements.mpesaRef.value = reference;
+          this.renderTally();
+          this.promptStatus(`Paid ${money(charged)}, verified: the M-Pesa code is filled in. Charge when ready.`, 'paid');
+        } else if (why === 'mismatch') this.promptStatus('The client paid a different amount, so it is not counted here. Type the M-Pesa code instead.', 'error');
+        else if (why === 'stopped') this.promptStatus('Stopped watching the prompt. Type the M-Pesa code if the client paid.', 'stopped');
+        else if (why === 'timeout') this.promptStatus('No confirmation after 10 minutes. Type the M-Pesa code if the client paid.', 'stopped');
+        else this.promptStatus(`The prompt ended (${why}). Type the M-Pesa code if the client paid another way.`, 'error');
+      },
+    });
+  },
+  promptStatus(text, state, link) {
+    const box = $('[data-r="prompt-status"]', this.el);
+    box.dataset.state = state || '';
+    box.className = state === 'error' ? 'msg error' : state === 'paid' ? 'msg ok' : 'muted';
+    setHtml(box, html`${text}${link ? html` <a href="${link}" target="_blank" rel="noopener noreferrer">Paystack link</a>` : ''}`);
+  },
   reset(keepResult) {
     const form = $('#sale-form', this.el);
+    if (this.prompt) this.prompt.stop();
+    this.promptStatus('', '');
     form.reset();
     Object.assign(cart, { lines: [], stylistId: '', bookingId: '', query: '' });
     if (!keepResult) { $('[data-r="result"]', this.el).hidden = true; showMsg($('[data-r="msg"]', this.el), ''); }
