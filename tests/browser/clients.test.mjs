@@ -3,7 +3,7 @@
 // screen, and retiring a service from the Catalogue.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, postJson, startServer } from './harness.mjs';
+import { launchPage, postJson, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs a fresh shop of its own (TAVORA_TEST_URL is set)' : false;
 
@@ -36,9 +36,7 @@ before(async () => {
   const nextYear = new Date().getFullYear() + 1;
   await post('api/booking', { customerId: ids.njeri, serviceId: ids.braids, bookingDate: `${nextYear}-03-14`, bookingTime: '10:30' });
 
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: DESKTOP });
-  collectPageErrors(page, errors);
+  ({ browser, page } = await launchPage(errors));
 });
 after(async () => {
   await browser?.close();

@@ -6,7 +6,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, postJson, startServer } from './harness.mjs';
+import { launchPage, postJson, startServer } from './harness.mjs';
 
 // A server that is already running cannot be pointed at the stand-ins.
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
@@ -80,9 +80,7 @@ before(async () => {
     body: JSON.stringify({ paystackSecretKey: 'sk_test_browser', paypalClientId: 'client-1', paypalClientSecret: 'secret-1', paypalMode: 'live' }),
   });
   assert.equal(res.status, 200);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: DESKTOP });
-  collectPageErrors(page, errors);
+  ({ browser, page } = await launchPage(errors));
 });
 after(async () => {
   await browser?.close();
