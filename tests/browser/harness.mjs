@@ -154,6 +154,15 @@ export async function launchBrowser() {
   });
 }
 
+/* A browser with one page of the given size whose errors are collected into `errors`
+ * (collectPageErrors): {browser, page}. */
+export async function launchPage(errors, viewport = DESKTOP) {
+  const browser = await launchBrowser();
+  const page = await browser.newPage({ viewport });
+  collectPageErrors(page, errors);
+  return { browser, page };
+}
+
 /* Collects into errors what a page must never show: uncaught exceptions and console errors. A
    refusal a test provokes (an error status) is logged by the browser as "Failed to load
    resource"; that is expected and left out. */

@@ -6,7 +6,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { launchPage, postJson, startServer } from './harness.mjs';
 
 // A server that is already running cannot be pointed at the stand-ins.
 const skip = process.env.TAVORA_TEST_URL ? 'needs its own program instance (TAVORA_TEST_URL is set)' : false;
@@ -80,9 +80,7 @@ before(async () => {
     body: JSON.stringify({ paystackSecretKey: 'sk_test_browser', paypalClientId: 'client-1', paypalClientSecret: 'secret-1', paypalMode: 'live' }),
   });
   assert.equal(res.status, 200);
-  browser = await launchBrowser();
-  page = await browser.newPage({ viewport: DESKTOP });
-  collectPageErrors(page, errors);
+  ({ browser, page } = await launchPage(errors));
 });
 after(async () => {
   await browser?.close();
@@ -206,4 +204,71 @@ test('the business profile is saved and shown again after a reload', { skip }, a
   for (const [name, value] of Object.entries(values)) assert.equal(await form.locator(`[name="${name}"]`).inputValue(), value, name);
   const info = await (await fetch(server.url + 'api/tavora/info')).json();
   assert.deepEqual(info.businessProfile, values);
+});
+
+test('a prompt sent from checkout fills the code once verified, and the sale is stored as verified', { skip }, async () => {
+  await postJson(server.url, 'api/service', { serviceName: 'Beard Trim', priceKES: 450 });
+  const client = (await postJson(server.url, 'api/tavora/customers', { name: 'Kamau Prompt', phone: '0711 000 001' })).customer;
+  await open('checkout');
+  await page.reload(); // the service added above
+  const v = view('checkout');
+  await v.locator('[name="clientName"]').fill('Kamau P');
+  await v.locator('.client-list [data-pick]').first().waitFor();
+  await v.locator('[name="clientName"]').press('Enter');
+  await v.locator('.tile', { hasText: 'Beard Trim' }).click();
+  await v.locator('[name="mpesaAmountKES"]').press('Enter'); // the amount still due
+  await v.getByRole('button', { name: 'Send prompt' }).click();
+  const status = v.locator('[data-r="prompt-status"]');
+  await status.and(page.locator('[data-state="pending"]')).waitFor();
+  assert.equal(await v.getByRole('button', { name: 'Stop' }).isVisible(), true);
+  await status.and(page.locator('[data-state="paid"]')).waitFor({ timeout: 15000 });
+  const reference = await v.locator('[name="mpesaRef"]').inputValue();
+  assert.match(reference, /^MERCH_\d{14}_\d{3}$/);
+  assert.ok(providers.calls.includes(`GET /transaction/verify/${reference}`));
+  await v.locator('[data-r="submit"]').click();
+  await v.locator('[data-r="receipt-no"]').waitFor();
+  const sale = (await (await fetch(server.url + 'api/state')).json()).recentSales[0];
+  // The stored code keeps letters and digits only.
+  assert.deepEqual([sale.mpesaRef, sale.mpesaVerified, sale.customerId, sale.totalAmountKES], [reference.replace(/_/g, ''), true, client.id, 450]);
+  await open('dashboard');
+  await view('dashboard').locator('.badge.verified').first().waitFor();
+});
+
+test('a prompt that is stopped leaves the M-Pesa code to be typed', { skip }, async () => {
+  await open('checkout');
+  const v = view('checkout');
+  await v.locator('.tile', { hasText: 'Beard Trim' }).click();
+  await v.getByRole('button', { name: 'Send prompt' }).click();
+  await v.locator('[data-r="prompt-status"]').getByText('Enter the M-Pesa amount first.').waitFor();
+  await v.locator('[name="mpesaAmountKES"]').press('Enter');
+  await v.locator('[name="clientPhone"]').fill('0711000001');
+  await v.getByRole('button', { name: 'Send prompt' }).click();
+  await v.locator('[data-r="prompt-status"][data-state="pending"]').waitFor();
+  await v.getByRole('button', { name: 'Stop' }).click();
+  await v.locator('[data-r="prompt-status"][data-state="stopped"]').waitFor();
+  assert.equal(await v.locator('[name="mpesaRef"]').inputValue(), '');
+  await v.locator('[data-r="clear"]').click();
+});
+
+test('a verified payment on Take payment becomes the chosen client\'s sale in one step', { skip }, async () => {
+  const client = (await postJson(server.url, 'api/tavora/customers', { name: 'Njoki One-Step', phone: '0711000001' })).customer;
+  await open('payments');
+  const v = view('payments');
+  await v.locator('[data-r="find"]').fill('Njoki');
+  await v.locator('[data-pick]').first().waitFor();
+  await v.locator('[data-r="find"]').press('Enter');
+  await takePayment({ amount: '640', method: 'mpesa' });
+  await state().and(page.locator('[data-state="ongoing"]')).waitFor({ timeout: 8000 });
+  assert.equal(await v.getByRole('button', { name: 'Record as a sale' }).isVisible(), false);
+  await v.getByRole('button', { name: 'Check now' }).click();
+  await state().and(page.locator('[data-state="paid"]')).waitFor();
+  const reference = (await v.locator('[data-r="reference"]').textContent()).trim();
+  await v.getByRole('button', { name: 'Record as a sale' }).click();
+  const receipt = v.locator('[data-r="sale-msg"] [data-receipt]');
+  await receipt.waitFor();
+  assert.equal(await v.getByRole('button', { name: 'Record as a sale' }).isVisible(), false);
+  const sale = (await (await fetch(server.url + 'api/state')).json()).recentSales[0];
+  assert.deepEqual([sale.receiptNo, sale.mpesaRef, sale.mpesaVerified, sale.customerId, sale.totalAmountKES, sale.paymentMethod],
+    [(await receipt.textContent()).trim(), reference.replace(/_/g, ''), true, client.id, 640, 'M-Pesa']);
+  assert.equal(sale.serviceName, `Payment ${reference}`);
 });

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { addDays, endsBefore, fileNameOf, matches, minutesOf, money, overlapping, quickCash, round2, stockAdvice, stockShortfalls } from '../src/lib/format.js';
+import { addDays, draftFromText, endsBefore, fileNameOf, inUse, matches, minutesOf, money, overlapping, quickCash, round2, stockAdvice, stockShortfalls } from '../src/lib/format.js';
 
 test('money and rounding', () => {
   for (const [value, text] of [[0, 'KES 0.00'], [1250.5, 'KES 1,250.50'], [-3, '-KES 3.00'], [-0.001, 'KES 0.00'], ['x', 'KES 0.00']]) {
@@ -77,4 +77,21 @@ test('search matches every word in any order and case; file names are safe', () 
   assert.equal(matches('anything', '  '), true);
   assert.equal(fileNameOf('Daily closing 2026-12-15', 'html'), 'daily-closing-2026-12-15.html');
   assert.equal(fileNameOf('../..', 'csv'), 'document.csv');
+});
+
+test('retired entries are left out of what can be chosen', () => {
+  const list = [{ id: 1, active: 1 }, { id: 2, active: 0 }, { id: 3, active: true }, { id: 4, active: false }, { id: 5 }];
+  assert.deepEqual(inUse(list).map((x) => x.id), [1, 3, 5]);
+});
+
+test('a new client typed in the client box starts with the name or the phone', () => {
+  const cases = [
+    ['Wanjiru Kamau', { name: 'Wanjiru Kamau', phone: '' }],
+    [' 0722 000 111 ', { name: '', phone: '0722 000 111' }],
+    ['+254-722-000111', { name: '', phone: '+254-722-000111' }],
+    ['07', { name: '07', phone: '' }],
+    ['Agent 47', { name: 'Agent 47', phone: '' }],
+    ['', { name: '', phone: '' }],
+  ];
+  for (const [typed, draft] of cases) assert.deepEqual(draftFromText(typed), draft, typed);
 });

@@ -108,3 +108,16 @@ export function fileNameOf(title, ext) {
   const base = String(title).toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-+|-+$/g, '') || 'document';
   return `${base}.${ext}`;
 }
+
+/* A stylist, service or product taken off the menu: kept for the records, no longer chosen. */
+export const isRetired = (x) => x.active === 0 || x.active === false;
+export const inUse = (list) => list.filter((x) => !isRetired(x));
+
+/* What the inline "new client" form starts with: typed digits are the phone, anything else the
+ * name. */
+export function draftFromText(text) {
+  const t = String(text || '').trim();
+  return /^\+?[\d\s-]{3,}$/.test(t) ? { name: '', phone: t } : { name: t, phone: '' };
+}
+
+export const lastVisitText = (date) => (date ? `last visit ${date}` : 'no visits yet');

@@ -6,7 +6,8 @@ import { write } from '../lib/api.js';
 import { viewReceipt } from '../lib/documents.js';
 import { $, $$, icon, options, readForm, showMsg } from '../lib/dom.js';
 import { calendarLanes } from '../lib/calendar.js';
-import { addDays, endsBefore, minutesOf, money, overlapping, todayText } from '../lib/format.js';
+import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
+import { addDays, endsBefore, inUse, minutesOf, money, overlapping, todayText } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 import checkout from './checkout.js';
@@ -85,9 +86,8 @@ export default {
             <button class="btn small" type="button" data-filter="all" aria-pressed="false">All</button></div>
           <div class="table-wrap" data-r="queue"></div></div>
         <form class="card" id="booking-form" data-needs="canCreate" novalidate><h3>${icon('fa-plus')}New booking</h3>
+          ${clientFieldHtml({ required: true })}
           <div class="fields two">
-            <label>Client name<input name="clientName" required autocomplete="off"></label>
-            <label>Client phone<input name="clientPhone" type="tel" autocomplete="off"></label>
             <label>Stylist / barber<select name="stylistId" data-type="number" data-r="stylist"></select></label>
             <label>Service<select name="serviceId" data-type="number" data-r="service"></select></label>
             <label>Date<input name="bookingDate" type="date" required></label>
@@ -102,6 +102,7 @@ export default {
       </div>`);
     const form = $('#booking-form', el);
     form.elements.bookingDate.value = this.day;
+    wireClientField(form);
     for (const ev of ['input', 'change']) {
       form.addEventListener(ev, () => {
         this.warningConfirmed = false;
@@ -207,8 +208,8 @@ export default {
   render(s) {
     const el = this.el;
     const st = $('[data-r="stylist"]', el), sv = $('[data-r="service"]', el);
-    setHtml(st, options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, st.value, 'Any available'));
-    setHtml(sv, options(s.services, (x) => x.id, (x) => `${x.serviceName} · ${money(x.priceKES)} · ${x.durationMins} min`, sv.value, 'General salon service'));
+    setHtml(st, options(inUse(s.stylists), (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, st.value, 'Any available'));
+    setHtml(sv, options(inUse(s.services), (x) => x.id, (x) => `${x.serviceName} · ${money(x.priceKES)} · ${x.durationMins} min`, sv.value, 'General salon service'));
     const today = todayText();
     $('[data-r="day-title"]', el).textContent = dayTitle(this.day) + (this.day === today ? ' (today)' : '');
     setHtml($('[data-r="calendar"]', el), calendar(s, this.day));

@@ -1,7 +1,10 @@
-/* Catalogue: the team, the service menu and the retail shelf, with restocking. */
+/* Catalogue: the team, the service menu and the retail shelf, with restocking. A stylist,
+ * service or product that is retired stays listed here, marked, with a way to bring it back;
+ * checkout and the booking form no longer offer it. */
+import { can } from '../lib/access.js';
 import { write } from '../lib/api.js';
 import { $, fillForm, icon, readForm, showMsg, toast } from '../lib/dom.js';
-import { money, qty } from '../lib/format.js';
+import { isRetired, money, qty } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 
@@ -80,6 +83,13 @@ export default {
         if (rec) editForm($(`#${kind}-form`, el), rec, 'Save changes');
         return;
       }
+      const retire = e.target.closest('[data-retire]');
+      if (retire) {
+        const [kind, id, name] = [retire.dataset.retire, Number(retire.dataset.id), retire.dataset.name];
+        const retired = retire.dataset.to === 'retired';
+        await write('/api/retire', { kind, id, retired }, null, retired ? `${name} is retired.` : `${name} is back.`);
+        return;
+      }
       const r = e.target.closest('[data-restock]');
       if (r) {
         const input = $(`#restock-${r.dataset.restock}`, el);
@@ -95,20 +105,27 @@ export default {
     const pct = $('[data-r="pct"]', el);
     pct.placeholder = String(s.settings.defaultCommissionPct);
     setHtml($('#svc-cats', el), [...new Set(s.services.map((x) => x.category))].map((c) => html`<option value="${c}">`));
-    const edit = (kind, x) => html`<button class="btn small" type="button" data-edit="${kind}:${x.id}" aria-label="Edit ${x.stylistName || x.serviceName || x.productName}">${icon('fa-pen')}Edit</button>`;
+    const mayRetire = can('canEdit');
+    const nameOf = (x) => x.stylistName || x.serviceName || x.productName;
+    const retireBtn = (kind, x) => (!mayRetire ? '' : isRetired(x)
+      ? html`<button class="btn small" type="button" data-retire="${kind}" data-id="${x.id}" data-name="${nameOf(x)}" data-to="active" aria-label="${`Bring back ${nameOf(x)}`}">${icon('fa-rotate-left')}Bring back</button>`
+      : html`<button class="btn small" type="button" data-retire="${kind}" data-id="${x.id}" data-name="${nameOf(x)}" data-to="retired" aria-label="${`Retire ${nameOf(x)}`}">${icon('fa-box-archive')}Retire</button>`);
+    const edit = (kind, x) => html`<div class="actions"><button class="btn small" type="button" data-edit="${kind}:${x.id}" aria-label="Edit ${nameOf(x)}">${icon('fa-pen')}Edit</button>${retireBtn(kind, x)}</div>`;
+    const mark = (x) => (isRetired(x) ? html` <span class="badge retired">Retired</span>` : '');
+    const rowClass = (x) => (isRetired(x) ? 'retired' : '');
     setHtml($('[data-r="stylists"]', el), s.stylists.length ? html`<table class="stack"><thead><tr><th>Name</th><th>Chair</th><th>Specialty</th><th class="num">Comm. %</th><th class="num">Sales</th>
       <th class="num">Service revenue</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th></th></tr></thead><tbody>
-      ${s.stylists.map((x) => html`<tr><td><b>${x.stylistName}</b><br><small class="muted">${x.phone}</small></td><td>${x.chairNo}</td><td>${x.specialty}</td>
+      ${s.stylists.map((x) => html`<tr class="${rowClass(x)}" data-stylist="${x.id}"><td><b>${x.stylistName}</b>${mark(x)}<br><small class="muted">${x.phone}</small></td><td>${x.chairNo}</td><td>${x.specialty}</td>
         <td class="num">${x.commissionPct}</td><td class="num">${x.salesCount}</td><td class="num">${money(x.serviceRevenueKES)}</td>
         <td class="num">${money(x.earnedCommissionKES)}</td><td class="num">${money(x.paidCommissionKES)}</td><td class="num"><b>${money(x.balanceDueKES)}</b></td>
         <td>${edit('stylist', x)}</td></tr>`)}</tbody></table>` : html`<p class="empty">No stylists yet: add the first one below.</p>`);
     setHtml($('[data-r="services"]', el), s.services.length ? html`<table class="stack"><thead><tr><th>Code</th><th>Service</th><th>Category</th><th class="num">Price</th><th class="num">Minutes</th><th></th></tr></thead><tbody>
-      ${s.services.map((x) => html`<tr><td class="mono">${x.serviceCode}</td><td><b>${x.serviceName}</b></td><td>${x.category}</td>
+      ${s.services.map((x) => html`<tr class="${rowClass(x)}" data-service="${x.id}"><td class="mono">${x.serviceCode}</td><td><b>${x.serviceName}</b>${mark(x)}</td><td>${x.category}</td>
         <td class="num">${money(x.priceKES)}</td><td class="num">${x.durationMins}</td><td>${edit('service', x)}</td></tr>`)}</tbody></table>`
       : html`<p class="empty">No services yet.</p>`);
     setHtml($('[data-r="products"]', el), s.products.length ? html`<table class="stack"><thead><tr><th>SKU</th><th>Product</th><th class="num">Cost</th><th class="num">Price</th>
       <th class="num">Stock</th><th class="num">Reorder</th><th class="num">Sold</th><th>Restock</th><th></th></tr></thead><tbody>
-      ${s.products.map((x) => html`<tr class="${x.isLowStock ? 'low' : ''}"><td class="mono">${x.sku}</td><td><b>${x.productName}</b> ${x.isLowStock ? html`<span class="badge low">Low stock</span>` : ''}<br><small class="muted">${x.category}</small></td>
+      ${s.products.map((x) => html`<tr class="${isRetired(x) ? 'retired' : x.isLowStock ? 'low' : ''}" data-product="${x.id}"><td class="mono">${x.sku}</td><td><b>${x.productName}</b>${mark(x)} ${x.isLowStock ? html`<span class="badge low">Low stock</span>` : ''}<br><small class="muted">${x.category}</small></td>
         <td class="num">${money(x.buyingCostKES)}</td><td class="num">${money(x.sellingPriceKES)}</td><td class="num"><b>${qty(x.stockQty)}</b></td>
         <td class="num">${qty(x.reorderLevel)}</td><td class="num">${qty(x.soldQty)}</td>
         <td><div class="actions"><label class="sr-only" for="restock-${x.id}">Quantity received for ${x.productName}</label>

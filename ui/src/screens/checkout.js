@@ -1,15 +1,19 @@
-/* Chair checkout, tap first: service and product tiles with search, the bill with its stylist and
- * quantities by tap, quick-cash buttons, stock warnings, and a Charge bar that stays in view on a
- * phone. Keyboard: type in the search and press Enter to add the first match; Enter on the empty
- * search goes to the payment; Enter on an empty amount field puts the rest of the bill there;
- * Alt+S, anywhere on the screen, goes to the bill's stylist. */
-import { reload, write } from '../lib/api.js';
+/* Chair checkout, tap first: service and product tiles with search, the client (a saved one
+ * found by name or phone, or a walk-in), the bill with its stylist and quantities by tap,
+ * quick-cash buttons, an M-Pesa prompt to the client's phone, stock warnings, and a Charge bar
+ * that stays in view on a phone. Keyboard: type in the search and press Enter to add the first
+ * match; Enter on the empty search goes to the payment; Enter in the client box picks the first
+ * saved client; Enter on an empty amount field puts the rest of the bill there; Alt+S, anywhere
+ * on the screen, goes to the bill's stylist. */
+import { get, post, reload, write } from '../lib/api.js';
 import { allowedView, meets } from '../lib/access.js';
 import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
 import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
-import { matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
+import { inUse, matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
+import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
+import { paymentOutcome, safeLink, watchPayment } from '../lib/payments.js';
 
 const REFUSED_HEADING = 'The sale was not recorded. Put right what the message says, then charge again.';
 const AMOUNTS = ['cashAmountKES', 'cardAmountKES', 'mpesaAmountKES'];
@@ -79,11 +83,8 @@ export default {
             <h3 class="tiles-h">${icon('fa-scissors')}Services</h3><div class="tiles" data-r="svc-tiles"></div>
             <h3 class="tiles-h">${icon('fa-box')}Retail products</h3><div class="tiles" data-r="prod-tiles"></div></div>
           <div class="card"><h3>${icon('fa-user-tie')}Client</h3>
-            <div class="fields two">
-              <label>Client name<input name="clientName" autocomplete="off" placeholder="Walk-In Client"></label>
-              <label>Client phone<input name="clientPhone" type="tel" autocomplete="off" placeholder="07XX XXX XXX"></label>
-              <label>From booking (optional)<select name="bookingId" data-r="booking" data-key="booking"></select></label>
-            </div></div>
+            ${clientFieldHtml()}
+            <div class="fields two"><label>From booking (optional)<select name="bookingId" data-r="booking" data-key="booking"></select></label></div></div>
         </div>
         <div class="card pay-card" aria-labelledby="pay-h"><h3 id="pay-h">${icon('fa-receipt')}Bill</h3>
           <label class="bill-stylist">Stylist / barber <kbd class="muted small" aria-hidden="true">Alt+S</kbd>
@@ -98,6 +99,9 @@ export default {
             <label>M-Pesa amount<input name="mpesaAmountKES" data-key="mpesa" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0.00"></label>
             <label>M-Pesa code<input name="mpesaRef" autocomplete="off" autocapitalize="characters" placeholder="e.g. SGH7K2L9QX"></label>
           </div>
+          <div class="btn-row mpesa-prompt"><button class="btn small" type="button" data-r="prompt">${icon('fa-mobile-screen')}Send prompt</button>
+            <button class="btn small" type="button" data-r="prompt-stop" hidden>${icon('fa-xmark')}Stop</button>
+            <span class="muted" data-r="prompt-status" aria-live="polite"></span></div>
           <dl class="tally" data-r="tally"></dl>
           <label>Notes<textarea name="notes" rows="2"></textarea></label>
           <div class="stock-warning msg error" data-r="stock-warning" role="alert" tabindex="-1" hidden></div>
@@ -109,11 +113,14 @@ export default {
       </div></form>
       <div class="card" data-r="result" hidden style="margin-top:.9rem"></div>`);
     const form = $('#sale-form', el);
+    this.client = wireClientField(form);
     form.addEventListener('input', (e) => this.onInput(e));
     form.addEventListener('change', (e) => this.onChange(e));
     form.addEventListener('click', (e) => this.onClick(e));
     form.addEventListener('keydown', (e) => this.onKey(e));
     $('[data-r="clear"]', el).onclick = () => this.reset();
+    $('[data-r="prompt"]', el).onclick = () => this.sendPrompt();
+    $('[data-r="prompt-stop"]', el).onclick = () => this.prompt && this.prompt.stop();
     form.addEventListener('submit', (e) => { e.preventDefault(); this.submit(); });
     document.addEventListener('keydown', (e) => {
       if (e.code !== 'KeyS' || !e.altKey || e.ctrlKey || e.metaKey || el.hidden) return;
@@ -131,15 +138,16 @@ export default {
   render(s) {
     const el = this.el;
     const open = s.bookings.filter((b) => b.status === 'BOOKED' || b.status === 'IN_CHAIR');
-    setHtml($('[data-r="stylist"]', el), options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, cart.stylistId, 'House / Walk-In'));
+    setHtml($('[data-r="stylist"]', el), options(inUse(s.stylists), (x) => x.id, (x) => `${x.stylistName} · ${x.chairNo}`, cart.stylistId, 'House / Walk-In'));
     setHtml($('[data-r="booking"]', el), options(open, (b) => b.id, (b) => `${b.bookingNo} · ${b.clientName} · ${b.bookingTime}`, cart.bookingId, 'No booking'));
     this.renderTiles();
     this.renderBill();
   },
   renderTiles() {
     const s = app.S, q = cart.query;
-    const svcs = s.services.filter((x) => matches(`${x.serviceName} ${x.category} ${x.serviceCode}`, q));
-    const prods = s.products.filter((x) => matches(`${x.productName} ${x.category} ${x.sku}`, q));
+    // Retired services and products stay in the Catalogue but are no longer sold.
+    const svcs = inUse(s.services).filter((x) => matches(`${x.serviceName} ${x.category} ${x.serviceCode}`, q));
+    const prods = inUse(s.products).filter((x) => matches(`${x.productName} ${x.category} ${x.sku}`, q));
     keepFocus(this.el, () => {
       setHtml($('[data-r="svc-tiles"]', this.el), svcs.length ? html`${svcs.map((x) => tile('service', x))}`
         : html`<p class="muted">${s.services.length ? 'No service matches the search.' : 'No services yet: add them in the Catalogue.'}</p>`);
@@ -176,8 +184,12 @@ export default {
     const form = $('#sale-form', this.el);
     cart.bookingId = b ? String(id) : '';
     if (!b) { this.render(app.S); return; }
-    form.elements.clientName.value = b.clientName;
-    form.elements.clientPhone.value = b.clientPhone;
+    if (b.customerId) this.client.pick({ id: b.customerId, name: b.clientName, phone: b.clientPhone });
+    else {
+      this.client.clear();
+      form.elements.clientName.value = b.clientName;
+      form.elements.clientPhone.value = b.clientPhone;
+    }
     if (b.stylistId) cart.stylistId = String(b.stylistId);
     if (b.serviceId && !cart.lines.some((l) => l.kind === 'service' && l.id === String(b.serviceId))) addLine('service', b.serviceId);
     this.render(app.S);
@@ -263,7 +275,7 @@ export default {
   body() {
     const f = readForm($('#sale-form', this.el));
     const body = {
-      clientName: f.clientName.trim(), clientPhone: f.clientPhone.trim(),
+      customerId: f.customerId, clientName: f.clientName.trim(), clientPhone: f.clientPhone.trim(),
       stylistId: Number(cart.stylistId) || 0, bookingId: Number(cart.bookingId) || 0,
       mpesaAmountKES: f.mpesaAmountKES || 0, cashAmountKES: f.cashAmountKES || 0, cardAmountKES: f.cardAmountKES || 0,
       mpesaRef: f.mpesaRef.trim(), notes: f.notes.trim(),
@@ -315,8 +327,57 @@ export default {
     box.scrollIntoView({ behavior: 'smooth', block: 'start' });
     $('[data-p="a4"]', box).focus({ preventScroll: true });
   },
+  /* The M-Pesa prompt: charges the client's phone for exactly the M-Pesa amount and watches the
+   * payment. Once verified at that amount its reference becomes the M-Pesa code, which the server
+   * checks against the verified payment when the sale is charged. Anything else leaves the code
+   * to be typed as before. */
+  async sendPrompt() {
+    const form = $('#sale-form', this.el), button = $('[data-r="prompt"]', this.el);
+    const amount = round2(Number(form.elements.mpesaAmountKES.value) || 0);
+    const phone = form.elements.clientPhone.value.trim() || (this.client.picked() || {}).phone || '';
+    if (this.prompt) this.prompt.stop();
+    if (!(amount > 0)) { this.promptStatus('Enter the M-Pesa amount first.', 'error'); form.elements.mpesaAmountKES.focus(); return; }
+    if (!phone) { this.promptStatus('Enter the client\'s phone, or pick a saved client, first.', 'error'); return; }
+    button.disabled = true;
+    this.promptStatus(`Sending a prompt for ${money(amount)} to ${phone}…`, 'asking');
+    let r = null;
+    try { r = await post('/api/tavora/customer-paystack/charge', { amount, phone }); } catch (e) { this.promptStatus(`${e.message} Type the M-Pesa code instead.`, 'error'); } finally { button.disabled = false; }
+    if (!r) return;
+    if (!r.ok || !r.data.reference) { this.promptStatus(`${r.data.error || `The prompt was not sent (HTTP ${r.status}).`} Type the M-Pesa code instead.`, 'error'); return; }
+    const reference = r.data.reference, charged = Number(r.data.amount ?? amount), link = safeLink(r.data.authorization_url);
+    const waiting = `${r.data.message || 'Prompt sent.'} Waiting for the client to pay ${money(charged)}…`;
+    this.promptStatus(waiting, 'pending', link);
+    const stop = $('[data-r="prompt-stop"]', this.el);
+    stop.hidden = false;
+    this.prompt = watchPayment({
+      check: async () => (await get('/api/tavora/customer-paystack/verify', { reference })).data,
+      outcome: (answer) => paymentOutcome('paystack', charged, answer),
+      onUpdate: (answer, result) => { if (!result.done) this.promptStatus(`${waiting} (${result.state})`, 'pending', link); },
+      onEnd: (why) => {
+        this.prompt = null;
+        stop.hidden = true;
+        if (why === 'paid') {
+          form.elements.mpesaAmountKES.value = charged.toFixed(2);
+          form.elements.mpesaRef.value = reference;
+          this.renderTally();
+          this.promptStatus(`Paid ${money(charged)}, verified: the M-Pesa code is filled in. Charge when ready.`, 'paid');
+        } else if (why === 'mismatch') this.promptStatus('The client paid a different amount, so it is not counted here. Type the M-Pesa code instead.', 'error');
+        else if (why === 'stopped') this.promptStatus('Stopped watching the prompt. Type the M-Pesa code if the client paid.', 'stopped');
+        else if (why === 'timeout') this.promptStatus('No confirmation after 10 minutes. Type the M-Pesa code if the client paid.', 'stopped');
+        else this.promptStatus(`The prompt ended (${why}). Type the M-Pesa code if the client paid another way.`, 'error');
+      },
+    });
+  },
+  promptStatus(text, state, link) {
+    const box = $('[data-r="prompt-status"]', this.el);
+    box.dataset.state = state || '';
+    box.className = state === 'error' ? 'msg error' : state === 'paid' ? 'msg ok' : 'muted';
+    setHtml(box, html`${text}${link ? html` <a href="${link}" target="_blank" rel="noopener noreferrer">Paystack link</a>` : ''}`);
+  },
   reset(keepResult) {
     const form = $('#sale-form', this.el);
+    if (this.prompt) this.prompt.stop();
+    this.promptStatus('', '');
     form.reset();
     Object.assign(cart, { lines: [], stylistId: '', bookingId: '', query: '' });
     if (!keepResult) { $('[data-r="result"]', this.el).hidden = true; showMsg($('[data-r="msg"]', this.el), ''); }

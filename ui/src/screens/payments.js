@@ -1,8 +1,10 @@
 /* Take payment: charges a customer through the shop's own Paystack account (an M-Pesa prompt on
  * the customer's phone, or a Paystack checkout link) or PayPal in US dollars, then watches the
  * payment until the provider confirms it. Only a verify answer makes a payment paid; a Paystack
- * payment counts only at the amount charged. */
-import { get, post } from '../lib/api.js';
+ * payment counts only at the amount charged. A verified Paystack payment becomes a sale in one
+ * step: one custom line of its amount, paid by M-Pesa under its reference, for the chosen client. */
+import { get, post, write } from '../lib/api.js';
+import { viewReceipt } from '../lib/documents.js';
 import { $, icon, readForm, showMsg } from '../lib/dom.js';
 import { html, setHtml } from '../lib/html.js';
 import { money } from '../lib/format.js';
@@ -39,10 +41,12 @@ export default {
       <div class="card" data-r="watch" hidden style="margin-top:.9rem"><h3>${icon('fa-rotate')}Payment status</h3>
         <dl class="facts" data-r="facts"></dl>
         <div class="btn-row"><button class="btn" type="button" data-r="check">${icon('fa-rotate')}<span>Check now</span></button>
-          <button class="btn" type="button" data-r="stop">${icon('fa-xmark')}<span>Stop</span></button></div></div>`);
+          <button class="btn" type="button" data-r="stop">${icon('fa-xmark')}<span>Stop</span></button>
+          <button class="btn primary" type="button" data-r="to-sale" hidden>${icon('fa-cash-register')}<span>Record as a sale</span></button></div>
+        <p class="msg" data-r="sale-msg" role="alert"></p></div>`);
     const form = $('#pay-form', el);
     form.addEventListener('submit', (e) => { e.preventDefault(); this.take(form); });
-    $('[data-r="find"]', el).addEventListener('input', () => this.renderMatches());
+    $('[data-r="find"]', el).addEventListener('input', () => { this.customer = null; this.renderMatches(); });
     $('[data-r="find"]', el).addEventListener('keydown', (e) => {
       if (e.key !== 'Enter') return; // an NFC reader types the tag and Enter
       e.preventDefault();
@@ -55,6 +59,11 @@ export default {
     });
     $('[data-r="check"]', el).onclick = () => this.watcher && this.watcher.checkNow();
     $('[data-r="stop"]', el).onclick = () => this.watcher && this.watcher.stop();
+    $('[data-r="to-sale"]', el).onclick = () => this.recordSale();
+    $('[data-r="sale-msg"]', el).addEventListener('click', (e) => {
+      const b = e.target.closest('[data-receipt]');
+      if (b) viewReceipt(b.dataset.receipt);
+    });
   },
   shown() { this.loadCustomers(); },
   async loadCustomers() {
@@ -73,6 +82,7 @@ export default {
     $('[data-r="phone"]', el).value = customer.phone || '';
     $('[data-r="email"]', el).value = customer.email || '';
     $('[data-r="find"]', el).value = customer.name || '';
+    this.customer = customer;
     setHtml($('[data-r="matches"]', el), html``);
   },
   async take(form) {
@@ -102,7 +112,8 @@ export default {
     this.startWatching(how.gateway, Number(r.data.amount ?? r.data.amountUsd ?? amount), r.data.reference || r.data.orderId, link);
   },
   startWatching(gateway, charged, reference, link) {
-    this.payment = { gateway, charged, reference, link, state: 'pending', answer: null, asking: false };
+    this.payment = { gateway, charged, reference, link, state: 'pending', answer: null, asking: false, customer: this.customer || null, sold: '' };
+    showMsg($('[data-r="sale-msg"]', this.el), '');
     $('[data-r="watch"]', this.el).hidden = false;
     const path = gateway === 'paypal' ? '/api/tavora/customer-paypal/verify' : '/api/tavora/customer-paystack/verify';
     const param = gateway === 'paypal' ? 'orderId' : 'reference';
@@ -135,6 +146,27 @@ export default {
       ${a.error ? html`<dt>Error</dt><dd>${a.error}</dd>` : ''}`);
     $('[data-r="check"]', this.el).disabled = !this.watcher || p.asking;
     $('[data-r="stop"]', this.el).disabled = !this.watcher;
+    $('[data-r="to-sale"]', this.el).hidden = !(p.gateway === 'paystack' && p.state === 'paid' && !p.sold);
+  },
+  /* The verified payment as a sale: the server matches the reference to the verified payment and
+   * refuses any other M-Pesa amount, so the sale can only claim what was paid. */
+  async recordSale() {
+    const p = this.payment, el = this.el, msg = $('[data-r="sale-msg"]', el), button = $('[data-r="to-sale"]', el);
+    if (!p || p.state !== 'paid' || p.sold) return;
+    const amount = Number(p.charged);
+    const body = {
+      customerId: p.customer ? p.customer.id : '', clientPhone: p.customer ? '' : $('[data-r="phone"]', el).value.trim(),
+      services: [{ serviceId: 0, customName: `Payment ${p.reference}`, customPriceKES: amount, qty: 1 }], products: [],
+      paymentMethod: 'M-Pesa', mpesaAmountKES: amount, cashAmountKES: 0, cardAmountKES: 0, mpesaRef: p.reference,
+      notes: $('[data-r="description"]', el).value.trim(),
+    };
+    button.disabled = true;
+    let d = null;
+    try { d = await write('/api/sale', body, msg, ' '); } finally { button.disabled = false; }
+    if (!d) return;
+    p.sold = d.receiptNo;
+    setHtml(msg, html`Sale recorded: <button class="btn small" type="button" data-receipt="${d.receiptNo}">${icon('fa-receipt')}${d.receiptNo}</button>`);
+    this.renderWatch();
   },
   render() {},
 };
