@@ -123,24 +123,11 @@ std::string LikeEscaped(const std::string& text) {
   return escaped;
 }
 
-}  // namespace
-
-Json ClientCardFigures(TSalonSpaDB& store, const std::string& customer_id,
-                       const std::string& today) {
-  Json card = Json::object();
-  AddVisitFigures(store, customer_id, card);
-  card["favouriteStylist"] = FavouriteStylist(store, customer_id);
-  card["noShows"] = NoShows(store, customer_id);
-  card["history"] = History(store, customer_id);
-  card["upcoming"] = Upcoming(store, customer_id, today);
-  card["journal"] = Journal(store, customer_id);
-  return card;
-}
-
 // Walks the customers from the most recently saved, so a common text stops after the first
 // matches instead of sorting the whole book.
 void AddMatches(TSalonSpaDB& store, const char* where, const std::string& name_pattern,
                 const std::string& digits_pattern, std::set<std::string>& seen, Json& matches) {
+  if (matches.size() >= static_cast<size_t>(kSearchMatches)) return;
   SQLite::Statement q(
       store.Connection(),
       std::string("SELECT customer_id, name, phone, (SELECT COALESCE(MAX(sale_date), '') FROM "
@@ -158,18 +145,32 @@ void AddMatches(TSalonSpaDB& store, const char* where, const std::string& name_p
   }
 }
 
+}  // namespace
+
+Json ClientCardFigures(TSalonSpaDB& store, const std::string& customer_id,
+                       const std::string& today) {
+  Json card = Json::object();
+  AddVisitFigures(store, customer_id, card);
+  card["favouriteStylist"] = FavouriteStylist(store, customer_id);
+  card["noShows"] = NoShows(store, customer_id);
+  card["history"] = History(store, customer_id);
+  card["upcoming"] = Upcoming(store, customer_id, today);
+  card["journal"] = Journal(store, customer_id);
+  return card;
+}
+
 Json SearchClients(TSalonSpaDB& store, const std::string& text) {
   Json matches = Json::array();
   if (text.empty()) return matches;
   const std::string escaped = LikeEscaped(text);
   const std::string digits = SearchDigits(text);
+  const char* const by_name = "name LIKE :name ESCAPE '\\'";
+  const char* const by_name_or_phone =
+      "(name LIKE :name ESCAPE '\\' OR phone_digits LIKE :digits)";
   std::set<std::string> seen;
-  AddMatches(store, "name LIKE :name ESCAPE '\\'", escaped + "%", "", seen, matches);
-  if (digits.size() >= 3)
-    AddMatches(store, "(name LIKE :name ESCAPE '\\' OR phone_digits LIKE :digits)",
-               "%" + escaped + "%", "%" + digits + "%", seen, matches);
-  else
-    AddMatches(store, "name LIKE :name ESCAPE '\\'", "%" + escaped + "%", "", seen, matches);
+  AddMatches(store, by_name, escaped + "%", "", seen, matches);
+  AddMatches(store, digits.size() >= 3 ? by_name_or_phone : by_name, "%" + escaped + "%",
+             "%" + digits + "%", seen, matches);
   return matches;
 }
 
