@@ -13,7 +13,6 @@ namespace tavora {
 namespace {
 
 const char* const kCustomersPath = "/api/tavora/customers";
-constexpr size_t kMaxNoteChars = 2000;
 
 TApiReply CustomersAnswer(TSalonSpaDB& store) {
   return SendJsonValue(Json{{"ok", true}, {"customers", CustomerListJson(store)}});
@@ -80,7 +79,7 @@ TApiReply ClientNoteRoute(const TCaller& caller, TSalonRouteContext& context,
                           const TRouteCall& call) {
   const std::string text = Trim(JsonTextOr(call.body, "text", ""));
   const size_t length = Utf8Length(text);
-  if (length < 1 || length > kMaxNoteChars)
+  if (length < 1 || length > kMaxNoteText)
     return RefusalReply("A note must be 1 to 2,000 characters.");
   std::optional<TCustomerRecord> customer =
       FindCustomer(context.store, Trim(JsonTextOr(call.body, "customerId", "")));

@@ -75,9 +75,7 @@ std::string CleanCode(std::string_view text, bool keep_dash_underscore) {
 }
 
 std::string NormalizePhone(std::string_view text) {
-  std::string d;
-  for (char c : text)
-    if (c >= '0' && c <= '9') d += c;
+  const std::string d = DigitsOnly(text);
   if (d.size() == 10 && d[0] == '0') return "+254" + d.substr(1);
   if (d.size() == 12 && StartsWith(d, "254")) return "+" + d;
   if (d.size() == 9 && (d[0] == '7' || d[0] == '1')) return "+254" + d;

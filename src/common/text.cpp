@@ -89,4 +89,11 @@ std::optional<std::string> OverlongText(std::initializer_list<TTextLimit> texts)
   return std::nullopt;
 }
 
+std::string DigitsOnly(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out += c;
+  return out;
+}
+
 }  // namespace tavora

@@ -33,6 +33,9 @@ long long ParseIntOr(std::string_view text, long long fallback);
 // Characters in UTF-8 text: code points, counted as the bytes that do not continue a sequence.
 size_t Utf8Length(std::string_view text);
 
+// The ASCII digits of the text, in order.
+std::string DigitsOnly(std::string_view text);
+
 // Longest texts kept from a request: names, phones, codes and labels; notes and addresses.
 inline constexpr size_t kMaxShortText = 200;
 inline constexpr size_t kMaxNoteText = 2000;

@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "common/money.h"
+#include "common/text.h"
 #include "store/customers.h"
 #include "store/salon_db.h"
 #include "store/sales.h"
@@ -109,7 +110,7 @@ Json Journal(TSalonSpaDB& store, const std::string& id) {
 
 // The last nine digits at most: "+254 722 123456" and "0722 123456" share them.
 std::string SearchDigits(const std::string& text) {
-  const std::string digits = DigitsOf(text);
+  const std::string digits = DigitsOnly(text);
   return digits.size() > 9 ? digits.substr(digits.size() - 9) : digits;
 }
 

@@ -138,9 +138,10 @@ void BindRecord(SQLite::Statement& q, const TTableMap<R>& map, const R& record) 
   }
 }
 
-// "INSERT INTO <table> (...) VALUES (:...)" over every mapped column but "id".
+// "<verb> INTO <table> (...) VALUES (:...)" over every mapped column but "id"; verb is
+// "INSERT" or "INSERT OR IGNORE" (a row whose key is already stored is left as it is).
 template <typename R>
-std::string InsertSql(const TTableMap<R>& map) {
+std::string InsertSql(const TTableMap<R>& map, std::string_view verb = "INSERT") {
   std::string names, params;
   for (const TColumn<R>& c : map.columns) {
     if (!c.name || std::string_view(c.name) == "id") continue;
@@ -148,7 +149,7 @@ std::string InsertSql(const TTableMap<R>& map) {
     names += c.name;
     params.append(":").append(c.name);
   }
-  return std::string("INSERT INTO ") + map.table + " (" + names + ") VALUES (" + params + ");";
+  return std::string(verb) + " INTO " + map.table + " (" + names + ") VALUES (" + params + ");";
 }
 
 // "UPDATE <table> SET c = :c, ... WHERE <where>" for the given columns.

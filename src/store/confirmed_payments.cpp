@@ -12,8 +12,7 @@ void RecordConfirmedPayment(TSalonSpaDB& store, const std::string& reference, do
                                   NowTimestamp()};
   if (payment.code.empty()) return;
   TWriteTransaction tx(store);
-  const std::string insert = InsertSql(kConfirmedPaymentTable);
-  SQLite::Statement q(store.Connection(), "INSERT OR IGNORE" + insert.substr(insert.find(' ')));
+  SQLite::Statement q(store.Connection(), InsertSql(kConfirmedPaymentTable, "INSERT OR IGNORE"));
   BindRecord(q, kConfirmedPaymentTable, payment);
   q.exec();
   tx.Commit();

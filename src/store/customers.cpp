@@ -67,11 +67,6 @@ void DeleteRow(SQLite::Database& db, const std::string& id) {
   remove.exec();
 }
 
-std::string InsertCustomerSql() {
-  std::string sql = InsertSql(kCustomerTable);
-  return "INSERT OR IGNORE" + sql.substr(sql.find(' '));
-}
-
 std::string MemberText(const Json& entry, const char* name) {
   return JsonTextOr(entry, name, "");
 }
@@ -94,18 +89,11 @@ TCustomerRecord ImportedCustomer(const Json& entry, int saved_order) {
     if (!ColumnMembers().count(name)) later[name] = value;
   c.later_members = CompactJson(later);
   c.saved_order = saved_order;
-  c.phone_digits = DigitsOf(c.phone);
+  c.phone_digits = DigitsOnly(c.phone);
   return c;
 }
 
 }  // namespace
-
-std::string DigitsOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
-}
 
 Json CustomerJson(const TCustomerRecord& customer) {
   Json json = RecordJson(kCustomerTable, customer);
@@ -155,7 +143,7 @@ void SaveCustomer(TSalonSpaDB& store, TCustomerRecord& record, const TConsentSen
   }
   record.later_members = CompactJson(later);
   record.saved_order = NextSavedOrder(store.Connection());
-  record.phone_digits = DigitsOf(record.phone);
+  record.phone_digits = DigitsOnly(record.phone);
   SQLite::Statement insert(store.Connection(), InsertSql(kCustomerTable));
   BindRecord(insert, kCustomerTable, record);
   insert.exec();
@@ -174,7 +162,7 @@ void ImportCustomersFile(SQLite::Database& db, const std::string& file_path) {
   const Json stored =
       ParseJsonOrDiscarded(std::string(std::istreambuf_iterator<char>(file), {}));
   if (!stored.is_array()) return;
-  SQLite::Statement insert(db, InsertCustomerSql());
+  SQLite::Statement insert(db, InsertSql(kCustomerTable, "INSERT OR IGNORE"));
   int saved_order = static_cast<int>(stored.size());
   for (const Json& entry : stored) {
     --saved_order;

@@ -25,9 +25,6 @@ inline constexpr const char* kUnknownCustomerMessage =
 std::optional<std::string> ApplySavedCustomer(TSalonSpaDB& store, const std::string& customer_id,
                                               std::string& client_name, std::string& client_phone);
 
-// The digits of text alone ("+254 722-123" gives "254722123").
-std::string DigitsOf(const std::string& text);
-
 // The customer as the customers route answers it: the nine members in their order, the consent
 // flags, then the members a later release stored.
 Json CustomerJson(const TCustomerRecord& customer);

@@ -61,13 +61,6 @@ std::string XmlEscape(std::string_view text) {
   return out;
 }
 
-std::string DigitsOnly(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c >= '0' && c <= '9') out += c;
-  return out;
-}
-
 std::string NormalizePhone254(std::string_view text) {
   std::string d = DigitsOnly(text);
   if (d.size() == 10 && d[0] == '0') return "+254" + d.substr(1);

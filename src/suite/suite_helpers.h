@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/json_read.h"
+#include "common/text.h"  // DigitsOnly, shared by the suite
 #include "http/http_types.h"
 
 #include "crypto/sha256.h"  // Sha256Hex, shared by the suite
@@ -32,9 +33,6 @@ std::string UrlEncode(std::string_view text);
 
 // Replaces & < > " ' by their XML entities.
 std::string XmlEscape(std::string_view text);
-
-// The ASCII digits of the text, in order.
-std::string DigitsOnly(std::string_view text);
 
 // International "+254" form of a Kenyan number; "+" and the digits for other numbers; empty
 // when the text holds no digit.
