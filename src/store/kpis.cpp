@@ -91,6 +91,11 @@ TSalonKpis LoadKpis(TSalonSpaDB& store) {
   TSalonKpis k;
   const TSalesFigures figures = store.SalesFigures();
   LoadSalesFigures(figures, k);
+  // Shares of team lines and refund reversals are commission too; tips are not.
+  k.total_commission_earned_kes = RoundMoney(
+      k.total_commission_earned_kes +
+      store.QueryDouble("SELECT COALESCE(SUM(amount_kes), 0) FROM stylist_ledger WHERE kind <> "
+                        "'tip';"));
   k.today_revenue_kes = TodayRevenue(store, today);
   k.total_commission_paid_kes = RoundMoney(store.QueryDouble(
       "SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));

@@ -51,10 +51,24 @@ void KeepClientsInRecords(SQLite::Database& db) {
   ImportCustomersBeside(db);
 }
 
+// Money that can be corrected and shared: credit notes against sales, a stylist ledger for
+// shared lines, tips and refund reversals, and the trace of every price change and discount.
+void KeepMoneyCorrections(SQLite::Database& db) {
+  db.exec(CreateTableSql(kCreditNoteTable));
+  db.exec(CreateTableSql(kStylistLedgerTable));
+  db.exec(CreateTableSql(kPriceChangeTable));
+  AddMissingColumn(db, kSaleTable, "discount_kes");
+  AddMissingColumn(db, kSaleTable, "discount_reason");
+  AddMissingColumn(db, kSaleTable, "tips_kes");
+  AddMissingColumn(db, kPayoutTable, "tips_kes");
+}
+
 constexpr TMigration kMigrations[] = {
     {2, "sales and bookings name the saved customer", &AddCustomerToSalesAndBookings},
     {3, "saved customers and their journal, retired products, verified M-Pesa prompts",
      &KeepClientsInRecords},
+    {4, "credit notes, tips, shared service lines and price changes with a reason",
+     &KeepMoneyCorrections},
 };
 
 int FileVersion(SQLite::Database& db) {

@@ -40,6 +40,19 @@ const char* const kIndexes[] = {
     // Paid commission per stylist.
     "CREATE INDEX IF NOT EXISTS payouts_stylist ON commission_payouts (stylist_id, amount_kes);",
     "CREATE INDEX IF NOT EXISTS payouts_voucher_upper ON commission_payouts (UPPER(voucher_no));",
+    // A sale's credit notes (what is left to refund, the receipt's refund lines).
+    "CREATE INDEX IF NOT EXISTS credit_notes_sale ON credit_notes (sale_id);",
+    "CREATE INDEX IF NOT EXISTS credit_notes_upper ON credit_notes (UPPER(credit_note_no));",
+    // Refunds by day and method: the dashboard's net takings and the period reports.
+    "CREATE INDEX IF NOT EXISTS credit_notes_day ON credit_notes (refund_date, method, "
+    "amount_kes);",
+    // A stylist's shares, tips and reversals, and those a voucher has not yet taken in.
+    "CREATE INDEX IF NOT EXISTS ledger_stylist ON stylist_ledger (stylist_id, payout_id, kind, "
+    "amount_kes);",
+    "CREATE INDEX IF NOT EXISTS ledger_day ON stylist_ledger (entry_date, stylist_id);",
+    "CREATE INDEX IF NOT EXISTS price_changes_day ON price_changes (change_date, id);",
+    // Period reports read a range of days.
+    "CREATE INDEX IF NOT EXISTS payouts_day ON commission_payouts (payout_date, stylist_id);",
 };
 
 }  // namespace

@@ -37,8 +37,9 @@ struct TStylistRecord {
   double service_revenue_kes = 0;
   double earned_commission_kes = 0;
   double paid_commission_kes = 0;
-  double balance_due_kes = 0;
+  double balance_due_kes = 0;  // earned minus paid; below 0 after a refund of paid work
   std::string created_at;
+  double tips_owed_kes = 0;  // tips received for the stylist and not yet paid out
 };
 
 struct TServiceRecord {
@@ -102,6 +103,13 @@ struct TSaleProductInput {
 using TSvcInputDynArray = std::vector<TSaleServiceInput>;
 using TProdInputDynArray = std::vector<TSaleProductInput>;
 
+// One stylist's part of a service line shared by a team.
+struct TLineShare {
+  int stylist_id = 0;
+  int share_pct = 0;
+  double commission_kes = 0;  // this stylist's part of the line's commission
+};
+
 // One billed line; member order is the order of the members in items_json.
 struct TSaleLineItem {
   std::string kind;  // "service" or "product"
@@ -111,7 +119,19 @@ struct TSaleLineItem {
   std::string category;
   double qty = 0;
   double unit_price_kes = 0;
-  double line_total_kes = 0;
+  double line_total_kes = 0;  // unit price times quantity, before the bill discount
+  double catalogue_unit_price_kes = 0;  // the catalogue's price; 0 on a custom line
+  std::string reason;                   // why the price differs from the catalogue's
+  double discount_kes = 0;              // the line's part of the bill discount
+  std::vector<TLineShare> shares;       // empty: the sale's stylist does the line
+
+  double ChargedKES() const;  // line total less its part of the bill discount
+};
+
+// A credit note against a sale, as its receipt lists it.
+struct TRefundMark {
+  std::string credit_note_no;
+  double amount_kes = 0;
 };
 
 struct TSalonSaleRecord {
@@ -146,7 +166,74 @@ struct TSalonSaleRecord {
   std::string customer_id;  // a saved customer's id; "" for none
   // The M-Pesa part was paid through a prompt this shop verified (not a typed code).
   bool mpesa_verified = false;
+  double discount_kes = 0;  // the bill discount, spread over the lines
+  std::string discount_reason;
+  double tips_kes = 0;  // tips paid with the bill, for the stylists; not revenue
   std::vector<TSaleLineItem> items;
+  std::vector<TRefundMark> refunds;  // filled by LoadSale
+};
+
+// One refunded line of a credit note: index is the line's position on the sale's receipt.
+struct TCreditLine {
+  int index = 0;
+  std::string kind;
+  std::string name;
+  double qty = 0;
+  double amount_kes = 0;
+};
+
+// A refund of a whole sale or some of its lines (a credit note "CRN-<year>-<nnnn>").
+struct TCreditNoteRecord {
+  int id = 0;
+  std::string credit_note_no;
+  std::string refund_date;  // the day the money left the till
+  int sale_id = 0;
+  std::string receipt_no;
+  std::string client_name;
+  int stylist_id = 0;
+  std::string stylist_name;
+  std::string method;  // "cash", "mpesa" or "card"
+  std::string mpesa_ref;
+  double amount_kes = 0;
+  double service_amount_kes = 0;
+  double product_amount_kes = 0;
+  double commission_reversed_kes = 0;
+  bool restock = true;
+  std::string reason;
+  std::string lines_json;
+  std::string author;
+  std::string created_at;
+  std::vector<TCreditLine> lines;  // parsed from lines_json by the loader
+};
+
+// A stylist's money beyond the sale's own commission: a part of a shared line ("share"), a tip
+// ("tip") or a refund's reversal ("reversal", negative). payout_id is the voucher that showed or
+// paid it (0: none yet).
+struct TStylistLedgerEntry {
+  int id = 0;
+  int stylist_id = 0;
+  std::string entry_date;
+  std::string kind;
+  double amount_kes = 0;
+  int sale_id = 0;
+  std::string document_no;  // the receipt or credit note
+  int payout_id = 0;
+  std::string created_at;
+};
+
+// A line sold at another price than the catalogue's, or a bill discount (line_index -1).
+struct TPriceChangeRecord {
+  int id = 0;
+  int sale_id = 0;
+  std::string receipt_no;
+  std::string change_date;
+  std::string changed_at;
+  std::string author;
+  int line_index = -1;
+  std::string line_name;
+  double catalogue_price_kes = 0;  // the line's (or the bill's) amount before the change
+  double charged_price_kes = 0;
+  std::string reason;
 };
 
 // A saved customer (client). Ids are texts ("CUST-..."), given when first saved.
@@ -202,6 +289,8 @@ struct TCommissionPayoutRecord {
   double balance_after_kes = 0;
   std::string notes;
   std::string created_at;
+  double tips_kes = 0;  // the stylist's tips paid on top of the commission
+  std::vector<TStylistLedgerEntry> settled;  // tips and reversals this voucher took in
 };
 
 // Result of an operation that may be refused: ok, or the exact user-facing message.

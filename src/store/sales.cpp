@@ -1,6 +1,7 @@
 #include "store/sales.h"
 
 #include "common/json_read.h"
+#include "common/money.h"
 #include "common/text.h"
 #include "store/salon_db.h"
 #include "store/table_maps.h"
@@ -19,10 +20,47 @@ TSaleLineItem ItemFromJson(const Json& element) {
   item.qty = JsonNumberOr(element, "qty", 1);
   item.unit_price_kes = JsonNumberOr(element, "unitPriceKES", 0);
   item.line_total_kes = JsonNumberOr(element, "lineTotalKES", 0);
+  item.catalogue_unit_price_kes = JsonNumberOr(element, "catalogueUnitPriceKES", 0);
+  item.reason = JsonTextOr(element, "reason", "");
+  item.discount_kes = JsonNumberOr(element, "discountKES", 0);
+  if (auto shares = element.find("stylists"); shares != element.end() && shares->is_array())
+    for (const Json& share : *shares)
+      if (share.is_object())
+        item.shares.push_back({static_cast<int>(JsonIntegerOr(share, "stylistId", 0)),
+                               static_cast<int>(JsonIntegerOr(share, "sharePct", 0)),
+                               JsonNumberOr(share, "commissionKES", 0)});
   return item;
 }
 
+// The members a line has beyond the first eight are written only when set, so a plain line
+// reads as the earlier releases wrote it.
+void AddLineExtras(const TSaleLineItem& item, Json& line) {
+  if (item.catalogue_unit_price_kes > 0) line["catalogueUnitPriceKES"] = item.catalogue_unit_price_kes;
+  if (!item.reason.empty()) line["reason"] = item.reason;
+  if (item.discount_kes > 0) line["discountKES"] = item.discount_kes;
+  if (item.shares.empty()) return;
+  Json shares = Json::array();
+  for (const TLineShare& share : item.shares)
+    shares.push_back({{"stylistId", share.stylist_id},
+                      {"sharePct", share.share_pct},
+                      {"commissionKES", share.commission_kes}});
+  line["stylists"] = std::move(shares);
+}
+
+std::vector<TRefundMark> LoadRefundMarks(TSalonSpaDB& store, int sale_id) {
+  SQLite::Statement q(store.Connection(), "SELECT credit_note_no, amount_kes FROM credit_notes "
+                                          "WHERE sale_id = :id ORDER BY id;");
+  q.bind(":id", sale_id);
+  std::vector<TRefundMark> marks;
+  while (q.executeStep()) marks.push_back({q.getColumn(0).getString(), q.getColumn(1).getDouble()});
+  return marks;
+}
+
 }  // namespace
+
+double TSaleLineItem::ChargedKES() const {
+  return RoundMoney(line_total_kes - discount_kes);
+}
 
 std::optional<TSalonSaleRecord> LoadSale(TSalonSpaDB& store, const std::string& key) {
   const std::string trimmed = Trim(key);
@@ -39,6 +77,7 @@ std::optional<TSalonSaleRecord> LoadSale(TSalonSpaDB& store, const std::string& 
   if (!q.executeStep()) return std::nullopt;
   TSalonSaleRecord sale = ReadRecord(q, kSaleTable);
   ParseSaleItems(sale);
+  sale.refunds = LoadRefundMarks(store, sale.id);
   return sale;
 }
 
@@ -69,14 +108,16 @@ void ParseSaleItems(TSalonSaleRecord& sale) {
 std::string SaleItemsJson(const std::vector<TSaleLineItem>& items) {
   Json list = Json::array();
   for (const TSaleLineItem& item : items) {
-    list.push_back({{"kind", item.kind},
-                    {"refId", item.ref_id},
-                    {"code", item.code},
-                    {"name", item.name},
-                    {"category", item.category},
-                    {"qty", item.qty},
-                    {"unitPriceKES", item.unit_price_kes},
-                    {"lineTotalKES", item.line_total_kes}});
+    Json line = {{"kind", item.kind},
+                 {"refId", item.ref_id},
+                 {"code", item.code},
+                 {"name", item.name},
+                 {"category", item.category},
+                 {"qty", item.qty},
+                 {"unitPriceKES", item.unit_price_kes},
+                 {"lineTotalKES", item.line_total_kes}};
+    AddLineExtras(item, line);
+    list.push_back(std::move(line));
   }
   return CompactJson(list);
 }

@@ -39,7 +39,8 @@ void CreateMissingTables(SQLite::Database& db) {
         CreateTableSql(kServiceTable), CreateTableSql(kProductTable),
         CreateTableSql(kBookingTable), CreateTableSql(kSaleTable), CreateTableSql(kPayoutTable),
         CreateTableSql(kCustomerTable), CreateTableSql(kClientNoteTable),
-        CreateTableSql(kConfirmedPaymentTable)})
+        CreateTableSql(kConfirmedPaymentTable), CreateTableSql(kCreditNoteTable),
+        CreateTableSql(kStylistLedgerTable), CreateTableSql(kPriceChangeTable)})
     db.exec(sql);
 }
 

@@ -1,5 +1,6 @@
 #include "store/state_snapshot_data.h"
 
+#include "common/money.h"
 #include "store/payouts.h"
 #include "store/sales.h"
 #include "store/salon_db.h"
@@ -11,13 +12,13 @@ namespace tavora {
 namespace {
 
 // Every stylist by name; the sales figures come from the dashboard pass
-// (TSalonKpis::stylist_sales), only the paid commission is read here.
+// (TSalonKpis::stylist_sales), only the paid commission and the ledger are read here.
 std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonKpis& kpis) {
   SQLite::Statement q(store.Connection(),
                       "SELECT " + SelectList(kStylistTable, "st.") +
                           ", COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE "
-                          "p.stylist_id = st.id), 0) AS paid_comm FROM stylists st ORDER BY "
-                          "st.stylist_name ASC;");
+                          "p.stylist_id = st.id), 0) AS paid_comm, " + kStylistLedgerSums +
+                          " FROM stylists st ORDER BY st.stylist_name ASC;");
   const int paid_index = static_cast<int>(SelectColumnCount(kStylistTable));
   std::vector<TStylistRecord> stylists;
   while (q.executeStep()) {
@@ -26,7 +27,9 @@ std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonK
     const TStylistSalesFigures figures =
         found == kpis.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
     SetStylistFigures(r, figures.sales_count, figures.service_revenue_kes,
-                      figures.earned_commission_kes, q.getColumn(paid_index).getDouble());
+                      figures.earned_commission_kes + q.getColumn(paid_index + 1).getDouble(),
+                      q.getColumn(paid_index).getDouble());
+    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 2).getDouble());
     stylists.push_back(std::move(r));
   }
   return stylists;

@@ -8,14 +8,20 @@
 
 namespace tavora {
 
-const char* const kStylistFigureColumns =
+const char* const kStylistLedgerSums =
+    "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.kind <> 'tip'), 0) AS ledger_comm,   "
+    "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.payout_id = 0 AND l.kind = 'tip'), 0) AS tips_owed";
+
+const std::string kStylistFigureColumns =
     "COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) AS sales_cnt,   "
     "COALESCE((SELECT SUM(s.service_amount_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
     "AS srv_rev,   "
     "COALESCE((SELECT SUM(s.commission_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
     "AS earned_comm,   "
     "COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE p.stylist_id = st.id), "
-    "0) AS paid_comm";
+    "0) AS paid_comm,   " + std::string(kStylistLedgerSums);
 
 namespace {
 
@@ -24,7 +30,9 @@ TStylistRecord ReadStylistWithFigures(const SQLite::Statement& q) {
   TStylistRecord r = ReadRecord(q, kStylistTable);
   const int figures = static_cast<int>(SelectColumnCount(kStylistTable));
   SetStylistFigures(r, q.getColumn(figures).getInt(), q.getColumn(figures + 1).getDouble(),
-                    q.getColumn(figures + 2).getDouble(), q.getColumn(figures + 3).getDouble());
+                    q.getColumn(figures + 2).getDouble() + q.getColumn(figures + 4).getDouble(),
+                    q.getColumn(figures + 3).getDouble());
+  r.tips_owed_kes = RoundMoney(q.getColumn(figures + 5).getDouble());
   return r;
 }
 
@@ -41,8 +49,9 @@ void SetStylistFigures(TStylistRecord& r, int sales_count, double service_revenu
   r.service_revenue_kes = RoundMoney(service_revenue);
   r.earned_commission_kes = RoundMoney(earned_commission);
   r.paid_commission_kes = RoundMoney(paid_commission);
-  const double balance = RoundMoney(r.earned_commission_kes - r.paid_commission_kes);
-  r.balance_due_kes = balance < 0 ? 0 : balance;
+  // A refund of work already paid out takes the balance below zero; the next payouts wait for
+  // new work to cover it.
+  r.balance_due_kes = RoundMoney(r.earned_commission_kes - r.paid_commission_kes);
 }
 
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id) {

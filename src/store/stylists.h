@@ -12,18 +12,21 @@ namespace tavora {
 class TSalonSpaDB;
 
 // Select-list columns of a stylist's figures for a query over "stylists st": sales_cnt,
-// srv_rev, earned_comm and paid_comm (unrounded sums, 0 when there are none).
-extern const char* const kStylistFigureColumns;
+// srv_rev, earned_comm (the sales' own commission), paid_comm, ledger_comm (shares of team lines
+// and refund reversals) and tips_owed (unrounded sums, 0 when there are none).
+extern const std::string kStylistFigureColumns;
+// The last two of those alone.
+extern const char* const kStylistLedgerSums;
 
-// The stylist with sales count, service revenue, earned and paid commission and the balance
-// due (never below 0); nullopt when id < 1 or no row has it.
+// The stylist with sales count, service revenue, earned and paid commission, the balance due
+// and the tips owed; nullopt when id < 1 or no row has it.
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
 
 // Every stylist with their figures, largest earned commission first, then by name.
 std::vector<TStylistRecord> LoadStylistsByEarnedCommission(TSalonSpaDB& store);
 
 // Sets the figure members from unrounded sums: each rounded to cents, the balance due is
-// earned minus paid, never below 0.
+// earned minus paid (below 0 when refunds reversed commission already paid).
 void SetStylistFigures(TStylistRecord& stylist, int sales_count, double service_revenue,
                        double earned_commission, double paid_commission);
 

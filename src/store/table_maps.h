@@ -46,6 +46,7 @@ inline constexpr TColumn<TStylistRecord> kStylistColumns[] = {
     {nullptr, "earnedCommissionKES", &TStylistRecord::earned_commission_kes},
     {nullptr, "paidCommissionKES", &TStylistRecord::paid_commission_kes},
     {nullptr, "balanceDueKES", &TStylistRecord::balance_due_kes},
+    {nullptr, "tipsOwedKES", &TStylistRecord::tips_owed_kes},
 };
 inline constexpr TTableMap<TStylistRecord> kStylistTable{"stylists", kStylistColumns};
 
@@ -146,6 +147,9 @@ inline constexpr TColumn<TSalonSaleRecord> kSaleColumns[] = {
     {"customer_id", "customerId", &TSalonSaleRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
     {"mpesa_verified", "mpesaVerified", &TSalonSaleRecord::mpesa_verified,
      "INTEGER NOT NULL DEFAULT 0"},
+    {"discount_kes", "discountKES", &TSalonSaleRecord::discount_kes, "REAL NOT NULL DEFAULT 0"},
+    {"discount_reason", nullptr, &TSalonSaleRecord::discount_reason, "TEXT NOT NULL DEFAULT ''"},
+    {"tips_kes", "tipsKES", &TSalonSaleRecord::tips_kes, "REAL NOT NULL DEFAULT 0"},
 };
 inline constexpr TTableMap<TSalonSaleRecord> kSaleTable{"sales", kSaleColumns};
 
@@ -169,6 +173,7 @@ inline constexpr TColumn<TCommissionPayoutRecord> kPayoutColumns[] = {
      "REAL NOT NULL DEFAULT 0"},
     {"notes", "notes", &TCommissionPayoutRecord::notes, "TEXT NOT NULL DEFAULT ''"},
     {"created_at", "createdAt", &TCommissionPayoutRecord::created_at, "TEXT NOT NULL"},
+    {"tips_kes", "tipsKES", &TCommissionPayoutRecord::tips_kes, "REAL NOT NULL DEFAULT 0"},
 };
 inline constexpr TTableMap<TCommissionPayoutRecord> kPayoutTable{"commission_payouts",
                                                                  kPayoutColumns};
@@ -211,5 +216,64 @@ inline constexpr TColumn<TConfirmedPayment> kConfirmedPaymentColumns[] = {
 };
 inline constexpr TTableMap<TConfirmedPayment> kConfirmedPaymentTable{"confirmed_payments",
                                                                      kConfirmedPaymentColumns};
+
+inline constexpr TColumn<TCreditNoteRecord> kCreditNoteColumns[] = {
+    {"id", "id", &TCreditNoteRecord::id, "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"credit_note_no", "creditNoteNo", &TCreditNoteRecord::credit_note_no, "TEXT NOT NULL UNIQUE"},
+    {"refund_date", "refundDate", &TCreditNoteRecord::refund_date, "TEXT NOT NULL"},
+    {"sale_id", "saleId", &TCreditNoteRecord::sale_id, "INTEGER NOT NULL REFERENCES sales(id)"},
+    {"receipt_no", "receiptNo", &TCreditNoteRecord::receipt_no, "TEXT NOT NULL"},
+    {"client_name", "clientName", &TCreditNoteRecord::client_name, "TEXT NOT NULL DEFAULT ''"},
+    {"stylist_id", "stylistId", &TCreditNoteRecord::stylist_id, "INTEGER NOT NULL DEFAULT 0"},
+    {"stylist_name", "stylistName", &TCreditNoteRecord::stylist_name, "TEXT NOT NULL DEFAULT ''"},
+    {"method", "method", &TCreditNoteRecord::method, "TEXT NOT NULL"},
+    {"mpesa_ref", "mpesaRef", &TCreditNoteRecord::mpesa_ref, "TEXT NOT NULL DEFAULT ''"},
+    {"amount_kes", "amountKES", &TCreditNoteRecord::amount_kes, "REAL NOT NULL"},
+    {"service_amount_kes", "serviceAmountKES", &TCreditNoteRecord::service_amount_kes,
+     "REAL NOT NULL DEFAULT 0"},
+    {"product_amount_kes", "productAmountKES", &TCreditNoteRecord::product_amount_kes,
+     "REAL NOT NULL DEFAULT 0"},
+    {"commission_reversed_kes", "commissionReversedKES",
+     &TCreditNoteRecord::commission_reversed_kes, "REAL NOT NULL DEFAULT 0"},
+    {"restock", "restock", &TCreditNoteRecord::restock, "INTEGER NOT NULL DEFAULT 1"},
+    {"reason", "reason", &TCreditNoteRecord::reason, "TEXT NOT NULL"},
+    {"lines_json", nullptr, &TCreditNoteRecord::lines_json, "TEXT NOT NULL DEFAULT '[]'"},
+    {"author", "author", &TCreditNoteRecord::author, "TEXT NOT NULL DEFAULT ''"},
+    {"created_at", "createdAt", &TCreditNoteRecord::created_at, "TEXT NOT NULL"},
+};
+inline constexpr TTableMap<TCreditNoteRecord> kCreditNoteTable{"credit_notes", kCreditNoteColumns};
+
+inline constexpr TColumn<TStylistLedgerEntry> kStylistLedgerColumns[] = {
+    {"id", "id", &TStylistLedgerEntry::id, "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"stylist_id", "stylistId", &TStylistLedgerEntry::stylist_id,
+     "INTEGER NOT NULL REFERENCES stylists(id)"},
+    {"entry_date", "date", &TStylistLedgerEntry::entry_date, "TEXT NOT NULL"},
+    {"kind", "kind", &TStylistLedgerEntry::kind, "TEXT NOT NULL"},
+    {"amount_kes", "amountKES", &TStylistLedgerEntry::amount_kes, "REAL NOT NULL"},
+    {"sale_id", "saleId", &TStylistLedgerEntry::sale_id, "INTEGER NOT NULL DEFAULT 0"},
+    {"document_no", "documentNo", &TStylistLedgerEntry::document_no, "TEXT NOT NULL DEFAULT ''"},
+    {"payout_id", "payoutId", &TStylistLedgerEntry::payout_id, "INTEGER NOT NULL DEFAULT 0"},
+    {"created_at", "createdAt", &TStylistLedgerEntry::created_at, "TEXT NOT NULL"},
+};
+inline constexpr TTableMap<TStylistLedgerEntry> kStylistLedgerTable{"stylist_ledger",
+                                                                    kStylistLedgerColumns};
+
+inline constexpr TColumn<TPriceChangeRecord> kPriceChangeColumns[] = {
+    {"id", "id", &TPriceChangeRecord::id, "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"sale_id", "saleId", &TPriceChangeRecord::sale_id, "INTEGER NOT NULL REFERENCES sales(id)"},
+    {"receipt_no", "receiptNo", &TPriceChangeRecord::receipt_no, "TEXT NOT NULL"},
+    {"change_date", "date", &TPriceChangeRecord::change_date, "TEXT NOT NULL"},
+    {"changed_at", "at", &TPriceChangeRecord::changed_at, "TEXT NOT NULL"},
+    {"author", "author", &TPriceChangeRecord::author, "TEXT NOT NULL DEFAULT ''"},
+    {"line_index", "lineIndex", &TPriceChangeRecord::line_index, "INTEGER NOT NULL DEFAULT -1"},
+    {"line_name", "line", &TPriceChangeRecord::line_name, "TEXT NOT NULL DEFAULT ''"},
+    {"catalogue_price_kes", "cataloguePriceKES", &TPriceChangeRecord::catalogue_price_kes,
+     "REAL NOT NULL DEFAULT 0"},
+    {"charged_price_kes", "chargedPriceKES", &TPriceChangeRecord::charged_price_kes,
+     "REAL NOT NULL DEFAULT 0"},
+    {"reason", "reason", &TPriceChangeRecord::reason, "TEXT NOT NULL"},
+};
+inline constexpr TTableMap<TPriceChangeRecord> kPriceChangeTable{"price_changes",
+                                                                 kPriceChangeColumns};
 
 }  // namespace tavora

@@ -152,8 +152,8 @@ TEST_F(BusyStateTest, ListsAreCappedAndOrdered) {
   ASSERT_EQ(sales.size(), 80u);
   EXPECT_EQ(sales[0]["receiptNo"], "R201");
   EXPECT_EQ(sales[79]["receiptNo"], "R122");
-  EXPECT_EQ(Keys(sales[0]).size(), 25u);
-  EXPECT_EQ(Keys(sales[0]).back(), "mpesaVerified");
+  EXPECT_EQ(Keys(sales[0]).size(), 27u);
+  EXPECT_EQ(Keys(sales[0]).back(), "tipsKES");
 
   const Json& payouts = state["payouts"];
   ASSERT_EQ(payouts.size(), 60u);
@@ -199,7 +199,7 @@ TEST_F(BusyStateTest, FiguresStylistsAndProgress) {
   EXPECT_EQ(stylists[1]["stylistName"], "Baraka");
   EXPECT_EQ(stylists[1]["salesCount"], 0);
   EXPECT_EQ(stylists[1]["balanceDueKES"], 0.0);
-  EXPECT_EQ(Keys(stylists[1]).back(), "balanceDueKES");
+  EXPECT_EQ(Keys(stylists[1]).back(), "tipsOwedKES");
 
   std::vector<std::string> services;
   for (const Json& service : state["services"]) services.push_back(service["serviceName"]);
