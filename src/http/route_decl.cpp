@@ -14,6 +14,8 @@ const char* AccessNeedName(TAccessNeed need) {
     case TAccessNeed::Export: return "export";
     case TAccessNeed::Settings: return "settings";
     case TAccessNeed::Users: return "users";
+    case TAccessNeed::Refund: return "refund";
+    case TAccessNeed::Discount: return "discount";
   }
   return "undeclared";
 }

@@ -20,6 +20,8 @@ enum class TAccessNeed {
   Export,       // canExport or canManageSettings
   Settings,     // canManageSettings
   Users,        // canManageUsers
+  Refund,       // canRefund
+  Discount,     // canDiscount: a price other than the catalogue's, or a bill discount
 };
 
 // The need's name as written in the tables ("read-private" ...).

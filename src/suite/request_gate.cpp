@@ -25,6 +25,11 @@ const TRefusal kReadOnly{TRefusalKind::Forbidden,
                          "Your account has read-only access and cannot create or modify records.",
                          "rbacDenied"};
 
+const TRefusal kRefundDenied{TRefusalKind::Forbidden, "Your role may not refund sales.",
+                             "rbacDenied"};
+const TRefusal kDiscountDenied{TRefusalKind::Forbidden,
+                               "Your role may not change prices or give discounts.", "rbacDenied"};
+
 std::optional<TRefusal> Block(const TRefusal& refusal) {
   return refusal;
 }
@@ -52,6 +57,10 @@ std::optional<TRefusal> DecideForUser(const Json& config, const Json* user, TAcc
       return holds("canManageSettings") ? Permit() : Block(kRestricted);
     case TAccessNeed::Users:
       return holds("canManageUsers") ? Permit() : Block(kRestricted);
+    case TAccessNeed::Refund:
+      return holds("canRefund") ? Permit() : Block(kRefundDenied);
+    case TAccessNeed::Discount:
+      return holds("canDiscount") ? Permit() : Block(kDiscountDenied);
   }
   return Block(kRestricted);
 }

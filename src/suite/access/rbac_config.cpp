@@ -28,7 +28,7 @@ const TPresetRole kPresetRoles[] = {
      true,
      {"*"},
      {"*"},
-     "YYYYYYYY"},
+     "YYYYYYYYYY"},
     {"manager",
      "Branch / Shift Manager",
      "Operational oversight, daily reports, stock & staff workflows; cannot delete backups or "
@@ -36,7 +36,7 @@ const TPresetRole kPresetRoles[] = {
      false,
      {"*"},
      {"customers", "hardware", "backups", "updates", "support", "about"},
-     "YY.YYY.."},
+     "YY.YYY..YY"},
     {"cashier",
      "Cashier / Front Desk",
      "Counter operations, sales, collections, check-ins & receipts. Hides financial reports, "
@@ -44,7 +44,7 @@ const TPresetRole kPresetRoles[] = {
      false,
      {"__preset_frontdesk__"},
      {"customers", "hardware"},
-     "Y...Y..."},
+     "Y...Y....."},
     {"accountant",
      "Accountant / Auditor",
      "Financial oversight, reconciliation, reports & exports. Cannot alter system settings or "
@@ -52,7 +52,7 @@ const TPresetRole kPresetRoles[] = {
      false,
      {"__preset_finance__"},
      {"customers", "backups", "about"},
-     "...YYY.."},
+     "...YYY...."},
     {"viewer",
      "Read-Only Viewer",
      "Inspect assigned screens only. All create, edit, delete, refund & settings actions are "
@@ -60,7 +60,7 @@ const TPresetRole kPresetRoles[] = {
      false,
      {"0"},
      {},
-     "....Y..."},
+     "....Y....."},
 };
 
 Json Actions(const char* granted) {
@@ -97,7 +97,7 @@ Json DefaultAdministrator() {
               {"useCustomPermissions", false},
               {"allowedViews", Json::array({"*"})},
               {"allowedSuiteTabs", Json::array({"*"})},
-              {"actions", Actions("YYYYYYYY")},
+              {"actions", Actions("YYYYYYYYYY")},
               {"createdAt", NowTimestamp()}};
 }
 
@@ -116,6 +116,27 @@ const Json* FindIn(const Json& config, const char* list, std::string_view key, c
     if (auto name = JsonText(entry, or_by); name && SameIgnoringCase(*name, wanted)) return &entry;
   }
   return nullptr;
+}
+
+// The preset's grant of the permission to the role id, false for a role that is no preset.
+bool PresetDefault(std::string_view role_id, std::string_view permission) {
+  for (const TPresetRole& preset : kPresetRoles) {
+    if (!SameIgnoringCase(preset.id, role_id)) continue;
+    for (size_t i = 0; i < std::size(kPermissionNames); ++i)
+      if (permission == kPermissionNames[i]) return preset.granted[i] == 'Y';
+  }
+  return false;
+}
+
+// Permissions added after the first release: a saved configuration may lack them.
+bool IsLaterPermission(std::string_view permission) {
+  return permission == "canRefund" || permission == "canDiscount";
+}
+
+// The member when actions has it; a later permission the actions lack is the preset's default.
+bool GrantIn(const Json& actions, const std::string& name, std::string_view role_id) {
+  if (!actions.contains(name) && IsLaterPermission(name)) return PresetDefault(role_id, name);
+  return JsonBoolOr(actions, name.c_str(), false);
 }
 
 }  // namespace
@@ -170,11 +191,11 @@ bool HasPermission(const Json& config, const Json* user, std::string_view permis
   auto user_actions = user->find("actions");
   if (JsonBoolOr(*user, "useCustomPermissions", false) && user_actions != user->end() &&
       user_actions->is_object())
-    return JsonBoolOr(*user_actions, name.c_str(), false);
+    return GrantIn(*user_actions, name, role_id);
   if (role) {
     auto role_actions = role->find("actions");
     if (role_actions != role->end() && role_actions->is_object())
-      return JsonBoolOr(*role_actions, name.c_str(), false);
+      return GrantIn(*role_actions, name, role_id);
   }
   return false;
 }

@@ -15,8 +15,8 @@ class TJsonStores;
 
 // The permission names, in their display order.
 inline constexpr const char* kPermissionNames[] = {
-    "canCreate", "canEdit",           "canDelete",         "canExport",
-    "canPrint",  "canViewFinancials", "canManageSettings", "canManageUsers"};
+    "canCreate",      "canEdit",   "canDelete",  "canExport",         "canPrint",
+    "canViewFinancials", "canManageSettings", "canManageUsers", "canRefund", "canDiscount"};
 
 // Access control off, the five preset roles, one administrator "usr-admin" without a PIN and an
 // empty audit log. Built fresh on each call; "createdAt" is the current local time.
@@ -44,7 +44,8 @@ bool IsActiveUser(const Json& user);
 
 // Whether the user holds the permission: suspended users hold none; a full-access role or the
 // "admin" role id holds all; otherwise the user's own actions (when custom permissions are on),
-// else the role's actions decide.
+// else the role's actions decide. "canRefund" and "canDiscount", which configurations saved
+// before them lack, are then the preset role's default for that role id (not held by others).
 bool HasPermission(const Json& config, const Json* user, std::string_view permission);
 
 }  // namespace tavora

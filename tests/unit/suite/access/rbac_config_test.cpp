@@ -31,13 +31,13 @@ TEST(RbacConfigTest, DefaultHasFivePresetsAndOneAdministratorWithoutPin) {
     const char* tabs;
     const char* granted;
   } presets[] = {
-      {"admin", true, R"(["*"])", R"(["*"])", "YYYYYYYY"},
+      {"admin", true, R"(["*"])", R"(["*"])", "YYYYYYYYYY"},
       {"manager", false, R"(["*"])",
-       R"(["customers","hardware","backups","updates","support","about"])", "YY.YYY.."},
-      {"cashier", false, R"(["__preset_frontdesk__"])", R"(["customers","hardware"])", "Y...Y..."},
+       R"(["customers","hardware","backups","updates","support","about"])", "YY.YYY..YY"},
+      {"cashier", false, R"(["__preset_frontdesk__"])", R"(["customers","hardware"])", "Y...Y....."},
       {"accountant", false, R"(["__preset_finance__"])", R"(["customers","backups","about"])",
-       "...YYY.."},
-      {"viewer", false, R"(["0"])", "[]", "....Y..."},
+       "...YYY...."},
+      {"viewer", false, R"(["0"])", "[]", "....Y....."},
   };
   ASSERT_EQ(config["roles"].size(), std::size(presets));
   for (size_t i = 0; i < std::size(presets); ++i) {
@@ -64,7 +64,7 @@ TEST(RbacConfigTest, DefaultHasFivePresetsAndOneAdministratorWithoutPin) {
   EXPECT_EQ(admin["roleId"], "admin");
   EXPECT_EQ(admin["pinHash"], "");
   EXPECT_EQ(admin["active"], true);
-  EXPECT_EQ(Granted(admin["actions"]), "YYYYYYYY");
+  EXPECT_EQ(Granted(admin["actions"]), "YYYYYYYYYY");
   EXPECT_EQ(admin["createdAt"].get<std::string>().size(), 19u);
 }
 
@@ -109,34 +109,40 @@ TEST(RbacConfigTest, HasPermissionFollowsRoleUserAndSuspension) {
   config["roles"].push_back(Json::parse(
       R"({"id":"stylist","fullAccess":false,"actions":{"canCreate":true,"canPrint":"yes"}})"));
   config["roles"].push_back(Json::parse(R"({"id":"boss","fullAccess":true})"));
+  // A manager role saved before refunds and discounts existed takes the preset's grant.
+  config["roles"][1]["actions"].erase("canRefund");
+  config["roles"][1]["actions"].erase("canDiscount");
   struct {
     const char* name;
     const char* user;
     const char* granted;  // expected, in kPermissionNames order
   } cases[] = {
-      {"admin preset", R"({"roleId":"admin"})", "YYYYYYYY"},
-      {"manager preset", R"({"roleId":"MANAGER"})", "YY.YYY.."},
-      {"cashier preset", R"({"roleId":"cashier"})", "Y...Y..."},
-      {"accountant preset", R"({"roleId":"accountant"})", "...YYY.."},
-      {"viewer preset", R"({"roleId":"viewer"})", "....Y..."},
-      {"custom role, non-boolean action", R"({"roleId":"stylist"})", "Y......."},
-      {"custom full-access role", R"({"roleId":"boss"})", "YYYYYYYY"},
-      {"admin id without a role entry", R"({"roleId":"ADMIN"})", "YYYYYYYY"},
-      {"unknown role", R"({"roleId":"ghost"})", "........"},
+      {"admin preset", R"({"roleId":"admin"})", "YYYYYYYYYY"},
+      {"manager preset", R"({"roleId":"MANAGER"})", "YY.YYY..YY"},
+      {"cashier preset", R"({"roleId":"cashier"})", "Y...Y....."},
+      {"accountant preset", R"({"roleId":"accountant"})", "...YYY...."},
+      {"viewer preset", R"({"roleId":"viewer"})", "....Y....."},
+      {"custom role, non-boolean action", R"({"roleId":"stylist"})", "Y........."},
+      {"custom full-access role", R"({"roleId":"boss"})", "YYYYYYYYYY"},
+      {"admin id without a role entry", R"({"roleId":"ADMIN"})", "YYYYYYYYYY"},
+      {"unknown role", R"({"roleId":"ghost"})", ".........."},
       {"unknown role, own actions", R"({"roleId":"ghost","useCustomPermissions":true,
          "actions":{"canExport":true}})",
-       "...Y...."},
+       "...Y......"},
       {"custom permissions replace the role's", R"({"roleId":"cashier",
          "useCustomPermissions":true,"actions":{"canEdit":true}})",
-       ".Y......"},
+       ".Y........"},
       {"own actions ignored unless switched on", R"({"roleId":"cashier",
          "actions":{"canDelete":true}})",
-       "Y...Y..."},
+       "Y...Y....."},
       {"custom switch without actions falls back to the role", R"({"roleId":"cashier",
          "useCustomPermissions":true})",
-       "Y...Y..."},
-      {"suspended administrator", R"({"roleId":"admin","active":false})", "........"},
-      {"active that is not a boolean", R"({"roleId":"viewer","active":"no"})", "....Y..."},
+       "Y...Y....."},
+      {"custom permissions without the new members take the role's default", R"({"roleId":"manager",
+         "useCustomPermissions":true,"actions":{"canCreate":true}})",
+       "Y.......YY"},
+      {"suspended administrator", R"({"roleId":"admin","active":false})", ".........."},
+      {"active that is not a boolean", R"({"roleId":"viewer","active":"no"})", "....Y....."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
