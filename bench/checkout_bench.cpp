@@ -60,8 +60,8 @@ int Run(const std::filesystem::path& folder) {
               request.client_name = "Bench Client";
               request.client_phone = "0712345678";
               request.stylist_id = 7;
-              request.services = {{3, 1, "", 0}};
-              request.products = {{11, 1}};
+              request.services = {{.service_id = 3, .quantity = 1}};
+              request.products = {{.product_id = 11, .quantity = 1}};
               request.payment_method = "M-Pesa";
               request.mpesa_code = "BENCH" + std::to_string(++code);
               if (!RecordSale(store, request).ok) std::abort();

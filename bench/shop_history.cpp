@@ -83,12 +83,23 @@ void SeedSales(SQLite::Database& db, std::mt19937& rng, int first, int last, int
     const double service_amount = 300.0 + 50 * service;
     const double product_amount = with_product ? 500.0 : 0.0;
     const double total = service_amount + product_amount;
-    std::vector<TSaleLineItem> items{{"service", service, "SRV-" + std::to_string(service),
-                                      "Service " + std::to_string(service), kCategories[service % 7],
-                                      1, service_amount, service_amount}};
+    std::vector<TSaleLineItem> items{{.kind = "service",
+                                      .ref_id = service,
+                                      .code = "SRV-" + std::to_string(service),
+                                      .name = "Service " + std::to_string(service),
+                                      .category = kCategories[service % 7],
+                                      .qty = 1,
+                                      .unit_price_kes = service_amount,
+                                      .line_total_kes = service_amount}};
     if (with_product)
-      items.push_back({"product", product, "RTL-" + std::to_string(product),
-                       "Product " + std::to_string(product), "Oils & Serums", 2, 250, 500});
+      items.push_back({.kind = "product",
+                       .ref_id = product,
+                       .code = "RTL-" + std::to_string(product),
+                       .name = "Product " + std::to_string(product),
+                       .category = "Oils & Serums",
+                       .qty = 2,
+                       .unit_price_kes = 250,
+                       .line_total_kes = 500});
     const bool mpesa = rng() % 2 == 0;
     const std::string date = DateOf(static_cast<int>(i * 3LL * 365 / history));
     char receipt[32];

@@ -56,8 +56,49 @@ std::optional<std::string> OverlongSaleText(const TSaleRequest& request) {
                        {"Note", request.notes, kMaxNoteText}});
 }
 
-TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
+// The bill discount: {"percent"} or {"amountKES"}, with its "reason".
+TDiscountInput ReadDiscount(const Json& body) {
+  TDiscountInput discount;
+  auto found = body.find("discount");
+  if (found == body.end() || !found->is_object()) return discount;
+  discount.percent = NumberMemberOr(*found, {"percent"}, 0);
+  discount.amount = NumberMemberOr(*found, {"amountKES"}, 0);
+  discount.reason = TextMemberOr(*found, {"reason"}, "");
+  return discount;
+}
+
+std::vector<TTipInput> ReadTips(const Json& body) {
+  std::vector<TTipInput> tips;
+  if (const Json* list = NonEmptyArray(body, "tips"))
+    for (const Json& element : *list)
+      if (element.is_object())
+        tips.push_back({IntMemberOr(element, {"stylistId"}, 0),
+                        NumberMemberOr(element, {"amountKES"}, 0)});
+  return tips;
+}
+
+// A line's "stylists": [{"stylistId","sharePct"}]; a share that is not a number reads as 0,
+// which the store refuses as not whole.
+std::vector<TShareInput> ReadShares(const Json& line) {
+  std::vector<TShareInput> shares;
+  if (const Json* list = NonEmptyArray(line, "stylists"))
+    for (const Json& element : *list)
+      shares.push_back(element.is_object()
+                           ? TShareInput{IntMemberOr(element, {"stylistId"}, 0),
+                                         NumberMemberOr(element, {"sharePct"}, 0)}
+                           : TShareInput{});
+  return shares;
+}
+
+TApiReply SaleRoute(const TCaller& caller, TSalonRouteContext& context, const TRouteCall& call) {
+  const Json& body = call.body;
+  const std::optional<TRefusal> price_refusal =
+      caller.Refusal(TAccessNeed::Discount, "POST", call);
   TSaleRequest request;
+  request.author = caller.Name(call);
+  request.may_change_prices = !price_refusal;
+  request.discount = ReadDiscount(body);
+  request.tips = ReadTips(body);
   request.client_name = TextMemberOr(body, {"clientName"}, "");
   request.client_phone = TextMemberOr(body, {"clientPhone", "phone"}, "");
   request.customer_id = Trim(TextMemberOr(body, {"customerId"}, ""));
@@ -74,6 +115,8 @@ TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
   if (auto overlong = OverlongSaleText(request)) return RefusalReply(*overlong);
 
   const TStoreResult<TSalonSaleRecord> recorded = RecordSale(context.store, request);
+  if (!recorded.ok && price_refusal && recorded.error == kPriceChangeNotPermitted)
+    return RefusalAnswer(*price_refusal);
   if (!recorded.ok) return RefusalReply(recorded.error);
   const TSalonSaleRecord& sale = recorded.record;
   const TSalonSettings settings = LoadSettings(context.store);
@@ -89,6 +132,8 @@ TApiReply SaleRoute(TSalonRouteContext& context, const Json& body) {
   answer["changeGivenKES"] = sale.change_given_kes;
   answer["receiptHTML"] = documents::ReceiptHtml(sale, settings);
   answer["thermal80mm"] = documents::ThermalReceiptText(sale, settings);
+  answer["discountKES"] = sale.discount_kes;
+  answer["tipsKES"] = sale.tips_kes;
   return SendJson(CompactJson(answer));
 }
 
@@ -129,6 +174,8 @@ TSvcInputDynArray ReadServiceInputs(const Json& body) {
         line.quantity = QuantityMemberOr(element, "qty", 1);
         line.custom_name = TextMemberOr(element, {"customName"}, "");
         line.price = NumberMemberOr(element, {"customPriceKES", "priceKES"}, 0);
+        line.reason = TextMemberOr(element, {"reason"}, "");
+        line.shares = ReadShares(element);
       }
       lines.push_back(line);
     }
@@ -152,19 +199,26 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
       if (element.is_object()) {
         line.product_id = IntMemberOr(element, {"productId", "id"}, 0);
         line.quantity = QuantityMemberOr(element, "qty", 1);
+        line.price = NumberMemberOr(element, {"priceKES"}, 0);
+        line.reason = TextMemberOr(element, {"reason"}, "");
       }
       lines.push_back(line);
     }
     return lines;
   }
   int product_id = IntMemberOr(body, {"productId"}, 0);
-  if (product_id > 0) lines.push_back({product_id, QuantityMemberOr(body, "productQty", 1)});
+  if (product_id > 0)
+    lines.push_back({.product_id = product_id, .quantity = QuantityMemberOr(body, "productQty", 1)});
   return lines;
 }
 
-void AddCheckoutRoutes(TRouteTable& table, TSalonStage& stage) {
-  table.push_back(JsonPostRoute(stage, "/api/sale", TAccessNeed::Create,
-                                "Invalid checkout details.", SaleRoute));
+void AddCheckoutRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller) {
+  TRoute sale = stage.Write("/api/sale", {TAccessNeed::Create},
+                            [caller](TSalonRouteContext& context, const TRouteCall& call) {
+                              return SaleRoute(caller, context, call);
+                            });
+  sale.decl.body_message = "Invalid checkout details.";
+  table.push_back(std::move(sale));
   table.push_back(JsonPostRoute(stage, "/api/commission-payout", TAccessNeed::Create,
                                 "Invalid commission payout details.", PayoutRoute));
 }

@@ -18,7 +18,7 @@ void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& calle
   AddCatalogueRoutes(table, stage);
   AddBookingRoutes(table, stage);
   AddStateRoutes(table, stage);
-  AddCheckoutRoutes(table, stage);
+  AddCheckoutRoutes(table, stage, caller);
   AddDocumentRoutes(table, stage);
   AddFigureRoutes(table, stage);
   AddClientRoutes(table, stage, caller);

@@ -1,6 +1,7 @@
 #include "store/checkout.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "store/numbering.h"
 #include "store/products.h"
 #include "store/retire.h"
+#include "store/sale_adjustments.h"
 #include "store/sales.h"
 #include "store/salon_db.h"
 #include "store/services.h"
@@ -37,6 +39,13 @@ struct TSaleDraft {
   std::string stylist_name = "House / Walk-In";
   double commission_pct = 0;
   std::vector<TSaleLineItem> items;
+
+  // The rates of the stylists sharing a line, by the line's index in items.
+  std::map<size_t, std::vector<double>> share_rates;
+  double bill_before_discount = 0;
+  double discount = 0;
+  double own_service_amount = 0;  // the service lines the sale's stylist does alone
+  double tips = 0;
 
   bool catalogue_service_seen = false;
   int service_id = 0;
@@ -68,9 +77,70 @@ void AppendName(std::string& summary, const std::string& name) {
   summary += summary.empty() ? name : " + " + name;
 }
 
+TSaleLineItem NewLine(const char* kind, int ref_id, const std::string& code,
+                      const std::string& name, const std::string& category, double qty) {
+  TSaleLineItem item;
+  item.kind = kind;
+  item.ref_id = ref_id;
+  item.code = code;
+  item.name = name;
+  item.category = category;
+  item.qty = qty;
+  return item;
+}
+
 void AddServiceLine(TSaleDraft& draft, TSaleLineItem item) {
   draft.service_amount = RoundMoney(draft.service_amount + item.line_total_kes);
   draft.items.push_back(std::move(item));
+}
+
+// A stylist's name and commission rate; refuses an unknown or retired stylist.
+Refusal ReadStylistRate(TSalonSpaDB& store, int stylist_id, std::string& name, double& rate) {
+  SQLite::Statement q(store.Connection(), "SELECT stylist_name, commission_pct, active FROM "
+                                          "stylists WHERE id = :id LIMIT 1;");
+  q.bind(":id", stylist_id);
+  if (stylist_id < 1 || !q.executeStep()) return "Please select a valid stylist or barber.";
+  if (q.getColumn("active").getInt() == 0) return std::string(kRetiredStylistMessage);
+  name = q.getColumn("stylist_name").getString();
+  rate = q.getColumn("commission_pct").getDouble();
+  return std::nullopt;
+}
+
+// A price other than the catalogue's needs the permission and a reason.
+Refusal PriceChangeRefusal(const TSaleRequest& request, const std::string& reason) {
+  if (!request.may_change_prices) return std::string(kPriceChangeNotPermitted);
+  return ReasonRefusal(reason);
+}
+
+// The unit price charged: the one sent, or the catalogue's. A different one is recorded on the
+// line with the catalogue's price and the reason.
+Refusal PriceLine(const TSaleRequest& request, double sent_price, double catalogue_price,
+                  const std::string& reason, TSaleLineItem& item) {
+  item.unit_price_kes = sent_price > kPresentAmount ? RoundMoney(sent_price) : catalogue_price;
+  if (std::abs(item.unit_price_kes - catalogue_price) < kPresentAmount) return std::nullopt;
+  if (Refusal refusal = PriceChangeRefusal(request, reason)) return refusal;
+  item.catalogue_unit_price_kes = catalogue_price;
+  item.reason = Trim(reason);
+  return std::nullopt;
+}
+
+// A team-split line: its shares are checked and each stylist's rate kept for the commission,
+// which is set once the bill discount is known.
+Refusal ShareLine(TSalonSpaDB& store, const TSaleServiceInput& line, TSaleDraft& draft) {
+  if (line.shares.empty()) return std::nullopt;
+  if (!SharesAreWhole(line.shares)) return std::string(kSharesMessage);
+  std::vector<double> rates;
+  std::vector<TLineShare> shares;
+  for (const TShareInput& share : line.shares) {
+    std::string name;
+    double rate = 0;
+    if (Refusal refusal = ReadStylistRate(store, share.stylist_id, name, rate)) return refusal;
+    rates.push_back(rate);
+    shares.push_back({share.stylist_id, static_cast<int>(share.share_pct), 0});
+  }
+  draft.items.back().shares = std::move(shares);
+  draft.share_rates[draft.items.size() - 1] = std::move(rates);
+  return std::nullopt;
 }
 
 void BillCustomService(const TSaleServiceInput& line, double q, TSaleDraft& draft) {
@@ -79,17 +149,23 @@ void BillCustomService(const TSaleServiceInput& line, double q, TSaleDraft& draf
   const double unit = RoundMoney(line.price);
   // The first catalogue line later replaces the custom names collected here.
   AppendName(draft.service_name, name);
-  AddServiceLine(draft,
-                 {"service", 0, "CUSTOM", name, "Salon Service", q, unit, RoundMoney(unit * q)});
+  TSaleLineItem item = NewLine("service", 0, "CUSTOM", name, "Salon Service", q);
+  item.unit_price_kes = unit;
+  item.line_total_kes = RoundMoney(unit * q);
+  AddServiceLine(draft, std::move(item));
 }
 
-Refusal BillCatalogueService(TSalonSpaDB& store, const TSaleServiceInput& line, double q,
-                             TSaleDraft& draft) {
+Refusal BillCatalogueService(TSalonSpaDB& store, const TSaleRequest& request,
+                             const TSaleServiceInput& line, double q, TSaleDraft& draft) {
   std::optional<TServiceRecord> service = LoadService(store, line.service_id);
   if (!service)
     return "Selected salon service #" + std::to_string(line.service_id) + " was not found.";
   if (!service->active) return std::string(kRetiredServiceMessage);
-  const double unit = line.price > kPresentAmount ? RoundMoney(line.price) : service->price_kes;
+  TSaleLineItem item = NewLine("service", service->id, service->service_code,
+                               service->service_name, service->category, q);
+  if (Refusal refusal = PriceLine(request, line.price, service->price_kes, line.reason, item))
+    return refusal;
+  item.line_total_kes = RoundMoney(item.unit_price_kes * q);
   if (!draft.catalogue_service_seen) {
     draft.catalogue_service_seen = true;
     draft.service_id = service->id;
@@ -98,19 +174,21 @@ Refusal BillCatalogueService(TSalonSpaDB& store, const TSaleServiceInput& line, 
   } else {
     AppendName(draft.service_name, service->service_name);
   }
-  AddServiceLine(draft, {"service", service->id, service->service_code, service->service_name,
-                         service->category, q, unit, RoundMoney(unit * q)});
+  AddServiceLine(draft, std::move(item));
   return std::nullopt;
 }
 
-Refusal BillServices(TSalonSpaDB& store, const TSvcInputDynArray& lines, TSaleDraft& draft) {
-  for (const TSaleServiceInput& line : lines) {
+Refusal BillServices(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft) {
+  for (const TSaleServiceInput& line : request.services) {
     const double q = line.quantity > kPresentQty ? line.quantity : 1;
+    const size_t lines_before = draft.items.size();
     if (line.service_id < 1) {
       BillCustomService(line, q, draft);
-    } else if (Refusal refusal = BillCatalogueService(store, line, q, draft)) {
+    } else if (Refusal refusal = BillCatalogueService(store, request, line, q, draft)) {
       return refusal;
     }
+    if (draft.items.size() > lines_before)
+      if (Refusal refusal = ShareLine(store, line, draft)) return refusal;
   }
   if (!draft.catalogue_service_seen) draft.service_category = "Salon Service";
   return std::nullopt;
@@ -133,8 +211,8 @@ Refusal TakeFromShelf(const TProductRecord& product, double q, TSaleDraft& draft
          product.product_name + " left on shelf (requested " + FormatQty(requested) + ").";
 }
 
-Refusal BillProducts(TSalonSpaDB& store, const TProdInputDynArray& lines, TSaleDraft& draft) {
-  for (const TSaleProductInput& line : lines) {
+Refusal BillProducts(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft) {
+  for (const TSaleProductInput& line : request.products) {
     if (line.product_id <= 0 || !(line.quantity > kPresentQty)) continue;
     const double q = line.quantity;
     std::optional<TProductRecord> product = LoadProduct(store, line.product_id);
@@ -142,8 +220,13 @@ Refusal BillProducts(TSalonSpaDB& store, const TProdInputDynArray& lines, TSaleD
       return "Selected retail product #" + std::to_string(line.product_id) + " was not found.";
     if (!product->active) return std::string(kRetiredProductMessage);
     if (Refusal refusal = TakeFromShelf(*product, q, draft)) return refusal;
-    const double line_total = RoundMoney(product->selling_price_kes * q);
-    draft.product_amount = RoundMoney(draft.product_amount + line_total);
+    TSaleLineItem item = NewLine("product", product->id, product->sku, product->product_name,
+                                 product->category, q);
+    if (Refusal refusal =
+            PriceLine(request, line.price, product->selling_price_kes, line.reason, item))
+      return refusal;
+    item.line_total_kes = RoundMoney(item.unit_price_kes * q);
+    draft.product_amount = RoundMoney(draft.product_amount + item.line_total_kes);
     if (draft.product_id == 0) {
       draft.product_id = product->id;
       draft.product_qty = q;
@@ -151,8 +234,7 @@ Refusal BillProducts(TSalonSpaDB& store, const TProdInputDynArray& lines, TSaleD
       draft.product_qty = RoundMoney(draft.product_qty + q);
     }
     AppendName(draft.product_name, product->product_name);
-    draft.items.push_back({"product", product->id, product->sku, product->product_name,
-                           product->category, q, product->selling_price_kes, line_total});
+    draft.items.push_back(std::move(item));
   }
   return std::nullopt;
 }
@@ -229,19 +311,6 @@ Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double to
   return std::nullopt;
 }
 
-// The stylist's name and commission rate. Only these are needed here, so the stylist's
-// commission figures (a pass over all of their sales) are not computed.
-Refusal ReadStylist(TSalonSpaDB& store, int stylist_id, TSaleDraft& draft) {
-  SQLite::Statement q(store.Connection(), "SELECT stylist_name, commission_pct, active FROM "
-                                          "stylists WHERE id = :id LIMIT 1;");
-  q.bind(":id", stylist_id);
-  if (!q.executeStep()) return "Please select a valid stylist or barber.";
-  if (q.getColumn("active").getInt() == 0) return std::string(kRetiredStylistMessage);
-  draft.stylist_name = q.getColumn("stylist_name").getString();
-  draft.commission_pct = q.getColumn("commission_pct").getDouble();
-  return std::nullopt;
-}
-
 // A price, quantity or amount beyond what the store keeps would make the sale's sums and every
 // figure after it infinite; it is refused before anything is billed.
 Refusal UnstorableNumber(const TSaleRequest& request) {
@@ -254,6 +323,59 @@ Refusal UnstorableNumber(const TSaleRequest& request) {
   if (!IsStorableNumber(request.mpesa_amount)) return "M-Pesa amount is not a valid amount.";
   if (!IsStorableNumber(request.cash_amount)) return "Cash amount is not a valid amount.";
   if (!IsStorableNumber(request.card_amount)) return "Card amount is not a valid amount.";
+  for (const TSaleProductInput& line : request.products)
+    if (!IsStorableNumber(line.price)) return "Product price is not a valid amount.";
+  for (const TTipInput& tip : request.tips)
+    if (!IsStorableNumber(tip.amount) || tip.amount < 0) return "Tip amount is not a valid amount.";
+  if (!IsStorableNumber(request.discount.percent) || !IsStorableNumber(request.discount.amount) ||
+      request.discount.amount < 0)
+    return "Discount is not a valid amount.";
+  return std::nullopt;
+}
+
+// The bill discount, when one is asked: spread over the lines, so each line (and the commission
+// on it) is what was charged.
+Refusal ApplyDiscount(const TSaleRequest& request, TSaleDraft& draft) {
+  if (!request.discount.Given()) return std::nullopt;
+  if (Refusal refusal = PriceChangeRefusal(request, request.discount.reason)) return refusal;
+  const TDiscountAmount discount = DiscountAmount(request.discount, draft.bill_before_discount);
+  if (discount.refusal) return discount.refusal;
+  draft.discount = discount.amount;
+  SpreadDiscount(discount.amount, draft.items);
+  return std::nullopt;
+}
+
+// The amounts after the discount, and each shared line's commission at its stylists' rates.
+void SettleLineAmounts(TSaleDraft& draft) {
+  double service = 0, product = 0, own_service = 0;
+  for (size_t i = 0; i < draft.items.size(); ++i) {
+    TSaleLineItem& item = draft.items[i];
+    const double charged = item.ChargedKES();
+    if (item.kind == "product") {
+      product += charged;
+      continue;
+    }
+    service += charged;
+    if (item.shares.empty())
+      own_service += charged;
+    else
+      SetShareCommissions(charged, draft.share_rates[i], item.shares);
+  }
+  draft.service_amount = RoundMoney(service);
+  draft.product_amount = RoundMoney(product);
+  draft.own_service_amount = RoundMoney(own_service);
+  draft.total = RoundMoney(draft.service_amount + draft.product_amount);
+}
+
+Refusal CheckTips(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft& draft) {
+  double tips = 0;
+  for (const TTipInput& tip : request.tips) {
+    std::string name;
+    double rate = 0;
+    if (Refusal refusal = ReadStylistRate(store, tip.stylist_id, name, rate)) return refusal;
+    tips += RoundMoney(tip.amount);
+  }
+  draft.tips = RoundMoney(tips);
   return std::nullopt;
 }
 
@@ -264,21 +386,27 @@ Refusal AssembleSale(TSalonSpaDB& store, const TSaleRequest& request, TSaleDraft
                                            draft.client_phone))
     return refusal;
   if (request.stylist_id > 0)
-    if (Refusal refusal = ReadStylist(store, request.stylist_id, draft)) return refusal;
-  if (Refusal refusal = BillServices(store, request.services, draft)) return refusal;
-  if (Refusal refusal = BillProducts(store, request.products, draft)) return refusal;
-  draft.total = RoundMoney(draft.service_amount + draft.product_amount);
-  if (draft.items.empty() || !(draft.total > kPresentAmount))
+    if (Refusal refusal = ReadStylistRate(store, request.stylist_id, draft.stylist_name,
+                                          draft.commission_pct))
+      return refusal;
+  if (Refusal refusal = BillServices(store, request, draft)) return refusal;
+  if (Refusal refusal = BillProducts(store, request, draft)) return refusal;
+  draft.bill_before_discount = RoundMoney(draft.service_amount + draft.product_amount);
+  if (draft.items.empty() || !(draft.bill_before_discount > kPresentAmount))
     return "Please select at least one salon service or retail product before checkout.";
   if (draft.service_name.empty()) {  // a retail-only sale is summarised by its products
     draft.service_name = draft.product_name;
     draft.service_category = "Retail Add-Ons";
   }
-  return SettlePayment(store, request, draft.total, pay);
+  if (Refusal refusal = ApplyDiscount(request, draft)) return refusal;
+  SettleLineAmounts(draft);
+  if (Refusal refusal = CheckTips(store, request, draft)) return refusal;
+  // The tender covers the bill and the tips; the change is what is left over.
+  return SettlePayment(store, request, RoundMoney(draft.total + draft.tips), pay);
 }
 
-int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleDraft& draft,
-                   const TPayment& pay, const std::string& receipt_no) {
+TSalonSaleRecord SaleRow(const TSaleRequest& request, const TSaleDraft& draft, const TPayment& pay,
+                         const std::string& receipt_no) {
   TSalonSaleRecord sale;
   const std::string client = Trim(draft.client_name);
   sale.receipt_no = receipt_no;
@@ -300,7 +428,7 @@ int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleD
   sale.items_json = SaleItemsJson(draft.items);
   sale.total_amount_kes = draft.total;
   sale.commission_pct = draft.commission_pct;
-  sale.commission_kes = RoundMoney(draft.commission_pct / 100.0 * draft.service_amount);
+  sale.commission_kes = RoundMoney(draft.commission_pct / 100.0 * draft.own_service_amount);
   sale.payment_method = pay.method;
   sale.mpesa_amount_kes = pay.mpesa;
   sale.cash_amount_kes = pay.cash;
@@ -310,7 +438,23 @@ int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleD
   sale.change_given_kes = pay.change;
   sale.notes = Trim(request.notes);
   sale.created_at = NowTimestamp();
-  return InsertRecord(store.Connection(), kSaleTable, sale);
+  sale.discount_kes = draft.discount;
+  sale.discount_reason = draft.discount > 0 ? Trim(request.discount.reason) : "";
+  sale.tips_kes = draft.tips;
+  return sale;
+}
+
+// The sale row, then its price changes, shares and tips beside it.
+int64_t InsertSale(TSalonSpaDB& store, const TSaleRequest& request, const TSaleDraft& draft,
+                   const TPayment& pay, const std::string& receipt_no) {
+  const TSalonSaleRecord sale = SaleRow(request, draft, pay, receipt_no);
+  const int64_t sale_id = InsertRecord(store.Connection(), kSaleTable, sale);
+  const TSaleTrace trace{static_cast<int>(sale_id), receipt_no, sale.sale_date, sale.created_at,
+                         request.author};
+  WritePriceChanges(store, trace, draft.items, draft.bill_before_discount, draft.discount,
+                    sale.discount_reason);
+  WriteShareAndTipEntries(store, trace, draft.items, request.tips);
+  return sale_id;
 }
 
 void TakeStockOffShelf(TSalonSpaDB& store, const TSaleDraft& draft) {

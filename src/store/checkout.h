@@ -4,6 +4,7 @@
 #include <string>
 
 #include "store/records.h"
+#include "store/sale_adjustments.h"
 
 namespace tavora {
 
@@ -24,6 +25,10 @@ struct TSaleRequest {
   double card_amount = 0;
   std::string mpesa_code;
   std::string notes;
+  TDiscountInput discount;        // none unless Given()
+  std::vector<TTipInput> tips;    // paid on top of the bill, for the stylists named
+  std::string author;             // who rang the sale up, for the trace of price changes
+  bool may_change_prices = true;  // false: a changed price or a discount is refused
 };
 
 // Runs the checkout guards in their fixed order and, when all pass, numbers the receipt,

@@ -87,17 +87,27 @@ struct TBookingRecord {
   std::string customer_id;  // a saved customer's id; "" for none
 };
 
+// One stylist's share of a service line as requested (checked to be whole by the store).
+struct TShareInput {
+  int stylist_id = 0;
+  double share_pct = 0;
+};
+
 // One requested service line of a checkout. service_id below 1 means a custom line.
 struct TSaleServiceInput {
   int service_id = 0;
   double quantity = 0;
   std::string custom_name;
-  double price = 0;
+  double price = 0;     // 0: the catalogue's price
+  std::string reason;   // why price differs from the catalogue's
+  std::vector<TShareInput> shares;  // empty: the sale's stylist does the line
 };
 
 struct TSaleProductInput {
   int product_id = 0;
   double quantity = 0;
+  double price = 0;  // 0: the catalogue's price
+  std::string reason;
 };
 
 using TSvcInputDynArray = std::vector<TSaleServiceInput>;

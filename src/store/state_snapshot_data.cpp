@@ -28,8 +28,8 @@ std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonK
         found == kpis.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
     SetStylistFigures(r, figures.sales_count, figures.service_revenue_kes,
                       figures.earned_commission_kes + q.getColumn(paid_index + 1).getDouble(),
-                      q.getColumn(paid_index).getDouble());
-    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 2).getDouble());
+                      q.getColumn(paid_index).getDouble(), q.getColumn(paid_index + 2).getDouble());
+    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 3).getDouble());
     stylists.push_back(std::move(r));
   }
   return stylists;

@@ -10,7 +10,9 @@ namespace tavora {
 
 const char* const kStylistLedgerSums =
     "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
-    "l.kind <> 'tip'), 0) AS ledger_comm,   "
+    "l.kind = 'share'), 0) AS shared_comm,   "
+    "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.kind = 'reversal'), 0) AS reversed_comm,   "
     "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
     "l.payout_id = 0 AND l.kind = 'tip'), 0) AS tips_owed";
 
@@ -31,8 +33,8 @@ TStylistRecord ReadStylistWithFigures(const SQLite::Statement& q) {
   const int figures = static_cast<int>(SelectColumnCount(kStylistTable));
   SetStylistFigures(r, q.getColumn(figures).getInt(), q.getColumn(figures + 1).getDouble(),
                     q.getColumn(figures + 2).getDouble() + q.getColumn(figures + 4).getDouble(),
-                    q.getColumn(figures + 3).getDouble());
-  r.tips_owed_kes = RoundMoney(q.getColumn(figures + 5).getDouble());
+                    q.getColumn(figures + 3).getDouble(), q.getColumn(figures + 5).getDouble());
+  r.tips_owed_kes = RoundMoney(q.getColumn(figures + 6).getDouble());
   return r;
 }
 
@@ -44,14 +46,16 @@ std::string StylistsWithFiguresSql(const std::string& tail) {
 }  // namespace
 
 void SetStylistFigures(TStylistRecord& r, int sales_count, double service_revenue,
-                       double earned_commission, double paid_commission) {
+                       double earned_commission, double paid_commission,
+                       double reversed_commission) {
   r.sales_count = sales_count;
   r.service_revenue_kes = RoundMoney(service_revenue);
-  r.earned_commission_kes = RoundMoney(earned_commission);
+  r.earned_commission_kes = RoundMoney(earned_commission + reversed_commission);
   r.paid_commission_kes = RoundMoney(paid_commission);
-  // A refund of work already paid out takes the balance below zero; the next payouts wait for
-  // new work to cover it.
-  r.balance_due_kes = RoundMoney(r.earned_commission_kes - r.paid_commission_kes);
+  // Payouts beyond the earned commission (kept by earlier releases) leave nothing due; a refund
+  // of work already paid out takes the balance below zero, and new work covers it first.
+  const double due = RoundMoney(earned_commission - paid_commission);
+  r.balance_due_kes = RoundMoney((due < 0 ? 0 : due) + reversed_commission);
 }
 
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id) {

@@ -12,10 +12,11 @@ namespace tavora {
 class TSalonSpaDB;
 
 // Select-list columns of a stylist's figures for a query over "stylists st": sales_cnt,
-// srv_rev, earned_comm (the sales' own commission), paid_comm, ledger_comm (shares of team lines
-// and refund reversals) and tips_owed (unrounded sums, 0 when there are none).
+// srv_rev, earned_comm (the sales' own commission), paid_comm, shared_comm (parts of team
+// lines), reversed_comm (refund reversals, negative) and tips_owed (unrounded sums, 0 when there
+// are none).
 extern const std::string kStylistFigureColumns;
-// The last two of those alone.
+// The last three of those alone.
 extern const char* const kStylistLedgerSums;
 
 // The stylist with sales count, service revenue, earned and paid commission, the balance due
@@ -25,10 +26,12 @@ std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
 // Every stylist with their figures, largest earned commission first, then by name.
 std::vector<TStylistRecord> LoadStylistsByEarnedCommission(TSalonSpaDB& store);
 
-// Sets the figure members from unrounded sums: each rounded to cents, the balance due is
-// earned minus paid (below 0 when refunds reversed commission already paid).
+// Sets the figure members from unrounded sums, each rounded to cents: the earned commission is
+// net of reversals; the balance due is earned minus paid, never below 0 before the reversals,
+// which may then take it below 0.
 void SetStylistFigures(TStylistRecord& stylist, int sales_count, double service_revenue,
-                       double earned_commission, double paid_commission);
+                       double earned_commission, double paid_commission,
+                       double reversed_commission = 0);
 
 struct TStylistInput {
   int id = 0;  // below 1: new stylist

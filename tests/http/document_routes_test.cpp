@@ -50,7 +50,7 @@ TEST_F(DocumentRoutesTest, SaleAnswersRecordMembersAndBothReceipts) {
       MemberNames(sale),
       (std::vector<std::string>{"ok", "saleId", "receiptNo", "serviceAmountKES", "productAmountKES",
                                 "totalAmountKES", "commissionPct", "commissionKES",
-                                "changeGivenKES", "receiptHTML", "thermal80mm"}));
+                                "changeGivenKES", "receiptHTML", "thermal80mm", "discountKES", "tipsKES"}));
   EXPECT_EQ(sale["totalAmountKES"], 2300.0);
   EXPECT_EQ(sale["commissionKES"], 320.0);
   EXPECT_EQ(sale["changeGivenKES"], 200.0);

@@ -112,7 +112,7 @@ TEST_F(CheckoutTest, GuardsRunInOrderAndARefusalChangesNoTable) {
        "DUPLICATE M-PESA REF SHIELD: Code QK12AB34CD was already used on receipt " + Receipt(1) +
            "."},
       {"short payment by two cents",
-       with(Lines({{braids, 1, "", 550}}),
+       with(Lines({{braids, 1, "", 550, "Loyal client"}}),
             [](TSaleRequest& r) {
               r.cash_amount = 300;
               r.card_amount = 249.98;
@@ -196,7 +196,7 @@ TEST_F(CheckoutTest, SummaryColumnsFollowTheLineRules) {
   const Case cases[] = {
       {"quantity 0 bills once", Lines({{haircut, 0, "", 0}}), haircut, "Haircut", "Barbering",
        500, 0, 500, 0},
-      {"price override", Lines({{haircut, 1, "", 450}}), haircut, "Haircut", "Barbering", 450, 0,
+      {"price override with its reason", Lines({{haircut, 1, "", 450, "Short hair"}}), haircut, "Haircut", "Barbering", 450, 0,
        450, 0},
       {"override below a cent is ignored", Lines({{haircut, 2, "", 0.005}}), haircut, "Haircut",
        "Barbering", 1000, 0, 1000, 0},

@@ -29,7 +29,8 @@ TEST(SalonDbTest, FirstStartCreatesFolderTablesAndSeededSettings) {
   while (tables.executeStep()) names.push_back(tables.getColumn(0).getString());
   EXPECT_EQ(names, (std::vector<std::string>{"settings", "stylists", "services", "products",
                                              "bookings", "sales", "commission_payouts",
-                                             "customers", "client_notes", "confirmed_payments"}));
+                                             "customers", "client_notes", "confirmed_payments", "credit_notes",
+                                      "stylist_ledger", "price_changes"}));
   EXPECT_EQ(SettingText(db, "salon_name"), "Tavora Salon: Barber & Spa");
   EXPECT_EQ(SettingText(db, "tagline"),
             "Hair Styling, Braiding, Barbering, Nails & Spa Treatments");
