@@ -1,4 +1,5 @@
-/* Commissions: balances per stylist, payouts against signed vouchers. */
+/* Commissions: balances per stylist (their part of shared lines included) and the tips taken for
+ * them, payouts against signed vouchers. */
 import { write } from '../lib/api.js';
 import { openDoc, viewVoucher } from '../lib/documents.js';
 import { $, icon, options, readForm, showMsg } from '../lib/dom.js';
@@ -56,9 +57,10 @@ export default {
     const el = this.el;
     const sel = $('[data-r="stylist"]', el);
     setHtml(sel, options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · due ${money(x.balanceDueKES)}`, sel.value, 'Choose…'));
-    setHtml($('[data-r="balances"]', el), s.stylists.length ? html`<table class="stack"><thead><tr><th>Name</th><th class="num">Rate</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th></th></tr></thead><tbody>
+    setHtml($('[data-r="balances"]', el), s.stylists.length ? html`<table class="stack"><thead><tr><th>Name</th><th class="num">Rate</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th class="num">Tips owed</th><th></th></tr></thead><tbody>
       ${s.stylists.map((x) => html`<tr><td><b>${x.stylistName}</b></td><td class="num">${x.commissionPct}%</td><td class="num">${money(x.earnedCommissionKES)}</td>
         <td class="num">${money(x.paidCommissionKES)}</td><td class="num"><b>${money(x.balanceDueKES)}</b></td>
+        <td class="num" data-r="tips-owed">${money(x.tipsOwedKES)}</td>
         <td><button class="btn small" type="button" data-pay="${x.id}">${icon('fa-hand-holding-dollar')}Pay</button></td></tr>`)}</tbody></table>`
       : html`<p class="empty">No stylists yet.</p>`);
     setHtml($('[data-r="vouchers"]', el), s.payouts.length ? html`<table class="stack"><thead><tr><th>Voucher</th><th>Date</th><th>Stylist</th><th>Method</th><th class="num">Amount</th><th class="num">Balance after</th><th></th></tr></thead><tbody>
