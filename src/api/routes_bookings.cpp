@@ -3,6 +3,7 @@
 #include "api/route_helpers.h"
 #include "common/json_read.h"
 #include "common/text.h"
+#include "store/booking_move.h"
 #include "store/bookings.h"
 
 namespace tavora {
@@ -45,6 +46,23 @@ TApiReply SetBookingStatusRoute(TSalonRouteContext& context, const Json& body) {
   return SendJsonValue(Json{{"ok", true}, {"status", changed.record}});
 }
 
+TApiReply MoveBookingRoute(TSalonRouteContext& context, const Json& body) {
+  TBookingMove move;
+  move.booking_no = TextMemberOr(body, {"bookingNo"}, "");
+  move.date = TextMemberOr(body, {"date"}, "");
+  move.time = TextMemberOr(body, {"time"}, "");
+  move.stylist_id = IntMemberOr(body, {"stylist"}, 0);
+  if (auto overlong = OverlongText({{"Booking number", move.booking_no, kMaxShortText},
+                                    {"Booking date", move.date, kMaxShortText},
+                                    {"Booking time", move.time, kMaxShortText}}))
+    return RefusalReply(*overlong);
+  const auto moved = MoveBooking(context.store, move);
+  if (!moved.ok) return RefusalReply(moved.error);
+  return SendJsonValue(Json{{"ok", true},
+                            {"bookingNo", moved.record.booking_no},
+                            {"clashes", moved.record.clashes}});
+}
+
 }  // namespace
 
 void AddBookingRoutes(TRouteTable& table, TSalonStage& stage) {
@@ -52,6 +70,8 @@ void AddBookingRoutes(TRouteTable& table, TSalonStage& stage) {
                                 "Invalid appointment details.", CreateBookingRoute));
   table.push_back(JsonPostRoute(stage, "/api/booking-status", TAccessNeed::Edit,
                                 "Invalid booking status update.", SetBookingStatusRoute));
+  table.push_back(JsonPostRoute(stage, "/api/booking-move", TAccessNeed::Edit,
+                                "Invalid appointment move.", MoveBookingRoute));
 }
 
 }  // namespace tavora

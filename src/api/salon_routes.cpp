@@ -6,6 +6,7 @@
 #include "api/routes_clients.h"
 #include "api/routes_documents.h"
 #include "api/routes_figures.h"
+#include "api/routes_queue.h"
 #include "api/routes_settings.h"
 #include "api/state_snapshot.h"
 
@@ -17,6 +18,7 @@ void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& calle
   AddSettingsRoutes(table, stage, std::move(events));
   AddCatalogueRoutes(table, stage);
   AddBookingRoutes(table, stage);
+  AddQueueRoutes(table, stage);
   AddStateRoutes(table, stage);
   AddCheckoutRoutes(table, stage, caller);
   AddDocumentRoutes(table, stage);

@@ -44,6 +44,16 @@ std::string ItemRows(const TSalonSaleRecord& sale) {
   return rows;
 }
 
+// The bill discount and the tips, each on its own line when the sale has one.
+std::string DiscountAndTipRows(const TSalonSaleRecord& sale) {
+  std::string rows;
+  if (Shown(sale.discount_kes))
+    rows += "      <br><strong>Discount (" + HtmlEscape(sale.discount_reason) + "):</strong> -" +
+            EscKes(sale.discount_kes);
+  if (Shown(sale.tips_kes)) rows += "      <br><strong>Tips:</strong> " + EscKes(sale.tips_kes);
+  return rows;
+}
+
 std::string MpesaText(const TSalonSaleRecord& sale) {
   if (!Shown(sale.mpesa_amount_kes)) return "KES 0.00";
   return FormatKES(sale.mpesa_amount_kes) + " (Ref: " + sale.mpesa_ref + ")";
@@ -84,7 +94,7 @@ std::string ReceiptHtml(const TSalonSaleRecord& sale, const TSalonSettings& sett
          "  <div class=\"jr-grid\">" +
          "    <div class=\"jr-kv\"><strong>Services Subtotal:</strong> " +
          EscKes(sale.service_amount_kes) + "      <br><strong>Retail Add-Ons:</strong> " +
-         EscKes(sale.product_amount_kes) + "</div>" +
+         EscKes(sale.product_amount_kes) + DiscountAndTipRows(sale) + "</div>" +
          "    <div class=\"jr-kv\"><strong>M-Pesa Paid:</strong> " + HtmlEscape(MpesaText(sale)) +
          "      <br><strong>Cash Tendered:</strong> " + EscKes(sale.cash_amount_kes) +
          "      <br><strong>Card Paid:</strong> " + EscKes(sale.card_amount_kes) +

@@ -116,8 +116,11 @@ std::string ThermalReceiptText(const TSalonSaleRecord& sale, const TSalonSetting
   lines.push_back(LabelValueLine("QTY x SERVICE / ITEM", "KES"));
   lines.push_back(Rule('-'));
   AddItemLines(lines, sale);
+  if (sale.discount_kes > 0.009)
+    lines.push_back(LabelValueLine("Discount:", "-" + PlainMoney(sale.discount_kes)));
   lines.push_back(Rule('='));
   lines.push_back(LabelValueLine("TOTAL DUE:", FormatKES(sale.total_amount_kes)));
+  if (sale.tips_kes > 0.009) lines.push_back(LabelValueLine("Tips:", FormatKES(sale.tips_kes)));
   lines.push_back(Rule('='));
   AddPaymentLines(lines, sale);
   lines.push_back(Rule('-'));

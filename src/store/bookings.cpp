@@ -83,6 +83,7 @@ std::string CanonicalBookingStatus(const std::string& word) {
   if (w == "COMPLETE" || w == "COMPLETED" || w == "DONE") return "COMPLETED";
   if (w == "CANCEL" || w == "CANCELLED" || w == "CANCELED") return "CANCELLED";
   if (w == "IN_CHAIR" || w == "SEATED" || w == "CHECKED_IN") return "IN_CHAIR";
+  if (w == "NO_SHOW") return "NO_SHOW";
   return "BOOKED";
 }
 

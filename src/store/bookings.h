@@ -28,8 +28,8 @@ struct TBookingInput {
 // Books an appointment (status "BOOKED"); the record is the stored row.
 TStoreResult<TBookingRecord> CreateBooking(TSalonSpaDB& store, const TBookingInput& input);
 
-// The stored status for a status word: COMPLETED, CANCELLED, IN_CHAIR, or BOOKED for any
-// other word.
+// The stored status for a status word: COMPLETED, CANCELLED, IN_CHAIR, NO_SHOW ("no_show" in
+// any case), or BOOKED for any other word ("no-show" among them).
 std::string CanonicalBookingStatus(const std::string& word);
 
 // Stores the status the word maps to; the record is that status.

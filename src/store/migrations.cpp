@@ -63,12 +63,18 @@ void KeepMoneyCorrections(SQLite::Database& db) {
   AddMissingColumn(db, kPayoutTable, "tips_kes");
 }
 
+// Clients who walk in wait in a queue kept in the records, so it survives a restart.
+void KeepWalkInQueue(SQLite::Database& db) {
+  db.exec(CreateTableSql(kWalkInTable));
+}
+
 constexpr TMigration kMigrations[] = {
     {2, "sales and bookings name the saved customer", &AddCustomerToSalesAndBookings},
     {3, "saved customers and their journal, retired products, verified M-Pesa prompts",
      &KeepClientsInRecords},
     {4, "credit notes, tips, shared service lines and price changes with a reason",
      &KeepMoneyCorrections},
+    {5, "the walk-in queue", &KeepWalkInQueue},
 };
 
 int FileVersion(SQLite::Database& db) {

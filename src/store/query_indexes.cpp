@@ -53,6 +53,8 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS price_changes_day ON price_changes (change_date, id);",
     // Period reports read a range of days.
     "CREATE INDEX IF NOT EXISTS payouts_day ON commission_payouts (payout_date, stylist_id);",
+    // The walk-in queue reads the clients still waiting, first come first.
+    "CREATE INDEX IF NOT EXISTS walk_ins_waiting ON walk_ins (status, id);",
 };
 
 }  // namespace

@@ -303,6 +303,23 @@ struct TCommissionPayoutRecord {
   std::vector<TStylistLedgerEntry> settled;  // tips and reversals this voucher took in
 };
 
+// A client who walked in and waits for a chair, first come first served.
+struct TWalkInRecord {
+  int id = 0;
+  std::string queue_no;
+  std::string client_name;
+  std::string client_phone;
+  std::string customer_id;
+  int stylist_id = 0;  // 0: any stylist
+  std::string stylist_name;
+  int first_service_id = 0;
+  std::string service_names;  // joined with " + "
+  int length_mins = 0;        // the services' lengths together
+  std::string joined_at;
+  std::string status;  // "WAITING", then "SEATED"
+  std::string booking_no;  // the booking made when seated
+};
+
 // Result of an operation that may be refused: ok, or the exact user-facing message.
 template <typename T>
 struct TStoreResult {

@@ -40,7 +40,8 @@ void CreateMissingTables(SQLite::Database& db) {
         CreateTableSql(kBookingTable), CreateTableSql(kSaleTable), CreateTableSql(kPayoutTable),
         CreateTableSql(kCustomerTable), CreateTableSql(kClientNoteTable),
         CreateTableSql(kConfirmedPaymentTable), CreateTableSql(kCreditNoteTable),
-        CreateTableSql(kStylistLedgerTable), CreateTableSql(kPriceChangeTable)})
+        CreateTableSql(kStylistLedgerTable), CreateTableSql(kPriceChangeTable),
+        CreateTableSql(kWalkInTable)})
     db.exec(sql);
 }
 

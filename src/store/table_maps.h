@@ -276,4 +276,21 @@ inline constexpr TColumn<TPriceChangeRecord> kPriceChangeColumns[] = {
 inline constexpr TTableMap<TPriceChangeRecord> kPriceChangeTable{"price_changes",
                                                                  kPriceChangeColumns};
 
+inline constexpr TColumn<TWalkInRecord> kWalkInColumns[] = {
+    {"id", "id", &TWalkInRecord::id, "INTEGER PRIMARY KEY AUTOINCREMENT"},
+    {"queue_no", "queueNo", &TWalkInRecord::queue_no, "TEXT NOT NULL UNIQUE"},
+    {"client_name", "name", &TWalkInRecord::client_name, "TEXT NOT NULL"},
+    {"client_phone", "phone", &TWalkInRecord::client_phone, "TEXT NOT NULL DEFAULT ''"},
+    {"customer_id", "customerId", &TWalkInRecord::customer_id, "TEXT NOT NULL DEFAULT ''"},
+    {"stylist_id", "stylistId", &TWalkInRecord::stylist_id, "INTEGER NOT NULL DEFAULT 0"},
+    {"stylist_name", "stylist", &TWalkInRecord::stylist_name, "TEXT NOT NULL DEFAULT ''"},
+    {"first_service_id", nullptr, &TWalkInRecord::first_service_id, "INTEGER NOT NULL DEFAULT 0"},
+    {"service_names", "services", &TWalkInRecord::service_names, "TEXT NOT NULL DEFAULT ''"},
+    {"length_mins", "lengthMins", &TWalkInRecord::length_mins, "INTEGER NOT NULL DEFAULT 0"},
+    {"joined_at", "joinedAt", &TWalkInRecord::joined_at, "TEXT NOT NULL"},
+    {"status", "status", &TWalkInRecord::status, "TEXT NOT NULL DEFAULT 'WAITING'"},
+    {"booking_no", "bookingNo", &TWalkInRecord::booking_no, "TEXT NOT NULL DEFAULT ''"},
+};
+inline constexpr TTableMap<TWalkInRecord> kWalkInTable{"walk_ins", kWalkInColumns};
+
 }  // namespace tavora

@@ -86,6 +86,10 @@ const TGateRow kRows[] = {
     {"GET", "/api/client-search", "S......"},
     {"POST", "/api/client-note", "S...WWW"},
     {"POST", "/api/booking-status", "S...WWW"},
+    {"POST", "/api/booking-move", "S...WWW"},
+    {"POST", "/api/walk-in", "S...WWW"},
+    {"GET", "/api/queue", "S......"},
+    {"POST", "/api/queue-next", "S...WWW"},
     {"POST", "/api/sale", "S...WWW"},
     {"POST", "/api/commission-payout", "S...WWW"},
     {"GET", "/api/receipt-view", "S......"},    // changed: was "......."

@@ -136,6 +136,10 @@ TEST_F(SaleAdjustmentsTest, PriceChangesAndDiscountsNeedAReasonAndAreTraced) {
   EXPECT_EQ(sale["totalAmountKES"], 945.0);  // 1,050 less 10%
   EXPECT_EQ(sale["discountKES"], 105.0);
   EXPECT_EQ(sale["commissionKES"], 288.0);  // 40% of the 720 charged for the braids
+  EXPECT_NE(sale["receiptHTML"].get<std::string>().find(
+                "<strong>Discount (Birthday):</strong> -KES 105.00"),
+            std::string::npos);
+  EXPECT_NE(sale["thermal80mm"].get<std::string>().find("Discount:"), std::string::npos);
   const std::string changes = Rows("price_changes");
   EXPECT_NE(changes.find("|0|Knotless Braids|1000.0|800.0|Short hair|"), std::string::npos) << changes;
   EXPECT_NE(changes.find("|1|Oil|300.0|250.0|Last bottle, dented|"), std::string::npos);
@@ -184,6 +188,8 @@ TEST_F(SaleAdjustmentsTest, TipsAreNotRevenueButTheTenderMustCoverThem) {
   EXPECT_EQ(sale["tipsKES"], 200.0);
   EXPECT_EQ(sale["changeGivenKES"], 300.0);
   EXPECT_EQ(sale["commissionKES"], 400.0);  // on the bill alone
+  EXPECT_NE(sale["receiptHTML"].get<std::string>().find("<strong>Tips:</strong> KES 200.00"),
+            std::string::npos);
   EXPECT_EQ(Stylist(2)["tipsOwedKES"], 150.0);
   EXPECT_EQ(Stylist(2)["earnedCommissionKES"], 0.0);
   EXPECT_EQ(Stylist(3)["tipsOwedKES"], 50.0);

@@ -30,7 +30,7 @@ TEST(SalonDbTest, FirstStartCreatesFolderTablesAndSeededSettings) {
   EXPECT_EQ(names, (std::vector<std::string>{"settings", "stylists", "services", "products",
                                              "bookings", "sales", "commission_payouts",
                                              "customers", "client_notes", "confirmed_payments", "credit_notes",
-                                      "stylist_ledger", "price_changes"}));
+                                      "stylist_ledger", "price_changes", "walk_ins"}));
   EXPECT_EQ(SettingText(db, "salon_name"), "Tavora Salon: Barber & Spa");
   EXPECT_EQ(SettingText(db, "tagline"),
             "Hair Styling, Braiding, Barbering, Nails & Spa Treatments");
