@@ -73,10 +73,10 @@ export default {
           <ul class="bill" data-r="bill"></ul>
           <div class="btn-row"><button class="btn small" type="button" data-add="custom:" data-key="add-custom">${icon('fa-plus')}Custom service</button></div>
           <fieldset class="bill-discount" data-need="discount"><legend>Discount on the bill</legend>
-            <div class="fields three">
+            <div class="fields two">
               <label>Discount as<select name="discountMode" data-key="discount-mode"><option value="percent">Percent (%)</option><option value="amount">Amount (KES)</option></select></label>
               <label>Discount<input name="discountValue" data-key="discount-value" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0"></label>
-              <label>Reason for the discount<input name="discountReason" data-key="discount-reason" maxlength="200" autocomplete="off" placeholder="e.g. Loyal client"></label></div></fieldset>
+              <label class="span-all">Reason for the discount<input name="discountReason" data-key="discount-reason" maxlength="200" autocomplete="off" placeholder="e.g. Loyal client"></label></div></fieldset>
           <h3 style="margin-top:1rem">${icon('fa-cash-register')}Payment</h3>
           <div class="quick-cash" data-r="quick" role="group" aria-label="Cash received"></div>
           <div class="fields two">
