@@ -29,9 +29,9 @@ function formHtml(receiptNo, lines, method) {
   const hasRetail = lines.some((l) => l.kind === 'product');
   return html`<p>Receipt <b class="mono" data-r="refund-receipt">${receiptNo}</b>. Each line starts at all that is left of it: lower a quantity to refund part of the bill.</p>
     <div class="table-wrap"><table class="stack"><thead><tr><th>Item</th><th>Type</th><th class="num">Sold</th><th class="num">Left</th><th>Refund</th></tr></thead><tbody>
-    ${lines.map((l) => html`<tr data-refund-line="${l.index}"><td><b>${l.name}</b></td><td>${l.kind === 'product' ? 'Retail' : 'Service'}</td>
-      <td class="num">${qty(l.qty)}</td><td class="num">${qty(l.left)}</td>
-      <td><input data-q="${l.index}" type="number" min="0" max="${l.left}" step="1" inputmode="numeric" value="${l.left}" aria-label="${`Quantity of ${l.name} to refund`}" ${l.left > 0 ? '' : html`disabled`}></td></tr>`)}
+    ${lines.map((l) => html`<tr data-refund-line="${l.index}"><td data-label="Item"><b>${l.name}</b></td><td data-label="Type">${l.kind === 'product' ? 'Retail' : 'Service'}</td>
+      <td class="num" data-label="Sold">${qty(l.qty)}</td><td class="num" data-label="Left">${qty(l.left)}</td>
+      <td data-label="Refund"><input data-q="${l.index}" type="number" min="0" max="${l.left}" step="1" inputmode="numeric" value="${l.left}" aria-label="${`Quantity of ${l.name} to refund`}" ${l.left > 0 ? '' : html`disabled`}></td></tr>`)}
     </tbody></table></div>
     <div class="fields two">
       <label>Reason for the refund<input name="reason" maxlength="200" autocomplete="off" placeholder="e.g. Client unhappy with the colour"></label>

@@ -2,22 +2,22 @@
  * found by name or phone, or a walk-in), the bill with its stylist and quantities by tap, service
  * lines shared between stylists, prices changed with a reason and a bill discount (for staff who
  * may give them), tips on top of the bill, quick-cash buttons, an M-Pesa prompt to the client's
- * phone, stock warnings, and a Charge bar that stays in view on a phone. Keyboard: type in the search and press Enter to add the first
- * match; Enter on the empty search goes to the payment; Enter in the client box picks the first
- * saved client; Enter on an empty amount field puts the rest of the bill there; Alt+S, anywhere
- * on the screen, goes to the bill's stylist. */
+ * phone, stock warnings, and a Charge bar that stays in view on a phone. Keyboard: type in the
+ * search and press Enter to add the first match; Enter on the empty search goes to the payment;
+ * Enter in the client box picks the first saved client; Enter on an empty amount field puts the
+ * rest of what is due there; Alt+S, anywhere on the screen, goes to the bill's stylist. */
 import { get, post, reload, write } from '../lib/api.js';
 import { allowedView, meets } from '../lib/access.js';
 import { amountDue, discountRequest, evenShares, shareSum, sharesRequest, tipsRequest, withAnotherShare } from '../lib/bill.js';
 import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
 import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
 import { inUse, matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
-import { lineRow, lineTotal, needsReason, shareSumText } from './checkout_lines.js';
-import { tipRows } from './checkout_tips.js';
 import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 import { paymentOutcome, safeLink, watchPayment } from '../lib/payments.js';
+import { lineRow, lineTotal, needsReason, shareSumText } from './checkout_lines.js';
+import { tipRows } from './checkout_tips.js';
 
 const REFUSED_HEADING = 'The sale was not recorded. Put right what the message says, then charge again.';
 const AMOUNTS = ['cashAmountKES', 'cardAmountKES', 'mpesaAmountKES'];
