@@ -40,6 +40,8 @@ struct TStylistRecord {
   double balance_due_kes = 0;  // earned minus paid; below 0 after a refund of paid work
   std::string created_at;
   double tips_owed_kes = 0;  // tips received for the stylist and not yet paid out
+  // Working hours per weekday and days off, as JSON (see working_hours.h); "" when never set.
+  std::string working_hours;
 };
 
 struct TServiceRecord {
