@@ -6,6 +6,7 @@
 #include "api/routes_clients.h"
 #include "api/routes_documents.h"
 #include "api/routes_figures.h"
+#include "api/routes_refunds.h"
 #include "api/routes_settings.h"
 #include "api/state_snapshot.h"
 
@@ -19,6 +20,7 @@ void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& calle
   AddBookingRoutes(table, stage);
   AddStateRoutes(table, stage);
   AddCheckoutRoutes(table, stage, caller);
+  AddRefundRoutes(table, stage, caller);
   AddDocumentRoutes(table, stage);
   AddFigureRoutes(table, stage);
   AddClientRoutes(table, stage, caller);

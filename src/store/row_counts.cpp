@@ -8,7 +8,8 @@ namespace tavora {
 namespace {
 
 bool IsNumberedTable(const std::string& table) {
-  return table == "bookings" || table == "sales" || table == "commission_payouts";
+  return table == "bookings" || table == "sales" || table == "commission_payouts" ||
+         table == "credit_notes";
 }
 
 std::string InsertTrigger(const std::string& table) { return "row_count_ins_" + table; }
