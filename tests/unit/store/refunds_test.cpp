@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/text.h"
@@ -445,6 +448,30 @@ TEST_F(RefundTest, RefusalsInTheirOrderWriteNothing) {
   longest.reason.clear();
   for (int i = 0; i < 200; ++i) longest.reason += "\xC3\xA9";
   EXPECT_TRUE(RecordRefund(store, longest).ok);
+}
+
+// What is left of a sale is read inside the write transaction: two refunds of its last line on
+// two connections at once, and only one of them passes.
+TEST_F(RefundTest, TwoConnectionsRefundingTheSameLineRefundItOnce) {
+  const std::string receipt = Sell({Svc(braids, 1)}, {Prd(oil, 1)});
+  TSalonSpaDB first(folder.DatabasePath());
+  TSalonSpaDB second(folder.DatabasePath());
+  std::latch start(2);
+  TStoreResult<TCreditNoteRecord> results[2];
+  auto refund = [&](TSalonSpaDB& connection, TStoreResult<TCreditNoteRecord>& result) {
+    start.arrive_and_wait();
+    result = RecordRefund(connection, Request(receipt, {Pick(1, 1)}));
+  };
+  std::thread a(refund, std::ref(first), std::ref(results[0]));
+  std::thread b(refund, std::ref(second), std::ref(results[1]));
+  a.join();
+  b.join();
+
+  EXPECT_EQ(results[0].ok + results[1].ok, 1);
+  const auto& refused = results[0].ok ? results[1] : results[0];
+  EXPECT_EQ(refused.error, "Only 0 of line 1 is left to refund.");
+  EXPECT_DOUBLE_EQ(Stock(), 10);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM credit_notes;"), 1);
 }
 
 TEST_F(RefundTest, LoadCreditNoteByNumberOrIdWithItsLines) {
