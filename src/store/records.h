@@ -185,6 +185,12 @@ struct TSalonSaleRecord {
   std::vector<TRefundMark> refunds;  // filled by LoadSale
 };
 
+// A stylist's commission taken back by one refunded line (amount below 0).
+struct TCreditReversal {
+  int stylist_id = 0;
+  double amount_kes = 0;
+};
+
 // One refunded line of a credit note: index is the line's position on the sale's receipt.
 struct TCreditLine {
   int index = 0;
@@ -192,6 +198,9 @@ struct TCreditLine {
   std::string name;
   double qty = 0;
   double amount_kes = 0;
+  // One per share of a team line, in the line's order; else one for the sale's stylist (none
+  // for a product line or a house sale).
+  std::vector<TCreditReversal> reversals;
 };
 
 // A refund of a whole sale or some of its lines (a credit note "CRN-<year>-<nnnn>").
