@@ -8,6 +8,7 @@
 #include "store/services.h"
 #include "store/settings.h"
 #include "store/stylists.h"
+#include "store/working_hours.h"
 
 namespace tavora {
 namespace {
@@ -30,6 +31,11 @@ TApiReply SaveStylistRoute(TSalonRouteContext& context, const Json& body) {
                                     {"Specialty", in.specialty, kMaxShortText},
                                     {"Chair", in.chair, kMaxShortText}}))
     return RefusalReply(*overlong);
+  if (auto hours = body.find("workingHours"); hours != body.end()) {
+    TWorkingHours read = ReadWorkingHours(*hours);
+    if (read.refusal) return RefusalReply(*read.refusal);
+    in.working_hours = std::move(read.text);
+  }
   // The shop default is only read when the request leaves the rate out.
   const auto pct = JsonNumber(body, "commissionPct");
   in.commission_pct = pct ? *pct : LoadSettings(context.store).default_commission_pct;

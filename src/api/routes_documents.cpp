@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "common/json_read.h"
+#include "common/text.h"
+#include "documents/credit_notes.h"
 #include "documents/csv_export.h"
 #include "documents/receipts.h"
 #include "documents/reports.h"
@@ -12,6 +14,7 @@
 #include "documents/voucher.h"
 #include "http/refusal.h"
 #include "store/payouts.h"
+#include "store/refunds.h"
 #include "store/report_data.h"
 #include "store/sales.h"
 #include "store/settings.h"
@@ -40,10 +43,27 @@ std::string FirstQueryValue(const TRouteCall& call, std::initializer_list<const 
   return {};
 }
 
+// A credit note's number shows the credit note, with the number of the receipt it refunds.
+TApiReply CreditNoteView(const TCreditNoteRecord& note, const TSalonSettings& settings) {
+  Json answer = Json::object();
+  answer["ok"] = true;
+  answer["creditNoteNo"] = note.credit_note_no;
+  answer["receiptNo"] = note.receipt_no;
+  answer["receiptHTML"] = documents::CreditNoteHtml(note, settings);
+  answer["thermal80mm"] = documents::ThermalCreditNoteText(note, settings);
+  return SendJson(CompactJson(answer));
+}
+
 TApiReply ReceiptViewRoute(TSalonRouteContext& context, const TRouteCall& call) {
-  std::optional<TSalonSaleRecord> sale =
-      LoadSale(context.store, FirstQueryValue(call, {"id", "no"}));
-  if (!sale) return RefusalAnswer({TRefusalKind::NotFound, "Salon receipt not found."});
+  const std::string key = FirstQueryValue(call, {"id", "no"});
+  std::optional<TSalonSaleRecord> sale = LoadSale(context.store, key);
+  if (!sale) {
+    // Credit notes by number only: a number alone is a sale id.
+    std::optional<TCreditNoteRecord> note;
+    if (ParseIntOr(Trim(key), 0) < 1) note = LoadCreditNote(context.store, key);
+    if (note) return CreditNoteView(*note, LoadSettings(context.store));
+    return RefusalAnswer({TRefusalKind::NotFound, "Salon receipt not found."});
+  }
   const TSalonSettings settings = LoadSettings(context.store);
   Json answer = Json::object();
   answer["ok"] = true;

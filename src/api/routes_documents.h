@@ -1,5 +1,6 @@
-// The document routes: a stored receipt or payout voucher again, a report preview, and the
-// export of all reports plus the sales spreadsheet into the "exports" folder.
+// The document routes: a stored receipt (or, by its number, a credit note) or payout voucher
+// again, a report preview, and the export of all reports plus the sales spreadsheet into the
+// "exports" folder.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "api/routes_documents.h"
 #include "api/routes_figures.h"
 #include "api/routes_queue.h"
+#include "api/routes_refunds.h"
 #include "api/routes_settings.h"
 #include "api/state_snapshot.h"
 
@@ -21,6 +22,7 @@ void AddSalonRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& calle
   AddQueueRoutes(table, stage);
   AddStateRoutes(table, stage);
   AddCheckoutRoutes(table, stage, caller);
+  AddRefundRoutes(table, stage, caller);
   AddDocumentRoutes(table, stage);
   AddFigureRoutes(table, stage);
   AddClientRoutes(table, stage, caller);

@@ -12,6 +12,7 @@
 #include "store/products.h"
 #include "store/state_snapshot_data.h"
 #include "store/table_maps.h"
+#include "store/working_hours.h"
 
 namespace tavora {
 namespace {
@@ -125,6 +126,8 @@ std::string StateJson(const TStateSnapshotData& d) {
   state["categoryBreakdown"] = CategoryBreakdownJson(d.kpis);
   state["progress"] = ProgressJson(d.kpis);
   state["stylists"] = ListJson(kStylistTable, d.stylists);
+  for (size_t i = 0; i < d.stylists.size(); ++i)
+    state["stylists"][i]["workingHours"] = WorkingHoursJson(d.stylists[i].working_hours);
   state["services"] = ListJson(kServiceTable, d.services);
   state["products"] = ProductsJson(d.products);
   state["bookings"] = ListJson(kBookingTable, d.bookings);

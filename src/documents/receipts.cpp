@@ -54,12 +54,26 @@ std::string DiscountAndTipRows(const TSalonSaleRecord& sale) {
   return rows;
 }
 
+// One line "REFUNDED CRN-… KES x" per credit note against the sale, oldest first.
+std::string RefundLines(const TSalonSaleRecord& sale) {
+  if (sale.refunds.empty()) return "";
+  std::string lines =
+      "  <div class=\"jr-refunds\" style=\"margin:8px 0;font-weight:800;color:#b91c1c\">";
+  for (const TRefundMark& mark : sale.refunds)
+    lines += "<div>" + HtmlEscape(RefundLineText(mark)) + "</div>";
+  return lines + "</div>";
+}
+
 std::string MpesaText(const TSalonSaleRecord& sale) {
   if (!Shown(sale.mpesa_amount_kes)) return "KES 0.00";
   return FormatKES(sale.mpesa_amount_kes) + " (Ref: " + sale.mpesa_ref + ")";
 }
 
 }  // namespace
+
+std::string RefundLineText(const TRefundMark& mark) {
+  return "REFUNDED " + mark.credit_note_no + " " + FormatKES(mark.amount_kes);
+}
 
 std::string DocumentStaffLabel(const TSalonSettings& settings) {
   std::string label = Trim(settings.staff_label);
@@ -99,7 +113,7 @@ std::string ReceiptHtml(const TSalonSaleRecord& sale, const TSalonSettings& sett
          "      <br><strong>Cash Tendered:</strong> " + EscKes(sale.cash_amount_kes) +
          "      <br><strong>Card Paid:</strong> " + EscKes(sale.card_amount_kes) +
          "      <br><strong>Change Returned:</strong> <strong>" + EscKes(sale.change_given_kes) +
-         "</strong></div>" + "  </div>" + "  <div class=\"jr-tot\">" +
+         "</strong></div>" + "  </div>" + RefundLines(sale) + "  <div class=\"jr-tot\">" +
          "    <div><div style=\"font-size:11px;color:#831843;font-weight:800\">AMOUNT IN "
          "WORDS</div>" +
          "      <div style=\"font-weight:800\">" +

@@ -9,8 +9,12 @@
 namespace tavora::documents {
 
 // Every value from the sale and the settings is HTML-escaped. Item-less sales are shown from
-// their single service and retail fields.
+// their single service and retail fields. Each credit note against the sale (sale.refunds) adds
+// a line "REFUNDED <credit note no> KES x" below the payment block.
 std::string ReceiptHtml(const TSalonSaleRecord& sale, const TSalonSettings& settings);
+
+// "REFUNDED CRN-2026-0001 KES 1,250.00": a receipt's line for one of its credit notes.
+std::string RefundLineText(const TRefundMark& mark);
 
 // The staff word of the HTML documents: staff_label when not blank, else "Stylist / Barber".
 std::string DocumentStaffLabel(const TSalonSettings& settings);

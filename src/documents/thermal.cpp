@@ -4,6 +4,7 @@
 
 #include "common/money.h"
 #include "common/text.h"
+#include "documents/receipts.h"
 #include "documents/text_columns.h"
 
 namespace tavora::documents {
@@ -123,10 +124,18 @@ std::string ThermalReceiptText(const TSalonSaleRecord& sale, const TSalonSetting
   if (sale.tips_kes > 0.009) lines.push_back(LabelValueLine("Tips:", FormatKES(sale.tips_kes)));
   lines.push_back(Rule('='));
   AddPaymentLines(lines, sale);
+  if (!sale.refunds.empty()) {
+    lines.push_back(Rule('-'));
+    for (const TRefundMark& mark : sale.refunds)
+      AddWrappedLines(lines, RefundLineText(mark), false);
+  }
   lines.push_back(Rule('-'));
   AddWrappedLines(lines, settings.mpesa_info, true);
   AddWrappedLines(lines, settings.receipt_footer, true);
+  return JoinThermalLines(lines);
+}
 
+std::string JoinThermalLines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += "\r\n";

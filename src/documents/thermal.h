@@ -14,7 +14,8 @@ namespace tavora::documents {
 inline constexpr size_t kThermalColumns = 42;
 
 // Lines of at most 42 characters joined by CR LF, with no line break at the end. Item-less sales
-// are printed from their single service and retail fields.
+// are printed from their single service and retail fields. Each credit note against the sale adds
+// a line "REFUNDED <credit note no> KES x" after the payment lines (wrapped when longer).
 std::string ThermalReceiptText(const TSalonSaleRecord& sale, const TSalonSettings& settings);
 
 // The trimmed text centred (left padding only), or cut to 42 characters.
@@ -27,6 +28,9 @@ std::string LabelValueLine(const std::string& label, const std::string& value);
 // Appends the trimmed text as lines of at most 42 characters, breaking at the last space between
 // columns 13 and 42 (hard at 42 when there is none). Nothing for a blank text.
 void AddWrappedLines(std::vector<std::string>& lines, const std::string& text, bool centred);
+
+// The lines joined by CR LF, with trailing blanks and line breaks cut from the end.
+std::string JoinThermalLines(const std::vector<std::string>& lines);
 
 // "#,##0.00" without currency; a negative amount keeps its minus sign.
 std::string PlainMoney(double amount);

@@ -1,5 +1,9 @@
 #include "documents/voucher.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "common/money.h"
 #include "common/text.h"
 #include "documents/receipts.h"
@@ -24,6 +28,31 @@ std::string StatementRow(const char* caption, double amount, bool bold) {
          "</strong></td><td class=\"jr-num\"><strong>" + EscKes(amount) + "</strong></td></tr>";
 }
 
+// "Tips: KES x" when the voucher paid tips, then "Refund reversals (CRN-…): -KES x" for each
+// credit note whose commission reversals it took in, in the order they were made.
+std::string SettledLines(const TCommissionPayoutRecord& payout) {
+  std::vector<std::pair<std::string, double>> reversals;
+  for (const TStylistLedgerEntry& entry : payout.settled) {
+    if (entry.kind != "reversal") continue;
+    auto found = std::find_if(reversals.begin(), reversals.end(),
+                              [&](const auto& note) { return note.first == entry.document_no; });
+    if (found == reversals.end())
+      reversals.emplace_back(entry.document_no, entry.amount_kes);
+    else
+      found->second += entry.amount_kes;
+  }
+  std::string lines;
+  if (payout.tips_kes > 0.009)
+    lines += "<div>" + HtmlEscape("Tips: " + FormatKES(payout.tips_kes)) + "</div>";
+  for (const auto& [credit_note_no, amount] : reversals)
+    lines +=
+        "<div>" +
+        HtmlEscape("Refund reversals (" + credit_note_no + "): " + FormatKES(RoundMoney(amount))) +
+        "</div>";
+  if (lines.empty()) return "";
+  return "  <div class=\"jr-kv jr-settled\" style=\"margin:8px 0\">" + lines + "</div>";
+}
+
 std::string SignCell(const std::string& escaped_caption) {
   return "    <div><div class=\"jr-sign-line\">" + escaped_caption + "</div></div>";
 }
@@ -36,6 +65,8 @@ std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
   std::string staff = HtmlEscape(DocumentStaffLabel(settings));
   std::string reference = payout.payment_ref.empty() ? kNoReference : payout.payment_ref;
   std::string note = Trim(payout.notes).empty() ? kAcknowledgement : payout.notes;
+  // What the stylist is handed: the commission and the tips the voucher pays with it.
+  const double handed = RoundMoney(payout.amount_kes + payout.tips_kes);
   return DocumentCss(color) + "<div class=\"jr-paper\">" + "  <div class=\"jr-hdr\">" +
          "    <div class=\"jr-brand\">" + EmblemHtml(settings, 56) + "<div>" +
          "      <h2 class=\"jr-title\">" + HtmlEscape(settings.salon_name) + "</h2>" +
@@ -63,18 +94,17 @@ std::string PayoutVoucherHtml(const TCommissionPayoutRecord& payout,
          StatementRow("Commission Paid on This Voucher", payout.amount_kes, true) +
          StatementRow("Remaining Commission Balance Due After Payout", payout.balance_after_kes,
                       true) +
-         "    </tbody>" + "  </table></div>" + "  <div class=\"jr-tot\">" +
+         "    </tbody>" + "  </table></div>" + SettledLines(payout) + "  <div class=\"jr-tot\">" +
          "    <div><div style=\"font-size:11px;color:#831843;font-weight:800\">"
          "AMOUNT PAID IN WORDS</div>" +
-         "      <div style=\"font-weight:800\">" + HtmlEscape(AmountInWords(payout.amount_kes)) +
-         "</div>" + "      <div class=\"jr-sub\">" + HtmlEscape(note) + "</div>" + "    </div>" +
+         "      <div style=\"font-weight:800\">" + HtmlEscape(AmountInWords(handed)) + "</div>" +
+         "      <div class=\"jr-sub\">" + HtmlEscape(note) + "</div>" + "    </div>" +
          "    <div style=\"text-align:right\"><div style=\"font-size:11px;font-weight:800;color:" +
          HtmlEscape(color) + "\">VOUCHER PAYOUT</div>" +
-         "      <div style=\"font-size:22px;font-weight:900\">" + EscKes(payout.amount_kes) +
-         "</div></div>" + "  </div>" + "  <div class=\"jr-signs\">" +
-         SignCell(staff + " Signature") + SignCell(HtmlEscape(settings.sign2_title)) +
-         SignCell(HtmlEscape(settings.sign3_title)) + "  </div>" +
-         "  <div class=\"jr-foot\"><div>" + BarcodeSvg(payout.voucher_no) + "</div>" +
+         "      <div style=\"font-size:22px;font-weight:900\">" + EscKes(handed) + "</div></div>" +
+         "  </div>" + "  <div class=\"jr-signs\">" + SignCell(staff + " Signature") +
+         SignCell(HtmlEscape(settings.sign2_title)) + SignCell(HtmlEscape(settings.sign3_title)) +
+         "  </div>" + "  <div class=\"jr-foot\"><div>" + BarcodeSvg(payout.voucher_no) + "</div>" +
          StampSvg(settings, payout.payout_date, "PAID") + "</div>" + "</div>";
 }
 

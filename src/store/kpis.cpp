@@ -22,6 +22,44 @@ double TodayRevenue(TSalonSpaDB& store, const std::string& today) {
   return RoundMoney(q.getColumn(0).getDouble());
 }
 
+// Money refunded by each way it left the till, over all days, and today's refunds.
+struct TRefundTotals {
+  double total = 0, today = 0, cash = 0, mpesa = 0, card = 0;
+};
+
+// Read from the credit_notes_day index (refund_date, method, amount_kes) alone.
+TRefundTotals LoadRefundTotals(TSalonSpaDB& store, const std::string& today) {
+  SQLite::Statement q(store.Connection(),
+                      "SELECT method, COALESCE(SUM(amount_kes), 0), COALESCE(SUM(CASE WHEN "
+                      "refund_date = :d THEN amount_kes ELSE 0 END), 0) FROM credit_notes "
+                      "GROUP BY method;");
+  q.bind(":d", today);
+  TRefundTotals refunds;
+  while (q.executeStep()) {
+    const std::string method = q.getColumn(0).getString();
+    const double amount = q.getColumn(1).getDouble();
+    refunds.total += amount;
+    refunds.today += q.getColumn(2).getDouble();
+    if (method == "cash")
+      refunds.cash += amount;
+    else if (method == "mpesa")
+      refunds.mpesa += amount;
+    else if (method == "card")
+      refunds.card += amount;
+  }
+  return refunds;
+}
+
+// A refund counts on the day it is made, by the way the money left: the sale's own day keeps its
+// gross, and today's and the total takings, and the cash, M-Pesa and card totals, are net.
+void NetOfRefunds(const TRefundTotals& refunds, TSalonKpis& k) {
+  k.total_revenue_kes = RoundMoney(k.total_revenue_kes - refunds.total);
+  k.today_revenue_kes = RoundMoney(k.today_revenue_kes - refunds.today);
+  k.cash_total_kes = RoundMoney(k.cash_total_kes - refunds.cash);
+  k.mpesa_total_kes = RoundMoney(k.mpesa_total_kes - refunds.mpesa);
+  k.card_total_kes = RoundMoney(k.card_total_kes - refunds.card);
+}
+
 // The running totals hold the sums per stylist and service category; the shop's totals are
 // the sums of the groups.
 void LoadSalesFigures(const TSalesFigures& figures, TSalonKpis& k) {
@@ -97,6 +135,7 @@ TSalonKpis LoadKpis(TSalonSpaDB& store) {
       store.QueryDouble("SELECT COALESCE(SUM(amount_kes), 0) FROM stylist_ledger WHERE kind <> "
                         "'tip';"));
   k.today_revenue_kes = TodayRevenue(store, today);
+  NetOfRefunds(LoadRefundTotals(store, today), k);
   k.total_commission_paid_kes = RoundMoney(store.QueryDouble(
       "SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));
   const double due = RoundMoney(k.total_commission_earned_kes - k.total_commission_paid_kes);

@@ -18,6 +18,7 @@ struct TStylistSalesFigures {
 // One field per member of the "kpis" object, in its order. Amounts are in KES, rounded to
 // cents.
 struct TSalonKpis {
+  // Takings net of refunds: a refund counts on the day it was made (see credit notes).
   double total_revenue_kes = 0;
   double today_revenue_kes = 0;
   double service_revenue_kes = 0;
@@ -34,6 +35,7 @@ struct TSalonKpis {
   int service_count = 0;  // active
   int product_count = 0;
   int low_stock_count = 0;  // stock at or below the reorder level
+  // Each net of the refunds paid out that way.
   double mpesa_total_kes = 0;
   double cash_total_kes = 0;  // cash kept: cash tendered minus change, per sale
   double card_total_kes = 0;

@@ -63,9 +63,11 @@ void KeepMoneyCorrections(SQLite::Database& db) {
   AddMissingColumn(db, kPayoutTable, "tips_kes");
 }
 
-// Clients who walk in wait in a queue kept in the records, so it survives a restart.
-void KeepWalkInQueue(SQLite::Database& db) {
+// Clients who walk in wait in a queue kept in the records, so it survives a restart; stylists
+// keep their working hours.
+void KeepWalkInQueueAndHours(SQLite::Database& db) {
   db.exec(CreateTableSql(kWalkInTable));
+  AddMissingColumn(db, kStylistTable, "working_hours");
 }
 
 constexpr TMigration kMigrations[] = {
@@ -74,7 +76,7 @@ constexpr TMigration kMigrations[] = {
      &KeepClientsInRecords},
     {4, "credit notes, tips, shared service lines and price changes with a reason",
      &KeepMoneyCorrections},
-    {5, "the walk-in queue", &KeepWalkInQueue},
+    {5, "the walk-in queue and stylists' working hours", &KeepWalkInQueueAndHours},
 };
 
 int FileVersion(SQLite::Database& db) {

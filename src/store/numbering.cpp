@@ -14,7 +14,8 @@ bool IsNumberedColumn(const std::string& table, const std::string& column) {
   return (table == "bookings" && column == "booking_no") ||
          (table == "sales" && column == "receipt_no") ||
          (table == "commission_payouts" && column == "voucher_no") ||
-         (table == "walk_ins" && column == "queue_no");
+         (table == "walk_ins" && column == "queue_no") ||
+         (table == "credit_notes" && column == "credit_note_no");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class TSalonSpaDB;
 // The first free number prefix-year-NNNN, starting at the table's row count plus one and
 // skipping numbers already taken. table and column must be one of the fixed pairs
 // (bookings/booking_no, sales/receipt_no, commission_payouts/voucher_no,
-// walk_ins/queue_no).
+// walk_ins/queue_no, credit_notes/credit_note_no).
 std::string NextDocumentNo(TSalonSpaDB& store, const std::string& prefix, const std::string& table,
                            const std::string& column);
 

@@ -40,6 +40,8 @@ struct TStylistRecord {
   double balance_due_kes = 0;  // earned minus paid; below 0 after a refund of paid work
   std::string created_at;
   double tips_owed_kes = 0;  // tips received for the stylist and not yet paid out
+  // Working hours per weekday and days off, as JSON (see working_hours.h); "" when never set.
+  std::string working_hours;
 };
 
 struct TServiceRecord {
@@ -183,6 +185,12 @@ struct TSalonSaleRecord {
   std::vector<TRefundMark> refunds;  // filled by LoadSale
 };
 
+// A stylist's commission taken back by one refunded line (amount below 0).
+struct TCreditReversal {
+  int stylist_id = 0;
+  double amount_kes = 0;
+};
+
 // One refunded line of a credit note: index is the line's position on the sale's receipt.
 struct TCreditLine {
   int index = 0;
@@ -190,6 +198,9 @@ struct TCreditLine {
   std::string name;
   double qty = 0;
   double amount_kes = 0;
+  // One per share of a team line, in the line's order; else one for the sale's stylist (none
+  // for a product line or a house sale).
+  std::vector<TCreditReversal> reversals;
 };
 
 // A refund of a whole sale or some of its lines (a credit note "CRN-<year>-<nnnn>").

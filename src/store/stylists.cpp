@@ -90,6 +90,7 @@ TStoreResult<int> SaveStylist(TSalonSpaDB& store, const TStylistInput& input) {
   r.chair_no = Trim(input.chair);
   if (r.chair_no.empty()) r.chair_no = "Chair 1";
   r.commission_pct = RoundMoney(input.commission_pct);
+  r.working_hours = input.working_hours.value_or("");
 
   TWriteTransaction tx(store);
   int id = input.id;
@@ -97,9 +98,13 @@ TStoreResult<int> SaveStylist(TSalonSpaDB& store, const TStylistInput& input) {
     r.created_at = NowTimestamp();
     id = static_cast<int>(InsertRecord(store.Connection(), kStylistTable, r));
   } else {
-    SQLite::Statement update(store.Connection(),
-                             UpdateSql(kStylistTable, {"stylist_name", "phone", "specialty",
-                                                       "chair_no", "commission_pct"}));
+    SQLite::Statement update(
+        store.Connection(),
+        input.working_hours
+            ? UpdateSql(kStylistTable, {"stylist_name", "phone", "specialty", "chair_no",
+                                        "commission_pct", "working_hours"})
+            : UpdateSql(kStylistTable,
+                        {"stylist_name", "phone", "specialty", "chair_no", "commission_pct"}));
     BindRecord(update, kStylistTable, r);
     update.exec();
   }

@@ -40,6 +40,7 @@ struct TStylistInput {
   std::string specialty;
   std::string chair;
   double commission_pct = 0;
+  std::optional<std::string> working_hours;  // checked JSON text; absent keeps what is stored
 };
 
 // Creates (id < 1) or updates a stylist; the record holds the resulting id.

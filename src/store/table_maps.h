@@ -47,6 +47,7 @@ inline constexpr TColumn<TStylistRecord> kStylistColumns[] = {
     {nullptr, "paidCommissionKES", &TStylistRecord::paid_commission_kes},
     {nullptr, "balanceDueKES", &TStylistRecord::balance_due_kes},
     {nullptr, "tipsOwedKES", &TStylistRecord::tips_owed_kes},
+    {"working_hours", nullptr, &TStylistRecord::working_hours, "TEXT NOT NULL DEFAULT ''"},
 };
 inline constexpr TTableMap<TStylistRecord> kStylistTable{"stylists", kStylistColumns};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/json_read.h"
 #include "store/products.h"
 #include "store/services.h"
 #include "store/settings.h"
@@ -141,6 +142,39 @@ TEST(CatalogueRoutesTest, CodeCollisionThroughAnEditAnswers500AndChangesNothing)
   EXPECT_EQ(TableRows(server.Store(), "services"), before);
   answer = PostJson(server, "/api/service", R"({"id":2,"code":"SHAVE","name":"Shave","price":250})");
   EXPECT_EQ(answer.status, 200);  // the failed edit left no transaction behind
+}
+
+TEST(CatalogueRoutesTest, StylistWorkingHoursAreCheckedKeptAndShownInTheState) {
+  TRunningServer server;
+  const char* kRefused =
+      "Working hours need a start and an end (HH:MM, the end after the start) for each working "
+      "day, and days off as YYYY-MM-DD.";
+  auto answer = PostJson(server, "/api/stylist",
+                         R"({"name":"Amina","workingHours":{"mon":{"start":"09:00","end":"18:00"},)"
+                         R"("sat":{"start":"08:30","end":"13:00"},"sun":null,"lunch":"12:00",)"
+                         R"("daysOff":["2026-12-25"]}})");
+  ASSERT_EQ(answer.status, 200);
+  const std::string kept =
+      R"({"mon":{"start":"09:00","end":"18:00"},"sat":{"start":"08:30","end":"13:00"},)"
+      R"("daysOff":["2026-12-25"]})";
+  EXPECT_EQ(LoadStylist(server.Store(), 1)->working_hours, kept);
+  // An edit that does not send the hours keeps them.
+  PostJson(server, "/api/stylist", R"({"id":1,"name":"Amina W."})");
+  EXPECT_EQ(LoadStylist(server.Store(), 1)->working_hours, kept);
+  const Json state = ParseJsonOrDiscarded(server.Client().Get("/api/state")->body);
+  EXPECT_EQ(state["stylists"][0]["workingHours"], Json::parse(kept));
+
+  const std::string before = TableRows(server.Store(), "stylists");
+  for (const char* hours : {R"("9 to 5")", R"({"mon":{"start":"18:00","end":"09:00"}})",
+                            R"({"tue":{"start":"9:00","end":"17:00"}})",
+                            R"({"wed":{"start":"09:00"}})", R"({"daysOff":["25/12/2026"]})",
+                            R"({"daysOff":"2026-12-25"})"}) {
+    answer = PostJson(server, "/api/stylist",
+                      std::string(R"({"id":1,"name":"Amina","workingHours":)") + hours + "}");
+    EXPECT_EQ(answer.status, 400) << hours;
+    EXPECT_EQ(ParseJsonOrDiscarded(answer.body)["error"], kRefused) << hours;
+  }
+  EXPECT_EQ(TableRows(server.Store(), "stylists"), before);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ const char* const kCallers[] = {
 
 // '.' the gate lets the request through; 'N' 404, no row serves the request; 'S' 401 sign-in
 // required; 'R' 403 restricted by the administrator; 'E' 403 no export permission; 'W' 403
-// read-only account.
+// read-only account; 'F' 403 the role may not refund.
 char GateLetter(int status, const std::string& body) {
   if (body ==
       R"({"ok":false,"rbacRequired":true,"error":"Please sign in with your staff account to perform this action."})")
@@ -42,6 +42,8 @@ char GateLetter(int status, const std::string& body) {
   if (body ==
       R"({"ok":false,"rbacDenied":true,"error":"Your account has read-only access and cannot create or modify records."})")
     return status == 403 ? 'W' : '?';
+  if (body == R"({"ok":false,"rbacDenied":true,"error":"Your role may not refund sales."})")
+    return status == 403 ? 'F' : '?';
   if (body == R"({"ok":false,"error":"Route not found."})" ||
       body == R"({"ok":false,"error":"Requested action is not available."})")
     return status == 404 ? 'N' : '?';
@@ -92,6 +94,7 @@ const TGateRow kRows[] = {
     {"POST", "/api/queue-next", "S...WWW"},
     {"POST", "/api/sale", "S...WWW"},
     {"POST", "/api/commission-payout", "S...WWW"},
+    {"POST", "/api/refund", "S..FFFF"},
     {"GET", "/api/receipt-view", "S......"},    // changed: was "......."
     {"GET", "/api/payout-view", "S......"},     // changed: was "......."
     {"GET", "/api/report-preview", "S......"},  // changed: was "......."

@@ -199,7 +199,8 @@ TEST_F(BusyStateTest, FiguresStylistsAndProgress) {
   EXPECT_EQ(stylists[1]["stylistName"], "Baraka");
   EXPECT_EQ(stylists[1]["salesCount"], 0);
   EXPECT_EQ(stylists[1]["balanceDueKES"], 0.0);
-  EXPECT_EQ(Keys(stylists[1]).back(), "tipsOwedKES");
+  EXPECT_EQ(Keys(stylists[1]).back(), "workingHours");
+  EXPECT_EQ(stylists[1]["workingHours"], nullptr);
 
   std::vector<std::string> services;
   for (const Json& service : state["services"]) services.push_back(service["serviceName"]);

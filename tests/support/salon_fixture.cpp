@@ -67,7 +67,8 @@ std::string MustSell(TSalonSpaDB& store, const TSaleRequest& request) {
 std::string DumpTables(TSalonSpaDB& store) {
   std::string dump;
   for (const char* table : {"settings", "stylists", "services", "products", "bookings", "sales",
-                            "commission_payouts", "customers", "client_notes", "confirmed_payments"}) {
+                            "commission_payouts", "customers", "client_notes", "confirmed_payments",
+                            "credit_notes", "stylist_ledger", "price_changes"}) {
     SQLite::Statement rows(store.Connection(), std::string("SELECT * FROM ") + table + ";");
     dump += table;
     dump += ":\n";

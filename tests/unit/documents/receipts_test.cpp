@@ -54,6 +54,20 @@ TEST(ReceiptHtmlTest, HeaderGridItemsTotalsAndFooter) {
   EXPECT_TRUE(html.ends_with("</svg></div></div>"));
 }
 
+TEST(ReceiptHtmlTest, EachCreditNoteAddsARefundedLineAboveTheTotals) {
+  TSalonSaleRecord sale = SampleSale();
+  EXPECT_FALSE(Has(ReceiptHtml(sale, SampleSettings()), "REFUNDED"));
+  sale.refunds = {{"CRN-2025-0001", 750}, {"CRN-2025-0002", 1550}};
+  const std::string html = ReceiptHtml(sale, SampleSettings());
+  const size_t first = html.find("<div>REFUNDED CRN-2025-0001 KES 750.00</div>");
+  const size_t second = html.find("<div>REFUNDED CRN-2025-0002 KES 1,550.00</div>");
+  ASSERT_NE(first, std::string::npos) << html;
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LT(html.find("Change Returned:"), first);
+  EXPECT_LT(second, html.find("TOTAL PAID"));
+}
+
 TEST(ReceiptHtmlTest, ItemlessSaleFallsBackToSummaryRows) {
   TSalonSaleRecord sale = SampleSale();
   sale.items.clear();

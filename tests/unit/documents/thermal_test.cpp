@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "documents/text_columns.h"
@@ -63,6 +64,24 @@ TEST(ThermalReceiptTest, FullReceiptIsExact) {
   EXPECT_EQ(lines, expected);
   for (const std::string& line : lines) EXPECT_LE(CharCount(line), 42u) << line;
   EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);  // line feeds only as part of CR LF
+}
+
+TEST(ThermalReceiptTest, EachCreditNoteAddsARefundedLineAfterThePayment) {
+  TSalonSaleRecord sale = SampleSale();
+  sale.refunds = {{"CRN-2025-0001", 750}, {"CRN-2025-0004", 1234567.5}};
+  const std::vector<std::string> lines = SplitCrLf(ThermalReceiptText(sale, SampleSettings()));
+  const std::string dash(42, '-');
+  auto change = std::find(lines.begin(), lines.end(), "CHANGE GIVEN:" + Pad(19) + "KES 100.00");
+  ASSERT_NE(change, lines.end());
+  const std::vector<std::string> after(change + 1, change + 5);
+  EXPECT_EQ(after, (std::vector<std::string>{dash, "REFUNDED CRN-2025-0001 KES 750.00",
+                                             "REFUNDED CRN-2025-0004 KES 1,234,567.50", dash}));
+  // A refund too large for one line wraps at a space instead of being cut.
+  sale.refunds = {{"CRN-2025-0001", 1e15}};
+  const std::vector<std::string> wide = SplitCrLf(ThermalReceiptText(sale, SampleSettings()));
+  auto first = std::find(wide.begin(), wide.end(), "REFUNDED CRN-2025-0001 KES");
+  ASSERT_NE(first, wide.end());
+  EXPECT_EQ(*(first + 1), "1,000,000,000,000,000.00");
 }
 
 TEST(ThermalReceiptTest, ItemlessSaleUsesSummaryFieldsAndSkipsZeroPayments) {

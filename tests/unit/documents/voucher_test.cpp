@@ -51,6 +51,29 @@ TEST(PayoutVoucherTest, StatementWordsSignaturesAndStamp) {
   EXPECT_FALSE(Has(html, "PIN: P051234567X"));
 }
 
+TEST(PayoutVoucherTest, TipsAndEachCreditNotesReversalsGetALine) {
+  TCommissionPayoutRecord payout = SamplePayout();
+  EXPECT_FALSE(Has(PayoutVoucherHtml(payout, SampleSettings()), "Tips:"));
+  payout.amount_kes = 0;
+  payout.tips_kes = 250.5;
+  payout.balance_after_kes = -320;
+  payout.settled = {{1, 1, "2025-03-07", "reversal", -200, 7, "CRN-2025-0001", 3, ""},
+                    {2, 1, "2025-03-07", "tip", 250.5, 8, "SLN-2025-0008", 3, ""},
+                    {3, 1, "2025-03-08", "reversal", -120, 7, "CRN-2025-0002", 3, ""},
+                    {4, 1, "2025-03-08", "reversal", -0.5, 9, "CRN-2025-0001", 3, ""}};
+  const std::string html = PayoutVoucherHtml(payout, SampleSettings());
+  EXPECT_TRUE(Has(html,
+                  "<div>Tips: KES 250.50</div><div>Refund reversals (CRN-2025-0001): "
+                  "-KES 200.50</div><div>Refund reversals (CRN-2025-0002): -KES "
+                  "120.00</div>"))
+      << html;
+  EXPECT_TRUE(Has(html, "<strong>KES 0.00</strong></td></tr>"));  // no commission paid
+  EXPECT_TRUE(Has(html, "<strong>-KES 320.00</strong>"));         // the balance after
+  // What the stylist is handed: the tips alone.
+  EXPECT_TRUE(Has(html, "Kenya Shillings Two Hundred Fifty and 50/100 Only"));
+  EXPECT_TRUE(Has(html, "<div style=\"font-size:22px;font-weight:900\">KES 250.50</div>"));
+}
+
 TEST(PayoutVoucherTest, ReferenceAndNotesAreEscaped) {
   TCommissionPayoutRecord payout = SamplePayout();
   payout.payment_method = "M-Pesa";

@@ -58,7 +58,8 @@ void WriteFirstReleaseFile(const std::string& path) {
   { TSalonSpaDB fresh(path); }
   SQLite::Database db(path, SQLite::OPEN_READWRITE);
   db.exec(
-      "DROP TABLE walk_ins; DROP TABLE credit_notes; DROP TABLE stylist_ledger; DROP TABLE price_changes; "
+      "DROP TABLE walk_ins; ALTER TABLE stylists DROP COLUMN working_hours; "
+      "DROP TABLE credit_notes; DROP TABLE stylist_ledger; DROP TABLE price_changes; "
       "DROP INDEX payouts_day; ALTER TABLE sales DROP COLUMN discount_kes; "
       "ALTER TABLE sales DROP COLUMN discount_reason; ALTER TABLE sales DROP COLUMN tips_kes; "
       "ALTER TABLE commission_payouts DROP COLUMN tips_kes; "
