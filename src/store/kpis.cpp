@@ -13,7 +13,7 @@ double Money(SQLite::Statement& q, const char* column) {
   return RoundMoney(q.getColumn(column).getDouble());
 }
 
-// Read from the sales_day index: only today's sales are visited.
+// Read from the sales_period index: only today's sales are visited.
 double TodayRevenue(TSalonSpaDB& store, const std::string& today) {
   SQLite::Statement q(store.Connection(),
                       "SELECT COALESCE(SUM(total_amount_kes), 0) FROM sales WHERE sale_date = :d;");

@@ -3,14 +3,14 @@
 #include <cmath>
 
 namespace tavora {
-namespace {
 
-// The client key of a row, as the dashboard counts clients: the phone, or the name when there
-// is no phone, trimmed and in lower case; rows without a name name no client. Written once in
-// SQL so the running count and the recount can never disagree on who is the same client.
+// Written once in SQL so the running count, the recount and the reports can never disagree on
+// who is the same client.
 const char* const kClientKey =
     "CASE WHEN TRIM(client_name) <> '' THEN "
     "LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), client_name))) END";
+
+namespace {
 
 const std::string kSaleFigureColumns =
     "stylist_id, service_category, total_amount_kes, service_amount_kes, product_amount_kes, "

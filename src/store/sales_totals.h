@@ -15,6 +15,10 @@
 
 namespace tavora {
 
+// The client key of a sales or bookings row, as the dashboard counts clients: the phone, or the
+// name when there is no phone, trimmed and in lower case; NULL for a row without a name.
+extern const char* const kClientKey;
+
 // A sum of many amounts with the rounding error of each addition carried along (Neumaier),
 // so a total over a million sales is the exact sum to far below a cent.
 class TExactSum {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/kpis.h"
 #include "store/records.h"
 
 namespace tavora {
@@ -22,8 +23,9 @@ extern const char* const kStylistLedgerSums;
 // and the tips owed; nullopt when id < 1 or no row has it.
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
 
-// Every stylist with their figures, largest earned commission first, then by name.
-std::vector<TStylistRecord> LoadStylistsByEarnedCommission(TSalonSpaDB& store);
+// Every stylist by name with their all-time figures, the sales figures taken from the running
+// totals (TSalonKpis::stylist_sales), so the cost does not grow with the sales.
+std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonKpis& kpis);
 
 // Sets the figure members from unrounded sums: each rounded to cents, the balance due is
 // earned minus paid (below 0 when refunds reversed commission already paid).

@@ -38,8 +38,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class ReportsTest : public ::testing::Test {
  protected:
+  // The report over the first nine days of March 2025, when the fixtures' sales are made.
   std::string Report(const std::string& kind) {
-    TReportData data = LoadReportData(store_, kind);
+    TReportData data = LoadReportData(store_, kind, *ChosenPeriod("2025-03-01", "2025-03-09"));
     data.settings = SampleSettings();
     return ReportHtml(data, "2025-03-09");
   }
@@ -119,7 +120,8 @@ TEST_F(ReportsTest, DailyClosingListsNewestHundredWithTotals) {
                   "120,480.00</strong>"));
 }
 
-TEST_F(ReportsTest, CommissionBalanceNeverNegativeAndPaymentModeShowsReference) {
+// Work and vouchers of February count in the balance owed now, not in March's figures.
+TEST_F(ReportsTest, CommissionsShowThePeriodsEarningsBesideTheBalanceNow) {
   AddStylist("Otieno", 45);
   AddStylist("Amina", 40);
   TSaleRow sale;
@@ -127,26 +129,33 @@ TEST_F(ReportsTest, CommissionBalanceNeverNegativeAndPaymentModeShowsReference) 
   sale.stylist_name = "Otieno";
   sale.commission_kes = 360;
   InsertSale(store_, sale);
+  TSaleRow february = sale;
+  february.receipt_no = "SLN-2025-0000";
+  february.sale_date = "2025-02-10";
+  february.commission_kes = 200;
+  InsertSale(store_, february);
   store_.Connection().exec(
       "INSERT INTO commission_payouts (voucher_no, payout_date, stylist_id, stylist_name, "
       "amount_kes, payment_method, payment_ref, balance_after_kes, created_at) VALUES "
       "('COM-2025-0001', '2025-03-08', 1, 'Otieno', 500, 'M-Pesa', 'QX1', 0, "
-      "'2025-03-08 10:00:00');");
+      "'2025-03-08 10:00:00'), ('COM-2025-0000', '2025-02-12', 1, 'Otieno', 50, 'Cash', '', 0, "
+      "'2025-02-12 10:00:00');");
   std::string html = Report("commissions");
   EXPECT_TRUE(Has(html,
                   "<tr><td><strong>Otieno</strong><br><span style=\"font-size:11px;"
                   "color:#64748b\">Chair 2 &bull; Fades</span></td><td class=\"jr-num\">"
                   "45.0%</td><td class=\"jr-num\">1</td><td class=\"jr-num\">KES 800.00"
                   "</td><td class=\"jr-num\">KES 360.00</td><td class=\"jr-num\">KES "
-                  "500.00</td><td class=\"jr-num\"><strong>KES 0.00</strong></td></tr>"
+                  "500.00</td><td class=\"jr-num\"><strong>KES 10.00</strong></td></tr>"
                   "<tr><td><strong>Amina</strong>"));
   EXPECT_TRUE(Has(html,
                   "<tr><td><strong>COM-2025-0001</strong></td><td>2025-03-08</td><td>"
                   "Otieno</td><td>M-Pesa (QX1)</td><td class=\"jr-num\"><strong>KES "
                   "500.00</strong></td><td class=\"jr-num\">KES 0.00</td></tr>"));
+  EXPECT_FALSE(Has(html, "COM-2025-0000"));
   EXPECT_TRUE(Has(html,
                   "<strong>Commissions Earned vs Paid:</strong> KES 360.00 Earned &bull; "
-                  "KES 0.00 Due</div>"));
+                  "KES 10.00 Due</div>"));
 }
 
 TEST_F(ReportsTest, ClientsWithoutPhoneAreToldApartByTrimmedName) {
