@@ -5,7 +5,8 @@
 //
 // The shop has the history of shop_history (three years of sales, bookings, payouts) and the
 // money corrections of the later release: a credit note for one sale in 200, a tip on one in 10,
-// a share of a team line on one in 20 and a price change on one in 50, each on the sale's day.
+// a share of a team line on one in 20 and a price change on one in 50, each on the sale's day;
+// the tips of all but the last weeks are paid out.
 //
 // Usage: reports_bench [database folder]   (default: a fresh folder under the temp folder)
 #include <sqlite3.h>
@@ -37,6 +38,8 @@ const char* const kCorrections[] = {
     "INSERT INTO stylist_ledger (stylist_id, entry_date, kind, amount_kes, sale_id, document_no, "
     "created_at) SELECT stylist_id, sale_date, 'tip', 100, id, receipt_no, created_at FROM sales "
     "WHERE id % 10 = 0;",
+    // Tips are paid out on the stylists' vouchers: only the last weeks' are still owed.
+    "UPDATE stylist_ledger SET payout_id = 1 WHERE kind = 'tip' AND entry_date < '2025-12-01';",
     "INSERT INTO stylist_ledger (stylist_id, entry_date, kind, amount_kes, sale_id, document_no, "
     "created_at) SELECT 1 + stylist_id % 50, sale_date, 'share', service_amount_kes * 0.2, id, "
     "receipt_no, created_at FROM sales WHERE id % 20 = 0;",

@@ -91,11 +91,13 @@ TSalonKpis LoadKpis(TSalonSpaDB& store) {
   TSalonKpis k;
   const TSalesFigures figures = store.SalesFigures();
   LoadSalesFigures(figures, k);
-  // Shares of team lines and refund reversals are commission too; tips are not.
+  // Shares of team lines and refund reversals are commission too; tips are not. Read as the
+  // ranges either side of "tip" in the ledger_kind index, so the tips are never visited.
   k.total_commission_earned_kes = RoundMoney(
       k.total_commission_earned_kes +
-      store.QueryDouble("SELECT COALESCE(SUM(amount_kes), 0) FROM stylist_ledger WHERE kind <> "
-                        "'tip';"));
+      store.QueryDouble("SELECT (SELECT TOTAL(amount_kes) FROM stylist_ledger WHERE kind < "
+                        "'tip') + (SELECT TOTAL(amount_kes) FROM stylist_ledger WHERE kind > "
+                        "'tip');"));
   k.today_revenue_kes = TodayRevenue(store, today);
   k.total_commission_paid_kes = RoundMoney(store.QueryDouble(
       "SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));

@@ -3,21 +3,43 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "common/money.h"
+#include "store/period_clients.h"
 #include "store/salon_db.h"
 #include "store/sales_totals.h"
 
 namespace tavora {
 namespace {
 
-// Grouped by day and stylist, in the order of the sales_period index, so SQLite streams the
-// groups without sorting; each group is small, and the groups are added up exactly here.
-const char* const kSalesByDayAndStylist =
-    "SELECT sale_date, stylist_id, COUNT(*), SUM(total_amount_kes), SUM(service_amount_kes), "
+// Grouped by day (and stylist), in the order of the sales_period index, so SQLite streams the
+// groups without sorting; each group is small, and the groups are added up exactly here. Every
+// sum is a pass of SQLite's over the period's rows, so each detail reads only what it shows; the
+// columns keep their places (0 where not read).
+const char* const kTotalsByDay =
+    "SELECT sale_date, 0, COUNT(*), SUM(total_amount_kes), 0, 0, SUM(commission_kes), 0, 0, 0, 0 "
+    "FROM sales WHERE sale_date BETWEEN :from AND :to GROUP BY sale_date;";
+const char* const kChannelsByDay =
+    "SELECT sale_date, 0, COUNT(*), SUM(total_amount_kes), SUM(service_amount_kes), "
     "SUM(product_amount_kes), SUM(commission_kes), SUM(mpesa_amount_kes), "
     "SUM(CASE WHEN mpesa_verified = 1 THEN mpesa_amount_kes ELSE 0 END), "
     "SUM(CASE WHEN cash_amount_kes > change_given_kes THEN cash_amount_kes - change_given_kes "
     "ELSE 0 END), SUM(card_amount_kes) FROM sales WHERE sale_date BETWEEN :from AND :to "
+    "GROUP BY sale_date;";
+const char* const kStylistsByDay =
+    "SELECT sale_date, stylist_id, COUNT(*), SUM(total_amount_kes), SUM(service_amount_kes), 0, "
+    "SUM(commission_kes), 0, 0, 0, 0 FROM sales WHERE sale_date BETWEEN :from AND :to "
     "GROUP BY sale_date, stylist_id;";
+
+const char* SalesSql(TTakingsDetail detail) {
+  switch (detail) {
+    case TTakingsDetail::kTotals:
+      return kTotalsByDay;
+    case TTakingsDetail::kStylists:
+      return kStylistsByDay;
+    case TTakingsDetail::kChannels:
+      break;
+  }
+  return kChannelsByDay;
+}
 
 struct TSums {
   long long count = 0;
@@ -34,7 +56,7 @@ void BindPeriod(SQLite::Statement& q, const TDatePeriod& period) {
   q.bind(":to", period.to);
 }
 
-// Adds one row of kSalesByDayAndStylist to the period's, the day's and the stylist's sums.
+// Adds one row of SalesSql to the period's, the day's and the stylist's sums.
 void AddSalesGroup(SQLite::Statement& q, TSums& total, TDaySums& day, TSums& stylist) {
   const long long count = q.getColumn(2).getInt64();
   const double gross = q.getColumn(3).getDouble();
@@ -65,15 +87,16 @@ void SetSalesFigures(const TSums& sums, TPeriodTakings& t) {
   t.card_kes = RoundMoney(sums.card.Value());
 }
 
-void LoadSales(TSalonSpaDB& store, const TDatePeriod& period, std::map<std::string, TDaySums>& days,
-               TPeriodTakings& t) {
-  SQLite::Statement q(store.Connection(), kSalesByDayAndStylist);
+void LoadSales(TSalonSpaDB& store, const TDatePeriod& period, TTakingsDetail detail,
+               std::map<std::string, TDaySums>& days, TPeriodTakings& t) {
+  SQLite::Statement q(store.Connection(), SalesSql(detail));
   BindPeriod(q, period);
   TSums total;
   std::map<int, TSums> stylists;
   while (q.executeStep())
     AddSalesGroup(q, total, days[q.getColumn(0).getString()], stylists[q.getColumn(1).getInt()]);
   SetSalesFigures(total, t);
+  if (detail != TTakingsDetail::kStylists) return;
   for (const auto& [id, sums] : stylists)
     t.stylist_sales[id] = {static_cast<int>(sums.count), RoundMoney(sums.service.Value()),
                            RoundMoney(sums.commission.Value())};
@@ -90,15 +113,6 @@ void LoadRefunds(TSalonSpaDB& store, const TDatePeriod& period,
     day.refunds += q.getColumn(1).getInt64();
     day.refunded.Add(q.getColumn(2).getDouble());
   }
-}
-
-int CountClients(TSalonSpaDB& store, const TDatePeriod& period) {
-  SQLite::Statement q(store.Connection(), std::string("SELECT COUNT(DISTINCT ") + kClientKey +
-                                              ") FROM sales WHERE sale_date BETWEEN :from AND "
-                                              ":to;");
-  BindPeriod(q, period);
-  q.executeStep();
-  return q.getColumn(0).getInt();
 }
 
 // Every day of the period in order, and the refunds' totals.
@@ -130,13 +144,14 @@ void SetDays(const TDatePeriod& period, const std::map<std::string, TDaySums>& f
 
 }  // namespace
 
-TPeriodTakings LoadPeriodTakings(TSalonSpaDB& store, const TDatePeriod& period) {
+TPeriodTakings LoadPeriodTakings(TSalonSpaDB& store, const TDatePeriod& period,
+                                 TTakingsDetail detail) {
   TPeriodTakings t;
   std::map<std::string, TDaySums> days;
-  LoadSales(store, period, days, t);
+  LoadSales(store, period, detail, days, t);
   LoadRefunds(store, period, days);
   SetDays(period, days, t);
-  t.clients_count = CountClients(store, period);
+  t.clients_count = CountPeriodClients(store, period);
   return t;
 }
 

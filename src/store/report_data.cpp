@@ -66,23 +66,6 @@ std::vector<TServicePerformanceRow> LoadServicePerformance(TSalonSpaDB& store,
   return rows;
 }
 
-std::vector<TClientSummaryRow> LoadClientSummary(TSalonSpaDB& store, const TDatePeriod& period) {
-  SQLite::Statement q(store.Connection(),
-                      "SELECT client_name, MAX(client_phone) AS phone, COUNT(*) AS visits,   "
-                      "MAX(sale_date) AS last_visit, MAX(stylist_name) AS fav_stylist,   "
-                      "COALESCE(SUM(total_amount_kes), 0) AS total_spend FROM sales "
-                      "WHERE sale_date BETWEEN :from AND :to "
-                      "GROUP BY LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), client_name))) "
-                      "ORDER BY total_spend DESC, visits DESC LIMIT 100;");
-  BindPeriod(q, period);
-  std::vector<TClientSummaryRow> rows;
-  while (q.executeStep())
-    rows.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(),
-                    q.getColumn(2).getInt64(), q.getColumn(3).getString(),
-                    q.getColumn(4).getString(), RoundMoney(q.getColumn(5).getDouble())});
-  return rows;
-}
-
 // Every stylist with the period's figures; balances all time.
 std::vector<TStylistPeriodRow> LoadStylistRows(TSalonSpaDB& store, const TReportData& d,
                                                const std::map<int, TStylistPeriodSums>& sums) {
@@ -117,7 +100,7 @@ void LoadKindLists(TSalonSpaDB& store, const std::map<int, TStylistPeriodSums>& 
                                "ORDER BY sold_qty DESC, product_name ASC LIMIT 60;");
       break;
     case TReportKind::kClients:
-      d.clients = LoadClientSummary(store, d.period);
+      d.clients = LoadPeriodClients(store, d.period, 100);
       break;
     case TReportKind::kDailyClosing:
       d.recent_sales = LoadInPeriod(
@@ -134,6 +117,22 @@ void LoadKindLists(TSalonSpaDB& store, const std::map<int, TStylistPeriodSums>& 
       d.statement = LoadStylistRows(store, d, sums);
       break;
   }
+}
+
+// The payment channels on the closing sheet and the summary, the stylists on the statements.
+TTakingsDetail DetailOf(TReportKind kind) {
+  switch (kind) {
+    case TReportKind::kDailyClosing:
+    case TReportKind::kPeriodSummary:
+      return TTakingsDetail::kChannels;
+    case TReportKind::kCommissions:
+    case TReportKind::kStylistStatement:
+      return TTakingsDetail::kStylists;
+    case TReportKind::kServices:
+    case TReportKind::kClients:
+      break;
+  }
+  return TTakingsDetail::kTotals;
 }
 
 }  // namespace
@@ -156,7 +155,7 @@ TReportData LoadReportData(TSalonSpaDB& store, const std::string& kind,
   d.period = period;
   d.settings = LoadSettings(store);
   d.kpis = LoadKpis(store);
-  d.takings = LoadPeriodTakings(store, period);
+  d.takings = LoadPeriodTakings(store, period, DetailOf(d.kind));
   const std::map<int, TStylistPeriodSums> sums = LoadStylistPeriodSums(store, period);
   d.earned_commission_kes = PeriodEarnedCommission(d.takings, sums);
   if (period.ComparesWithPrevious())

@@ -8,6 +8,7 @@
 
 #include "common/date_period.h"
 #include "store/kpis.h"
+#include "store/period_clients.h"
 #include "store/period_takings.h"
 #include "store/records.h"
 #include "store/stylist_period.h"
@@ -36,16 +37,6 @@ struct TServicePerformanceRow {
   long long sessions = 0;
   double revenue_kes = 0;
   double commission_kes = 0;
-};
-
-// One client (phone, or trimmed lower-case name without a phone) over the period's sales.
-struct TClientSummaryRow {
-  std::string client_name;
-  std::string phone;  // the largest phone seen; empty when none
-  long long visits = 0;
-  std::string last_visit;         // latest sale_date
-  std::string preferred_stylist;  // the largest stylist name seen
-  double total_spend_kes = 0;     // rounded to cents
 };
 
 // The settings, the dashboard figures and the period's takings every report heads with, plus

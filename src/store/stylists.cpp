@@ -8,9 +8,12 @@
 
 namespace tavora {
 
+// "Every kind but tip" as the two ranges either side of it, so the ledger_stylist_kind index
+// skips the tips (the bulk of the ledger) instead of reading them all.
 const char* const kStylistLedgerSums =
-    "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
-    "l.kind <> 'tip'), 0) AS ledger_comm,   "
+    "(SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.kind < 'tip') + (SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = "
+    "st.id AND l.kind > 'tip') AS ledger_comm,   "
     "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
     "l.payout_id = 0 AND l.kind = 'tip'), 0) AS tips_owed";
 

@@ -37,8 +37,9 @@ class PeriodTakingsTest : public ::testing::Test {
     return sale.record.id;
   }
 
-  TPeriodTakings Takings(const char* from, const char* to) {
-    return LoadPeriodTakings(store, *ChosenPeriod(from, to));
+  TPeriodTakings Takings(const char* from, const char* to,
+                         TTakingsDetail detail = TTakingsDetail::kChannels) {
+    return LoadPeriodTakings(store, *ChosenPeriod(from, to), detail);
   }
 
   TPinnedClock clock{"2026-12-01 09:00:00"};
@@ -61,16 +62,24 @@ TEST_F(PeriodTakingsTest, SalesCountOnTheirOwnDayAcrossMidnightAndNewYear) {
       {"2026-12-25", "2027-01-07", 2, 2400, 2}, {"2026-12-30", "2026-12-30", 0, 0, 0},
       {"2027-01-02", "2027-12-31", 0, 0, 0},
   };
+  const TTakingsDetail details[] = {TTakingsDetail::kTotals, TTakingsDetail::kChannels,
+                                     TTakingsDetail::kStylists};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.from) + " .. " + c.to);
-    TPeriodTakings t = Takings(c.from, c.to);
-    EXPECT_EQ(t.sales_count, c.sales);
-    EXPECT_EQ(t.gross_kes, c.gross);
-    EXPECT_EQ(t.cash_kes, c.gross);
-    EXPECT_EQ(t.net_kes, c.gross);
-    EXPECT_EQ(t.clients_count, c.clients);
-    EXPECT_EQ(t.stylist_sales[stylist].sales_count, c.sales);
-    EXPECT_EQ(t.stylist_sales[stylist].earned_commission_kes, c.gross / 2);
+    for (TTakingsDetail detail : details) {
+      SCOPED_TRACE(std::string(c.from) + " .. " + c.to + " detail " +
+                   std::to_string(static_cast<int>(detail)));
+      TPeriodTakings t = Takings(c.from, c.to, detail);
+      EXPECT_EQ(t.sales_count, c.sales);
+      EXPECT_EQ(t.gross_kes, c.gross);
+      EXPECT_EQ(t.sales_commission_kes, c.gross / 2);
+      EXPECT_EQ(t.net_kes, c.gross);
+      EXPECT_EQ(t.clients_count, c.clients);
+      EXPECT_EQ(t.cash_kes, detail == TTakingsDetail::kChannels ? c.gross : 0);
+      EXPECT_EQ(t.stylist_sales[stylist].sales_count,
+                detail == TTakingsDetail::kStylists ? c.sales : 0);
+      EXPECT_EQ(t.stylist_sales[stylist].service_revenue_kes,
+                detail == TTakingsDetail::kStylists ? c.gross : 0);
+    }
   }
   const TPeriodTakings over_new_year = Takings("2026-12-30", "2027-01-02");
   ASSERT_EQ(over_new_year.days.size(), 4u);
