@@ -63,7 +63,7 @@ std::string FiguresGrid(const TReportData& data) {
          std::to_string(k.bookings_today_count) + " (" +
          std::to_string(k.completed_bookings_count) + " Completed)</div>" +
          "    <div class=\"jr-kv\"><strong>Clients Served:</strong> " +
-         std::to_string(t.clients_count) + " Unique Clients</div>  </div>" +
+         std::to_string(data.clients_count) + " Unique Clients</div>  </div>" +
          TakingsLines(t, data.previous_net_kes);
 }
 

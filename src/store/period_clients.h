@@ -31,9 +31,14 @@ std::optional<std::string> ClientKeyOf(std::string_view phone, std::string_view 
 // Distinct clients of the period's sales.
 int CountPeriodClients(TSalonSpaDB& store, const TDatePeriod& period);
 
-// The period's clients by spend, then visits, at most limit of them. Sales with a blank name
-// are grouped by their phone (or blank) like the others.
-std::vector<TClientSummaryRow> LoadPeriodClients(TSalonSpaDB& store, const TDatePeriod& period,
-                                                 size_t limit);
+struct TPeriodClients {
+  int count = 0;  // as CountPeriodClients
+  // By spend, then visits. Sales with a blank name are grouped by their phone (or blank) like
+  // the others.
+  std::vector<TClientSummaryRow> top;
+};
+
+// The count and the first limit clients of the period, in one pass.
+TPeriodClients LoadPeriodClients(TSalonSpaDB& store, const TDatePeriod& period, size_t limit);
 
 }  // namespace tavora

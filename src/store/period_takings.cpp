@@ -3,7 +3,6 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "common/money.h"
-#include "store/period_clients.h"
 #include "store/salon_db.h"
 #include "store/sales_totals.h"
 
@@ -151,7 +150,6 @@ TPeriodTakings LoadPeriodTakings(TSalonSpaDB& store, const TDatePeriod& period,
   LoadSales(store, period, detail, days, t);
   LoadRefunds(store, period, days);
   SetDays(period, days, t);
-  t.clients_count = CountPeriodClients(store, period);
   return t;
 }
 

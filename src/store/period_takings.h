@@ -38,13 +38,12 @@ struct TPeriodTakings {
   int refund_count = 0;
   double refunds_kes = 0;
   double net_kes = 0;     // gross less refunds
-  int clients_count = 0;  // distinct clients on the period's sales (see ClientKeyOf)
   std::vector<TDayTakings> days;  // every day of the period, oldest first
   // The period's own sales per stylist_id (0 = house sales).
   std::map<int, TStylistSalesFigures> stylist_sales;
 };
 
-// What a report reads beyond the totals, the days and the clients: each costs a pass over more
+// What a report reads beyond the totals and the days: each costs a pass over more
 // of the period's sales, so a report asks only for what it shows.
 enum class TTakingsDetail {
   kTotals,    // count, gross and the sales' commission only

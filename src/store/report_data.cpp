@@ -100,8 +100,7 @@ void LoadKindLists(TSalonSpaDB& store, const std::map<int, TStylistPeriodSums>& 
                                "ORDER BY sold_qty DESC, product_name ASC LIMIT 60;");
       break;
     case TReportKind::kClients:
-      d.clients = LoadPeriodClients(store, d.period, 100);
-      break;
+      break;  // read with the count (LoadClients)
     case TReportKind::kDailyClosing:
       d.recent_sales = LoadInPeriod(
           store, kSaleTable,
@@ -117,6 +116,17 @@ void LoadKindLists(TSalonSpaDB& store, const std::map<int, TStylistPeriodSums>& 
       d.statement = LoadStylistRows(store, d, sums);
       break;
   }
+}
+
+// Every report counts the period's clients; the clients report lists them in the same pass.
+void LoadClients(TSalonSpaDB& store, TReportData& d) {
+  if (d.kind != TReportKind::kClients) {
+    d.clients_count = CountPeriodClients(store, d.period);
+    return;
+  }
+  TPeriodClients clients = LoadPeriodClients(store, d.period, 100);
+  d.clients_count = clients.count;
+  d.clients = std::move(clients.top);
 }
 
 // The payment channels on the closing sheet and the summary, the stylists on the statements.
@@ -160,6 +170,7 @@ TReportData LoadReportData(TSalonSpaDB& store, const std::string& kind,
   d.earned_commission_kes = PeriodEarnedCommission(d.takings, sums);
   if (period.ComparesWithPrevious())
     d.previous_net_kes = LoadNetTakings(store, PreviousPeriod(period));
+  LoadClients(store, d);
   LoadKindLists(store, sums, d);
   return d;
 }

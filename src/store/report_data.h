@@ -48,6 +48,7 @@ struct TReportData {
   TSalonKpis kpis;  // all time and today: bookings, the commission due
   TPeriodTakings takings;
   double earned_commission_kes = 0;       // in the period, shares and reversals included
+  int clients_count = 0;                   // distinct clients of the period's sales
   std::optional<double> previous_net_kes;  // a period report: the net of the period before
   std::vector<TSalonSaleRecord> recent_sales;  // daily closing: the period's 100 latest
   std::vector<TConfirmedPayment> unclaimed;    // daily closing: verified, on no sale yet

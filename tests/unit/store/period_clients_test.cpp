@@ -50,7 +50,9 @@ TEST(PeriodClientsTest, ListGroupsByPhoneOrNameAndRanksBySpend) {
       "('R6', '2027-04-01', 'Amina W', '+254700111222', 'Zed', 9000, 'Cash', '');");
   const TDatePeriod march = *ChosenPeriod("2027-03-01", "2027-03-31");
   EXPECT_EQ(CountPeriodClients(store, march), 2);  // the nameless sale names no client
-  const std::vector<TClientSummaryRow> rows = LoadPeriodClients(store, march, 2);
+  const TPeriodClients clients = LoadPeriodClients(store, march, 2);
+  EXPECT_EQ(clients.count, 2);
+  const std::vector<TClientSummaryRow>& rows = clients.top;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].client_name, " otieno ");  // as on the latest visit
   EXPECT_EQ(rows[0].visits, 2);
@@ -60,7 +62,7 @@ TEST(PeriodClientsTest, ListGroupsByPhoneOrNameAndRanksBySpend) {
   EXPECT_EQ(rows[1].phone, "+254700111222");
   EXPECT_EQ(rows[1].preferred_stylist, "Joy");  // the largest name seen, as before
   EXPECT_EQ(rows[1].total_spend_kes, 1200.25);
-  EXPECT_EQ(LoadPeriodClients(store, march, 100).size(), 3u);
+  EXPECT_EQ(LoadPeriodClients(store, march, 100).top.size(), 3u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
+#include "store/period_clients.h"
 #include "support/correction_rows.h"
 #include "support/salon_fixture.h"
 #include "support/temp_app_folder.h"
@@ -65,6 +66,7 @@ TEST_F(PeriodTakingsTest, SalesCountOnTheirOwnDayAcrossMidnightAndNewYear) {
   const TTakingsDetail details[] = {TTakingsDetail::kTotals, TTakingsDetail::kChannels,
                                      TTakingsDetail::kStylists};
   for (const Case& c : cases) {
+    EXPECT_EQ(CountPeriodClients(store, *ChosenPeriod(c.from, c.to)), c.clients);
     for (TTakingsDetail detail : details) {
       SCOPED_TRACE(std::string(c.from) + " .. " + c.to + " detail " +
                    std::to_string(static_cast<int>(detail)));
@@ -73,7 +75,6 @@ TEST_F(PeriodTakingsTest, SalesCountOnTheirOwnDayAcrossMidnightAndNewYear) {
       EXPECT_EQ(t.gross_kes, c.gross);
       EXPECT_EQ(t.sales_commission_kes, c.gross / 2);
       EXPECT_EQ(t.net_kes, c.gross);
-      EXPECT_EQ(t.clients_count, c.clients);
       EXPECT_EQ(t.cash_kes, detail == TTakingsDetail::kChannels ? c.gross : 0);
       EXPECT_EQ(t.stylist_sales[stylist].sales_count,
                 detail == TTakingsDetail::kStylists ? c.sales : 0);
