@@ -22,8 +22,8 @@ double TodayRevenue(TSalonSpaDB& store, const std::string& today) {
   return RoundMoney(q.getColumn(0).getDouble());
 }
 
-// The running totals hold the sums per stylist and service category; the shop's totals are
-// the sums of the groups.
+// The running totals hold the sums per stylist and service category, and the ledger's
+// commission per stylist; the shop's totals are the sums of the groups.
 void LoadSalesFigures(const TSalesFigures& figures, TSalonKpis& k) {
   double rev = 0, srv = 0, prd = 0, comm = 0, mpesa = 0, cash = 0, card = 0;
   for (const auto& [key, group] : figures.groups) {
@@ -44,6 +44,11 @@ void LoadSalesFigures(const TSalesFigures& figures, TSalonKpis& k) {
     mpesa += group.mpesa.Value();
     cash += group.cash_kept.Value();
     card += group.card.Value();
+  }
+  // Shares of team lines and refund reversals are commission too; tips are not.
+  for (const auto& [id, amount] : figures.ledger_commission) {
+    k.stylist_sales[id].earned_commission_kes += amount;
+    comm += amount;
   }
   for (auto& [id, stylist] : k.stylist_sales) {
     stylist.service_revenue_kes = RoundMoney(stylist.service_revenue_kes);
@@ -91,13 +96,6 @@ TSalonKpis LoadKpis(TSalonSpaDB& store) {
   TSalonKpis k;
   const TSalesFigures figures = store.SalesFigures();
   LoadSalesFigures(figures, k);
-  // Shares of team lines and refund reversals are commission too; tips are not. Read as the
-  // ranges either side of "tip" in the ledger_kind index, so the tips are never visited.
-  k.total_commission_earned_kes = RoundMoney(
-      k.total_commission_earned_kes +
-      store.QueryDouble("SELECT (SELECT TOTAL(amount_kes) FROM stylist_ledger WHERE kind < "
-                        "'tip') + (SELECT TOTAL(amount_kes) FROM stylist_ledger WHERE kind > "
-                        "'tip');"));
   k.today_revenue_kes = TodayRevenue(store, today);
   k.total_commission_paid_kes = RoundMoney(store.QueryDouble(
       "SELECT COALESCE(SUM(amount_kes), 0) AS paid_tot FROM commission_payouts;"));

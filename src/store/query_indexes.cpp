@@ -58,8 +58,7 @@ const char* const kIndexes[] = {
     // A stylist's shares, tips and reversals, and those a voucher has not yet taken in.
     "CREATE INDEX IF NOT EXISTS ledger_stylist ON stylist_ledger (stylist_id, payout_id, kind, "
     "amount_kes);",
-    // Commission in the ledger (every kind but tips), the shop's and each stylist's.
-    "CREATE INDEX IF NOT EXISTS ledger_kind ON stylist_ledger (kind, amount_kes);",
+    // A stylist's commission in the ledger (every kind but tips), read at a payout.
     "CREATE INDEX IF NOT EXISTS ledger_stylist_kind ON stylist_ledger (stylist_id, kind, "
     "amount_kes);",
     // A period's shares, tips and reversals per stylist.

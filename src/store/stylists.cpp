@@ -8,14 +8,21 @@
 
 namespace tavora {
 
-// "Every kind but tip" as the two ranges either side of it, so the ledger_stylist_kind index
-// skips the tips (the bulk of the ledger) instead of reading them all.
-const char* const kStylistLedgerSums =
-    "(SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
-    "l.kind < 'tip') + (SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = "
-    "st.id AND l.kind > 'tip') AS ledger_comm,   "
+namespace {
+
+// Tips paid with the bills and not yet taken in by a voucher (read by the ledger_stylist index).
+const char* const kStylistTipsOwed =
     "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
     "l.payout_id = 0 AND l.kind = 'tip'), 0) AS tips_owed";
+
+// "Every kind but tip" as the two ranges either side of it, so the ledger_stylist_kind index
+// skips the tips (the bulk of the ledger) instead of reading them all.
+const std::string kStylistLedgerSums =
+    "(SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.kind < 'tip') + (SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = "
+    "st.id AND l.kind > 'tip') AS ledger_comm,   " + std::string(kStylistTipsOwed);
+
+}  // namespace
 
 const std::string kStylistFigureColumns =
     "COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) AS sales_cnt,   "
@@ -24,7 +31,7 @@ const std::string kStylistFigureColumns =
     "COALESCE((SELECT SUM(s.commission_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
     "AS earned_comm,   "
     "COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE p.stylist_id = st.id), "
-    "0) AS paid_comm,   " + std::string(kStylistLedgerSums);
+    "0) AS paid_comm,   " + kStylistLedgerSums;
 
 namespace {
 
@@ -65,13 +72,13 @@ std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id) {
   return ReadStylistWithFigures(q);
 }
 
-// The sales figures come from the dashboard pass; only the paid commission and the ledger are
-// read here.
+// The sales and ledger figures come from the dashboard pass; only the paid commission and the
+// tips owed are read here.
 std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonKpis& kpis) {
   SQLite::Statement q(store.Connection(),
                       "SELECT " + SelectList(kStylistTable, "st.") +
                           ", COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE "
-                          "p.stylist_id = st.id), 0) AS paid_comm, " + kStylistLedgerSums +
+                          "p.stylist_id = st.id), 0) AS paid_comm, " + kStylistTipsOwed +
                           " FROM stylists st ORDER BY st.stylist_name ASC;");
   const int paid_index = static_cast<int>(SelectColumnCount(kStylistTable));
   std::vector<TStylistRecord> stylists;
@@ -81,9 +88,8 @@ std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonK
     const TStylistSalesFigures figures =
         found == kpis.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
     SetStylistFigures(r, figures.sales_count, figures.service_revenue_kes,
-                      figures.earned_commission_kes + q.getColumn(paid_index + 1).getDouble(),
-                      q.getColumn(paid_index).getDouble());
-    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 2).getDouble());
+                      figures.earned_commission_kes, q.getColumn(paid_index).getDouble());
+    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 1).getDouble());
     stylists.push_back(std::move(r));
   }
   return stylists;

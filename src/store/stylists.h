@@ -16,15 +16,13 @@ class TSalonSpaDB;
 // srv_rev, earned_comm (the sales' own commission), paid_comm, ledger_comm (shares of team lines
 // and refund reversals) and tips_owed (unrounded sums, 0 when there are none).
 extern const std::string kStylistFigureColumns;
-// The last two of those alone.
-extern const char* const kStylistLedgerSums;
 
 // The stylist with sales count, service revenue, earned and paid commission, the balance due
 // and the tips owed; nullopt when id < 1 or no row has it.
 std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id);
 
-// Every stylist by name with their all-time figures, the sales figures taken from the running
-// totals (TSalonKpis::stylist_sales), so the cost does not grow with the sales.
+// Every stylist by name with their all-time figures, the sales and ledger figures taken from the
+// running totals (TSalonKpis::stylist_sales), so the cost does not grow with the history.
 std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonKpis& kpis);
 
 // Sets the figure members from unrounded sums: each rounded to cents, the balance due is
