@@ -8,12 +8,14 @@
 // a share of a team line on one in 20 and a price change on one in 50, each on the sale's day;
 // the tips of all but the last weeks are paid out.
 //
-// Usage: reports_bench [database folder]   (default: a fresh folder under the temp folder)
+// Usage: reports_bench [database folder [--reuse]]   (default: a fresh folder under the temp
+// folder; --reuse times the shops an earlier run left in the folder, without seeding again)
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "api/state_snapshot.h"
@@ -103,18 +105,25 @@ void TimeReports(TSalonSpaDB& store) {
   }
 }
 
-int Run(const std::filesystem::path& folder) {
-  std::filesystem::remove_all(folder);
-  TSalonSpaDB small((folder / "small" / "data" / "salon_spa.sqlite3").string());
-  TSalonSpaDB store((folder / "grown" / "data" / "salon_spa.sqlite3").string());
+// Set by "--reuse": the folder already holds both shops from an earlier run.
+bool reuse_shops = false;
+
+void Seed(TSalonSpaDB& small, TSalonSpaDB& store) {
   std::mt19937 small_rng(20250101), rng(20250101);
-  std::printf("machine: %s, %u hardware threads, SQLite %s\n", CpuModel().c_str(),
-              std::thread::hardware_concurrency(), sqlite3_libversion());
   GrowTo(small, small_rng, 1, 10000, 10000);
   Settle(small);
   for (int first = 1; first <= kHistory; first += kStep)
     GrowTo(store, rng, first, first + kStep - 1, kHistory);
   Settle(store);
+}
+
+int Run(const std::filesystem::path& folder) {
+  if (!reuse_shops) std::filesystem::remove_all(folder);
+  TSalonSpaDB small((folder / "small" / "data" / "salon_spa.sqlite3").string());
+  TSalonSpaDB store((folder / "grown" / "data" / "salon_spa.sqlite3").string());
+  std::printf("machine: %s, %u hardware threads, SQLite %s\n", CpuModel().c_str(),
+              std::thread::hardware_concurrency(), sqlite3_libversion());
+  if (!reuse_shops) Seed(small, store);
 
   TimeReports(store);
   const std::vector<TTiming> snapshots = TimeInTurns(15, {Snapshot(small), Snapshot(store)});
@@ -130,5 +139,6 @@ int Run(const std::filesystem::path& folder) {
 }  // namespace tavora
 
 int main(int argc, char** argv) {
+  tavora::reuse_shops = argc > 2 && std::string(argv[2]) == "--reuse";
   return tavora::RunInFolder(argc, argv, "tavora_reports_bench", tavora::Run);
 }
