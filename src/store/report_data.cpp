@@ -36,10 +36,11 @@ struct TServiceSums {
   TExactSum revenue, commission;
 };
 
+using TServiceKey = std::pair<std::string, std::string>;  // name, category
+
 // Grouped by day first, in the order of the sales_period_services index, so SQLite streams the
 // groups without sorting a year of sales; the days of a service are then added up exactly.
-std::vector<TServicePerformanceRow> LoadServicePerformance(TSalonSpaDB& store,
-                                                           const TDatePeriod& period) {
+std::map<TServiceKey, TServiceSums> SumServices(TSalonSpaDB& store, const TDatePeriod& period) {
   SQLite::Statement q(
       store.Connection(),
       "SELECT COALESCE(NULLIF(service_name, ''), 'Salon Service'), "
@@ -47,15 +48,21 @@ std::vector<TServicePerformanceRow> LoadServicePerformance(TSalonSpaDB& store,
       "SUM(commission_kes) FROM sales WHERE sale_date BETWEEN :from AND :to AND "
       "service_amount_kes > 0 GROUP BY sale_date, service_name, service_category;");
   BindPeriod(q, period);
-  std::map<std::pair<std::string, std::string>, TServiceSums> found;
+  std::map<TServiceKey, TServiceSums> found;
   while (q.executeStep()) {
     TServiceSums& sums = found[{q.getColumn(0).getString(), q.getColumn(1).getString()}];
     sums.sessions += q.getColumn(2).getInt64();
     sums.revenue.Add(q.getColumn(3).getDouble());
     sums.commission.Add(q.getColumn(4).getDouble());
   }
+  return found;
+}
+
+// The 60 services of the period with the most revenue, then sessions.
+std::vector<TServicePerformanceRow> LoadServicePerformance(TSalonSpaDB& store,
+                                                           const TDatePeriod& period) {
   std::vector<TServicePerformanceRow> rows;
-  for (const auto& [key, sums] : found)
+  for (const auto& [key, sums] : SumServices(store, period))
     rows.push_back({key.first, key.second, sums.sessions, RoundMoney(sums.revenue.Value()),
                     RoundMoney(sums.commission.Value())});
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
