@@ -9,7 +9,6 @@
 #include "documents/csv_export.h"
 #include "http/refusal.h"
 #include "store/daily_figures.h"
-#include "store/sales.h"
 
 namespace tavora {
 namespace {
