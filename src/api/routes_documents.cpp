@@ -3,7 +3,10 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
+#include "api/period_params.h"
 #include "common/json_read.h"
 #include "common/text.h"
 #include "documents/credit_notes.h"
@@ -24,15 +27,28 @@ namespace {
 
 // The files of an export, in the order they are written.
 struct TExportFile {
-  const char* name;
+  std::string name;
   const char* report_kind;  // nullptr: the sales spreadsheet
 };
 
-const TExportFile kExportFiles[] = {
+// Without a chosen period: today's reports under the names the front end lists.
+const std::vector<TExportFile> kTodayExportFiles = {
     {"1_daily_closing.html", "daily_closing"},  {"2_stylist_commissions.html", "commissions"},
     {"3_top_services_retail.html", "services"}, {"4_client_summary.html", "clients"},
     {"salon_sales_summary.csv", nullptr},
 };
+
+const char* const kPeriodReportKinds[] = {"daily_closing",  "commissions",    "services",
+                                          "clients",        "period_summary", "stylist_statement"};
+
+// With a chosen period: every report and the period's sales, named with the period's dates.
+std::vector<TExportFile> PeriodExportFiles(const TDatePeriod& period) {
+  std::vector<TExportFile> files;
+  for (const char* kind : kPeriodReportKinds)
+    files.push_back({PeriodFileName(kind, period, "html"), kind});
+  files.push_back({PeriodFileName("salon_sales", period, "csv"), nullptr});
+  return files;
+}
 
 // The first parameter that is not empty, of names in order.
 std::string FirstQueryValue(const TRouteCall& call, std::initializer_list<const char*> names) {
@@ -87,37 +103,66 @@ TApiReply PayoutViewRoute(TSalonRouteContext& context, const TRouteCall& call) {
 }
 
 TApiReply ReportPreviewRoute(TSalonRouteContext& context, const TRouteCall& call) {
+  const TPeriodParams asked = PeriodOfQuery(call.raw.query);
+  if (asked.refused) return PeriodRefusal();
+  const TDatePeriod period = asked.period.value_or(TodayPeriod());
   std::string type = FirstQueryValue(call, {"type", "kind"});
   if (type.empty()) type = "daily_closing";
   Json answer = Json::object();
   answer["ok"] = true;
   answer["type"] = type;
-  answer["html"] = documents::ReportHtml(LoadReportData(context.store, type));
+  answer["html"] = documents::ReportHtml(LoadReportData(context.store, type, period));
+  answer["from"] = period.from;
+  answer["to"] = period.to;
   return SendJson(CompactJson(answer));
 }
 
-// Writes the five files in order; a failure raises (answered 500) and leaves the files
-// already written in place.
-TApiReply ExportReportsRoute(TSalonRouteContext& context, const TRouteCall&) {
+void WriteOneExport(TSalonRouteContext& context, const TExportFile& file,
+                     const TDatePeriod& period, const std::optional<TDatePeriod>& chosen,
+                     const std::string& path) {
+  if (file.report_kind)
+    documents::ExportReportFile(LoadReportData(context.store, file.report_kind, period),
+                                file.report_kind, path);
+  else
+    documents::ExportSalesCsv(SalesCsvSource(context.store, chosen), path);
+}
+
+// Writes the files in order; a failure raises (answered 500) and leaves the files already
+// written in place. With a chosen period the answer also names it and its files.
+TApiReply ExportReportsRoute(TSalonRouteContext& context, const TRouteCall& call) {
+  const TPeriodParams asked = PeriodOfCall(call);
+  if (asked.refused) return PeriodRefusal();
+  const TDatePeriod period = asked.period.value_or(TodayPeriod());
+  const std::vector<TExportFile> files =
+      asked.period ? PeriodExportFiles(period) : kTodayExportFiles;
   const std::string export_dir = context.root_folder + "exports/";
   std::filesystem::create_directories(export_dir);
-  for (const TExportFile& file : kExportFiles) {
-    const std::string path = export_dir + file.name;
-    if (file.report_kind)
-      documents::ExportReportFile(LoadReportData(context.store, file.report_kind), file.report_kind,
-                                  path);
-    else
-      documents::ExportSalesCsv(
-          [&context](const TSaleVisitor& visit) { VisitSalesNewestFirst(context.store, visit); },
-          path);
+  Json names = Json::array();
+  for (const TExportFile& file : files) {
+    WriteOneExport(context, file, period, asked.period, export_dir + file.name);
+    names.push_back(file.name);
   }
   Json answer = Json::object();
   answer["ok"] = true;
   answer["exportDir"] = export_dir;
+  if (asked.period) {
+    answer["from"] = period.from;
+    answer["to"] = period.to;
+    answer["files"] = std::move(names);
+  }
   return SendJson(CompactJson(answer));
 }
 
 }  // namespace
+
+documents::TSalesSource SalesCsvSource(TSalonSpaDB& store,
+                                       const std::optional<TDatePeriod>& period) {
+  if (!period)
+    return [&store](const TSaleVisitor& visit) { VisitSalesNewestFirst(store, visit); };
+  return [&store, chosen = *period](const TSaleVisitor& visit) {
+    VisitSalesInPeriod(store, chosen, visit);
+  };
+}
 
 std::string QueryValue(const std::string& raw_query, const std::string& name) {
   httplib::Params params;

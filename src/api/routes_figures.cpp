@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "api/period_params.h"
 #include "api/routes_documents.h"
 #include "common/clock.h"
 #include "common/json_read.h"
 #include "documents/csv_export.h"
 #include "http/refusal.h"
 #include "store/daily_figures.h"
-#include "store/sales.h"
 
 namespace tavora {
 namespace {
@@ -43,14 +43,18 @@ TApiReply DailyFiguresRoute(TSalonRouteContext& context, const TRouteCall& call)
   return SendJson(CompactJson(list));
 }
 
-// The same spreadsheet as the export folder's, handed to the browser as a file to keep.
-TApiReply SalesCsvRoute(TSalonRouteContext& context, const TRouteCall&) {
+// The same spreadsheet as the export folder's, handed to the browser as a file to keep: every
+// sale, or with a chosen period the sales of its days.
+TApiReply SalesCsvRoute(TSalonRouteContext& context, const TRouteCall& call) {
+  const TPeriodParams asked = PeriodOfQuery(call.raw.query);
+  if (asked.refused) return PeriodRefusal();
+  const std::string file_name = asked.period
+                                    ? PeriodFileName("salon_sales", *asked.period, "csv")
+                                    : "salon_sales_" + TodayDate() + ".csv";
   TApiReply reply;
   reply.content_type = "text/csv; charset=utf-8";
-  reply.body = documents::SalesCsvText(
-      [&context](const TSaleVisitor& visit) { VisitSalesNewestFirst(context.store, visit); });
-  reply.headers.emplace("Content-Disposition",
-                        "attachment; filename=\"salon_sales_" + TodayDate() + ".csv\"");
+  reply.body = documents::SalesCsvText(SalesCsvSource(context.store, asked.period));
+  reply.headers.emplace("Content-Disposition", "attachment; filename=\"" + file_name + "\"");
   return reply;
 }
 

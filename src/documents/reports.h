@@ -1,6 +1,6 @@
-// The four management reports (daily closing, commission statement, top services and retail,
-// client summary) as HTML fragments, and a report written to a standalone page. Pure
-// rendering of what the store read (LoadReportData).
+// The management reports (daily closing, commission statement, top services and retail, client
+// summary, period summary, stylist statement) as HTML fragments, and a report written to a
+// standalone page. Pure rendering of what the store read (LoadReportData) for its period.
 #pragma once
 
 #include <string>

@@ -32,10 +32,4 @@ std::vector<TConfirmedPayment> UnclaimedConfirmedPayments(TSalonSpaDB& store) {
                      "ORDER BY confirmed_at, code;");
 }
 
-double VerifiedMpesaTotal(TSalonSpaDB& store) {
-  return RoundMoney(
-      store.QueryDouble("SELECT COALESCE(SUM(mpesa_amount_kes), 0) FROM sales WHERE "
-                        "mpesa_verified = 1;"));
-}
-
 }  // namespace tavora

@@ -24,7 +24,4 @@ std::optional<TConfirmedPayment> FindConfirmedPayment(TSalonSpaDB& store, const 
 // Confirmed payments no sale has taken as its M-Pesa code, oldest first.
 std::vector<TConfirmedPayment> UnclaimedConfirmedPayments(TSalonSpaDB& store);
 
-// The M-Pesa part of every sale paid through a verified prompt.
-double VerifiedMpesaTotal(TSalonSpaDB& store);
-
 }  // namespace tavora

@@ -2,35 +2,16 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <chrono>
-#include <cstdio>
 #include <map>
 
+#include "common/date_period.h"
 #include "common/money.h"
 #include "store/salon_db.h"
 
 namespace tavora {
-namespace {
-
-std::chrono::sys_days ParseDate(const std::string& date) {
-  int y = 1970;
-  unsigned m = 1, d = 1;
-  std::sscanf(date.c_str(), "%d-%u-%u", &y, &m, &d);
-  return std::chrono::sys_days{std::chrono::year{y} / std::chrono::month{m} / std::chrono::day{d}};
-}
-
-std::string FormatDate(std::chrono::sys_days day) {
-  const std::chrono::year_month_day ymd{day};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-  return text;
-}
-
-}  // namespace
 
 std::string DateDaysBefore(const std::string& date, int days_back) {
-  return FormatDate(ParseDate(date) - std::chrono::days{days_back});
+  return DateDaysAfter(date, -days_back);
 }
 
 std::vector<TDailyFigures> LoadDailyFigures(TSalonSpaDB& store, int days, const std::string& today) {

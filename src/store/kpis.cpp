@@ -13,7 +13,7 @@ double Money(SQLite::Statement& q, const char* column) {
   return RoundMoney(q.getColumn(column).getDouble());
 }
 
-// Read from the sales_day index: only today's sales are visited.
+// Read from the sales_period index: only today's sales are visited.
 double TodayRevenue(TSalonSpaDB& store, const std::string& today) {
   SQLite::Statement q(store.Connection(),
                       "SELECT COALESCE(SUM(total_amount_kes), 0) FROM sales WHERE sale_date = :d;");
@@ -60,8 +60,8 @@ void NetOfRefunds(const TRefundTotals& refunds, TSalonKpis& k) {
   k.card_total_kes = RoundMoney(k.card_total_kes - refunds.card);
 }
 
-// The running totals hold the sums per stylist and service category; the shop's totals are
-// the sums of the groups.
+// The running totals hold the sums per stylist and service category, and the ledger's
+// commission per stylist; the shop's totals are the sums of the groups.
 void LoadSalesFigures(const TSalesFigures& figures, TSalonKpis& k) {
   double rev = 0, srv = 0, prd = 0, comm = 0, mpesa = 0, cash = 0, card = 0;
   for (const auto& [key, group] : figures.groups) {
@@ -82,6 +82,11 @@ void LoadSalesFigures(const TSalesFigures& figures, TSalonKpis& k) {
     mpesa += group.mpesa.Value();
     cash += group.cash_kept.Value();
     card += group.card.Value();
+  }
+  // Shares of team lines and refund reversals are commission too; tips are not.
+  for (const auto& [id, amount] : figures.ledger_commission) {
+    k.stylist_sales[id].earned_commission_kes += amount;
+    comm += amount;
   }
   for (auto& [id, stylist] : k.stylist_sales) {
     stylist.service_revenue_kes = RoundMoney(stylist.service_revenue_kes);
@@ -129,11 +134,6 @@ TSalonKpis LoadKpis(TSalonSpaDB& store) {
   TSalonKpis k;
   const TSalesFigures figures = store.SalesFigures();
   LoadSalesFigures(figures, k);
-  // Shares of team lines and refund reversals are commission too; tips are not.
-  k.total_commission_earned_kes = RoundMoney(
-      k.total_commission_earned_kes +
-      store.QueryDouble("SELECT COALESCE(SUM(amount_kes), 0) FROM stylist_ledger WHERE kind <> "
-                        "'tip';"));
   k.today_revenue_kes = TodayRevenue(store, today);
   NetOfRefunds(LoadRefundTotals(store, today), k);
   k.total_commission_paid_kes = RoundMoney(store.QueryDouble(

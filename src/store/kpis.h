@@ -12,6 +12,8 @@ class TSalonSpaDB;
 struct TStylistSalesFigures {
   int sales_count = 0;
   double service_revenue_kes = 0;
+  // Their sales' commission; in the dashboard's figures (TSalonKpis) also their shares and
+  // reversals in the ledger.
   double earned_commission_kes = 0;
 };
 

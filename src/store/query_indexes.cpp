@@ -1,5 +1,7 @@
 #include "store/query_indexes.h"
 
+#include <string>
+
 namespace tavora {
 namespace {
 
@@ -10,8 +12,18 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS sales_figures ON sales (stylist_id, service_category, "
     "service_amount_kes, commission_kes, total_amount_kes, product_amount_kes, "
     "mpesa_amount_kes, cash_amount_kes, change_given_kes, card_amount_kes);",
-    // Today's takings visit today's sales only.
-    "CREATE INDEX IF NOT EXISTS sales_day ON sales (sale_date, total_amount_kes);",
+    // The takings of a day or a period (today's on the dashboard, the daily figures, every
+    // report's totals, per day and stylist) read this index alone, from the period's first day
+    // to its last; grouped by day and stylist in its order, they need no sort.
+    "CREATE INDEX IF NOT EXISTS sales_period ON sales (sale_date, stylist_id, total_amount_kes, "
+    "service_amount_kes, product_amount_kes, commission_kes, mpesa_amount_kes, mpesa_verified, "
+    "cash_amount_kes, change_given_kes, card_amount_kes);",
+    // A period's services report, grouped by day and service in this order.
+    "CREATE INDEX IF NOT EXISTS sales_period_services ON sales (sale_date, service_name, "
+    "service_category, service_amount_kes, commission_kes);",
+    // A period's clients: who they are, whom they sat with and what they spent.
+    "CREATE INDEX IF NOT EXISTS sales_period_clients ON sales (sale_date, client_phone, "
+    "client_name, stylist_name, total_amount_kes);",
     // Distinct clients: phone and name pairs, already grouped.
     "CREATE INDEX IF NOT EXISTS sales_client ON sales (client_phone, client_name);",
     // The duplicate M-Pesa code guard and the receipt lookup compare in upper case.
@@ -34,9 +46,6 @@ const char* const kIndexes[] = {
     "phone, customer_id);",
     // A save looks for the same customer by phone (and name).
     "CREATE INDEX IF NOT EXISTS customers_phone ON customers (phone);",
-    // The closing sheet's verified M-Pesa total reads the few verified sales alone.
-    "CREATE INDEX IF NOT EXISTS sales_mpesa_verified ON sales (mpesa_amount_kes) WHERE "
-    "mpesa_verified = 1;",
     // Paid commission per stylist.
     "CREATE INDEX IF NOT EXISTS payouts_stylist ON commission_payouts (stylist_id, amount_kes);",
     "CREATE INDEX IF NOT EXISTS payouts_voucher_upper ON commission_payouts (UPPER(voucher_no));",
@@ -49,10 +58,19 @@ const char* const kIndexes[] = {
     // A stylist's shares, tips and reversals, and those a voucher has not yet taken in.
     "CREATE INDEX IF NOT EXISTS ledger_stylist ON stylist_ledger (stylist_id, payout_id, kind, "
     "amount_kes);",
-    "CREATE INDEX IF NOT EXISTS ledger_day ON stylist_ledger (entry_date, stylist_id);",
+    // A stylist's commission in the ledger (every kind but tips), read at a payout.
+    "CREATE INDEX IF NOT EXISTS ledger_stylist_kind ON stylist_ledger (stylist_id, kind, "
+    "amount_kes);",
+    // The refunds' reversals per stylist, read with every stylist's figures.
+    "CREATE INDEX IF NOT EXISTS ledger_reversals ON stylist_ledger (stylist_id, amount_kes) "
+    "WHERE kind = 'reversal';",
+    // A period's shares, tips and reversals per stylist.
+    "CREATE INDEX IF NOT EXISTS ledger_day ON stylist_ledger (entry_date, stylist_id, kind, "
+    "amount_kes);",
     "CREATE INDEX IF NOT EXISTS price_changes_day ON price_changes (change_date, id);",
     // Period reports read a range of days.
-    "CREATE INDEX IF NOT EXISTS payouts_day ON commission_payouts (payout_date, stylist_id);",
+    "CREATE INDEX IF NOT EXISTS payouts_day ON commission_payouts (payout_date, stylist_id, "
+    "amount_kes);",
     // The walk-in queue reads the clients still waiting, first come first.
     "CREATE INDEX IF NOT EXISTS walk_ins_waiting ON walk_ins (status, id);",
 };
@@ -61,8 +79,10 @@ const char* const kIndexes[] = {
 
 void CreateQueryIndexes(SQLite::Database& db) {
   SQLite::Transaction tx(db);
-  // Superseded: category revenue now comes from sales_figures.
-  db.exec("DROP INDEX IF EXISTS sales_category;");
+  // Superseded: category revenue now comes from sales_figures; today's takings and the
+  // verified M-Pesa total from sales_period.
+  for (const char* name : {"sales_category", "sales_day", "sales_mpesa_verified"})
+    db.exec(std::string("DROP INDEX IF EXISTS ") + name + ";");
   for (const char* sql : kIndexes) db.exec(sql);
   tx.commit();
 }

@@ -9,8 +9,7 @@ namespace {
 
 bool IsNumberedTable(const std::string& table) {
   return table == "bookings" || table == "sales" || table == "commission_payouts" ||
-         table == "walk_ins" ||
-         table == "credit_notes";
+         table == "walk_ins" || table == "credit_notes";
 }
 
 std::string InsertTrigger(const std::string& table) { return "row_count_ins_" + table; }

@@ -86,13 +86,31 @@ std::vector<TSalonSaleRecord> LoadNewestSales(TSalonSpaDB& store, int limit) {
                      "ORDER BY id DESC LIMIT " + std::to_string(limit) + ";");
 }
 
-void VisitSalesNewestFirst(TSalonSpaDB& store, const TSaleVisitor& visit) {
-  SQLite::Statement q(store.Connection(), SelectSql(kSaleTable, "ORDER BY id DESC;"));
+namespace {
+
+void VisitRows(SQLite::Statement& q, const TSaleVisitor& visit) {
   TSalonSaleRecord sale;
   while (q.executeStep()) {
     ReadRow(q, kSaleTable, sale);
     visit(sale);
   }
+}
+
+}  // namespace
+
+void VisitSalesNewestFirst(TSalonSpaDB& store, const TSaleVisitor& visit) {
+  SQLite::Statement q(store.Connection(), SelectSql(kSaleTable, "ORDER BY id DESC;"));
+  VisitRows(q, visit);
+}
+
+void VisitSalesInPeriod(TSalonSpaDB& store, const TDatePeriod& period, const TSaleVisitor& visit) {
+  // In the order of the indexes that start with the day, read backwards: no sort.
+  SQLite::Statement q(store.Connection(),
+                      SelectSql(kSaleTable, "WHERE sale_date BETWEEN :from AND :to ORDER BY "
+                                            "sale_date DESC, id DESC;"));
+  q.bind(":from", period.from);
+  q.bind(":to", period.to);
+  VisitRows(q, visit);
 }
 
 void ParseSaleItems(TSalonSaleRecord& sale) {

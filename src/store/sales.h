@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/date_period.h"
 #include "store/records.h"
 
 namespace tavora {
@@ -23,6 +24,9 @@ std::vector<TSalonSaleRecord> LoadNewestSales(TSalonSpaDB& store, int limit);
 // memory together); items are not parsed. The record passed is reused between calls.
 using TSaleVisitor = std::function<void(const TSalonSaleRecord&)>;
 void VisitSalesNewestFirst(TSalonSpaDB& store, const TSaleVisitor& visit);
+
+// The same for the sales of the period's days only: latest day first, newest first within a day.
+void VisitSalesInPeriod(TSalonSpaDB& store, const TDatePeriod& period, const TSaleVisitor& visit);
 
 // Fills sale.items from sale.items_json. Text that is empty, not JSON or not an array gives no
 // items; an element that is not an object gives an empty item; a member missing or of another

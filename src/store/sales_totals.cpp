@@ -3,14 +3,14 @@
 #include <cmath>
 
 namespace tavora {
-namespace {
 
-// The client key of a row, as the dashboard counts clients: the phone, or the name when there
-// is no phone, trimmed and in lower case; rows without a name name no client. Written once in
-// SQL so the running count and the recount can never disagree on who is the same client.
+// Written once in SQL so the running count, the recount and the reports can never disagree on
+// who is the same client.
 const char* const kClientKey =
     "CASE WHEN TRIM(client_name) <> '' THEN "
     "LOWER(TRIM(COALESCE(NULLIF(client_phone, ''), client_name))) END";
+
+namespace {
 
 const std::string kSaleFigureColumns =
     "stylist_id, service_category, total_amount_kes, service_amount_kes, product_amount_kes, "
@@ -52,32 +52,57 @@ void TExactSum::Add(double amount) {
   sum_ = total;
 }
 
-TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const std::vector<long long>& sale_rowids,
-                             const std::vector<long long>& booking_rowids) {
+namespace {
+
+void ReadAddedSales(SQLite::Database& db, const std::vector<long long>& rowids,
+                    TTotalsDelta& delta) {
+  if (rowids.empty()) return;
+  SQLite::Statement q(db, "SELECT " + kSaleFigureColumns + ", " + kClientKey +
+                              " FROM sales WHERE rowid = ?;");
+  for (long long rowid : rowids) {
+    q.reset();
+    q.bind(1, static_cast<int64_t>(rowid));
+    if (!q.executeStep()) continue;  // added and removed again in the same transaction
+    TSalesGroup group;
+    group.count = 1;
+    AddAmounts(q, group);
+    delta.sales.emplace_back(GroupKey(q), group);
+    if (!q.getColumn(9).isNull()) delta.client_keys.push_back(q.getColumn(9).getString());
+  }
+}
+
+void ReadAddedBookings(SQLite::Database& db, const std::vector<long long>& rowids,
+                       TTotalsDelta& delta) {
+  if (rowids.empty()) return;
+  SQLite::Statement q(db, std::string("SELECT ") + kClientKey + " FROM bookings WHERE rowid = ?;");
+  for (long long rowid : rowids) {
+    q.reset();
+    q.bind(1, static_cast<int64_t>(rowid));
+    if (q.executeStep() && !q.getColumn(0).isNull())
+      delta.client_keys.push_back(q.getColumn(0).getString());
+  }
+}
+
+void ReadAddedLedger(SQLite::Database& db, const std::vector<long long>& rowids,
+                     TTotalsDelta& delta) {
+  if (rowids.empty()) return;
+  SQLite::Statement q(db, "SELECT stylist_id, amount_kes FROM stylist_ledger WHERE rowid = ? AND "
+                          "kind <> 'tip';");
+  for (long long rowid : rowids) {
+    q.reset();
+    q.bind(1, static_cast<int64_t>(rowid));
+    if (q.executeStep())
+      delta.ledger_commission.emplace_back(q.getColumn(0).getInt(), q.getColumn(1).getDouble());
+  }
+}
+
+}  // namespace
+
+TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const TAddedRows& added) {
   TTotalsDelta delta;
-  if (!sale_rowids.empty()) {
-    SQLite::Statement q(db, "SELECT " + kSaleFigureColumns + ", " + kClientKey +
-                                " FROM sales WHERE rowid = ?;");
-    for (long long rowid : sale_rowids) {
-      q.reset();
-      q.bind(1, static_cast<int64_t>(rowid));
-      if (!q.executeStep()) continue;  // added and removed again in the same transaction
-      TSalesGroup group;
-      group.count = 1;
-      AddAmounts(q, group);
-      delta.sales.emplace_back(GroupKey(q), group);
-      if (!q.getColumn(9).isNull()) delta.client_keys.push_back(q.getColumn(9).getString());
-    }
-  }
-  if (!booking_rowids.empty()) {
-    SQLite::Statement q(db, std::string("SELECT ") + kClientKey + " FROM bookings WHERE rowid = ?;");
-    for (long long rowid : booking_rowids) {
-      q.reset();
-      q.bind(1, static_cast<int64_t>(rowid));
-      if (q.executeStep() && !q.getColumn(0).isNull())
-        delta.client_keys.push_back(q.getColumn(0).getString());
-    }
-  }
+  ReadAddedSales(db, added.sales, delta);
+  ReadAddedBookings(db, added.bookings, delta);
+  ReadAddedLedger(db, added.ledger, delta);
   return delta;
 }
 
@@ -103,6 +128,10 @@ void TRunningTotals::Recount(SQLite::Database& db) {
                                     " FROM bookings) WHERE ckey IS NOT NULL GROUP BY ckey;");
   while (clients.executeStep())
     clients_[clients.getColumn(0).getString()] += clients.getColumn(1).getInt64();
+  ledger_.clear();
+  SQLite::Statement ledger(db, "SELECT stylist_id, amount_kes FROM stylist_ledger WHERE kind <> "
+                               "'tip';");
+  while (ledger.executeStep()) ledger_[ledger.getColumn(0).getInt()].Add(ledger.getColumn(1).getDouble());
   valid_ = true;
 }
 
@@ -110,6 +139,13 @@ void TRunningTotals::Apply(const TTotalsDelta& delta) {
   shared_.reset();
   for (const auto& [key, group] : delta.sales) AddGroup(groups_[key], group);
   for (const std::string& key : delta.client_keys) ++clients_[key];
+  for (const auto& [stylist_id, amount] : delta.ledger_commission) ledger_[stylist_id].Add(amount);
+}
+
+TSalesFigures TRunningTotals::Figures() const {
+  TSalesFigures figures{groups_, static_cast<int>(clients_.size()), {}};
+  for (const auto& [stylist_id, sum] : ledger_) figures.ledger_commission[stylist_id] = sum.Value();
+  return figures;
 }
 
 std::shared_ptr<const TSalesFigures> TRunningTotals::SharedFigures() {

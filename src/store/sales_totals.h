@@ -1,5 +1,5 @@
-// The dashboard's running totals over the sales (and the client list over sales and
-// bookings), kept in memory so a snapshot costs the same with ten years of history as with
+// The dashboard's running totals over the sales (the client list over sales and bookings, and
+// the commission in the stylist ledger), kept in memory so a snapshot costs the same with ten years of history as with
 // one week. TSalonSpaDB owns one TRunningTotals shared by its write connection and its read
 // connection; it changes only when a write transaction that added rows commits.
 #pragma once
@@ -14,6 +14,10 @@
 #include <vector>
 
 namespace tavora {
+
+// The client key of a sales or bookings row, as the dashboard counts clients: the phone, or the
+// name when there is no phone, trimmed and in lower case; NULL for a row without a name.
+extern const char* const kClientKey;
 
 // A sum of many amounts with the rounding error of each addition carried along (Neumaier),
 // so a total over a million sales is the exact sum to far below a cent.
@@ -40,17 +44,25 @@ using TSalesGroupKey = std::pair<int, std::string>;
 struct TSalesFigures {
   std::map<TSalesGroupKey, TSalesGroup> groups;
   int clients_count = 0;
+  // Commission in the stylist ledger (shares and reversals: every kind but tips) by stylist_id,
+  // unrounded.
+  std::map<int, double> ledger_commission;
 };
 
 // The rows one write transaction added, read just before it commits.
 struct TTotalsDelta {
   std::vector<std::pair<TSalesGroupKey, TSalesGroup>> sales;
   std::vector<std::string> client_keys;  // one per added sale or booking with a client
+  std::vector<std::pair<int, double>> ledger_commission;  // stylist_id, amount; tips left out
+};
+
+// The rows a write transaction added, by table.
+struct TAddedRows {
+  std::vector<long long> sales, bookings, ledger;
 };
 
 // Reads the added rows by rowid on the writing connection (inside its transaction).
-TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const std::vector<long long>& sale_rowids,
-                             const std::vector<long long>& booking_rowids);
+TTotalsDelta ReadTotalsDelta(SQLite::Database& db, const TAddedRows& added);
 
 class TRunningTotals {
  public:
@@ -62,7 +74,7 @@ class TRunningTotals {
   // Counts everything again from db, as one reader sees the file.
   void Recount(SQLite::Database& db);
   void Apply(const TTotalsDelta& delta);
-  TSalesFigures Figures() const { return {groups_, static_cast<int>(clients_.size())}; }
+  TSalesFigures Figures() const;
   // The same figures, shared by every reader until the totals change: the first reader after
   // a change copies them once, so a read transaction costs no copy of its own.
   std::shared_ptr<const TSalesFigures> SharedFigures();
@@ -75,6 +87,7 @@ class TRunningTotals {
   bool valid_ = false;
   std::map<TSalesGroupKey, TSalesGroup> groups_;
   std::map<std::string, long long> clients_;  // client key -> rows naming that client
+  std::map<int, TExactSum> ledger_;            // stylist_id -> ledger commission
   std::shared_ptr<const TSalesFigures> shared_;  // null once the totals have changed
 };
 

@@ -188,17 +188,22 @@ std::optional<TRecordsVersion> TSalonSpaDB::RecordsVersion() {
 void TSalonSpaDB::OnRowChange(void* self, int operation, const char* database, const char* table,
                               long long rowid) {
   if (std::strcmp(database, "main") != 0) return;
-  const bool sale = std::strcmp(table, "sales") == 0;
-  if (!sale && std::strcmp(table, "bookings") != 0) return;
   TSalonSpaDB& store = *static_cast<TSalonSpaDB*>(self);
-  // A booking changes only in status and receipt number after it is made; its client stays.
+  const bool sale = std::strcmp(table, "sales") == 0;
+  std::vector<long long>* added = sale ? &store.added_.sales
+                                  : std::strcmp(table, "bookings") == 0       ? &store.added_.bookings
+                                  : std::strcmp(table, "stylist_ledger") == 0 ? &store.added_.ledger
+                                                                             : nullptr;
+  if (!added) return;
+  // A booking changes only in status and receipt number after it is made; its client stays. A
+  // ledger entry changes only in the voucher that takes it in; its stylist, kind and amount stay.
   const bool changes_totals = sale || operation != SQLITE_UPDATE;
   if (!store.write_open_) {
     if (changes_totals) store.unaccounted_write_ = true;
     return;
   }
   if (operation == SQLITE_INSERT)
-    (sale ? store.added_sales_ : store.added_bookings_).push_back(rowid);
+    added->push_back(rowid);
   else if (changes_totals)
     store.write_needs_recount_ = true;
 }
@@ -215,13 +220,12 @@ void TSalonSpaDB::BeginWrite() {
   db_->exec("BEGIN IMMEDIATE;");
   write_open_ = true;
   write_needs_recount_ = false;
-  added_sales_.clear();
-  added_bookings_.clear();
+  added_ = {};
 }
 
 void TSalonSpaDB::CommitWrite() {
   // The added rows are read before the totals are locked, so readers wait only for COMMIT.
-  const TTotalsDelta delta = ReadTotalsDelta(*db_, added_sales_, added_bookings_);
+  const TTotalsDelta delta = ReadTotalsDelta(*db_, added_);
   {
     auto lock = totals_->Lock();
     db_->exec("COMMIT;");

@@ -131,7 +131,7 @@ class TSalonSpaDB {
   // Write store, on the writing thread: rows added inside the open TWriteTransaction.
   bool write_open_ = false;
   bool write_needs_recount_ = false;
-  std::vector<long long> added_sales_, added_bookings_;
+  TAddedRows added_;
   // Set (from the update hook) when sales or bookings change outside TWriteTransaction.
   std::atomic<bool> unaccounted_write_{false};
   // Write store: this opening's number and the commits of TWriteTransaction (changed under the

@@ -1,6 +1,5 @@
 #include "store/state_snapshot_data.h"
 
-#include "common/money.h"
 #include "store/payouts.h"
 #include "store/sales.h"
 #include "store/salon_db.h"
@@ -9,33 +8,6 @@
 #include "store/table_maps.h"
 
 namespace tavora {
-namespace {
-
-// Every stylist by name; the sales figures come from the dashboard pass
-// (TSalonKpis::stylist_sales), only the paid commission and the ledger are read here.
-std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonKpis& kpis) {
-  SQLite::Statement q(store.Connection(),
-                      "SELECT " + SelectList(kStylistTable, "st.") +
-                          ", COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE "
-                          "p.stylist_id = st.id), 0) AS paid_comm, " + kStylistLedgerSums +
-                          " FROM stylists st ORDER BY st.stylist_name ASC;");
-  const int paid_index = static_cast<int>(SelectColumnCount(kStylistTable));
-  std::vector<TStylistRecord> stylists;
-  while (q.executeStep()) {
-    TStylistRecord r = ReadRecord(q, kStylistTable);
-    const auto found = kpis.stylist_sales.find(r.id);
-    const TStylistSalesFigures figures =
-        found == kpis.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
-    SetStylistFigures(r, figures.sales_count, figures.service_revenue_kes,
-                      figures.earned_commission_kes + q.getColumn(paid_index + 1).getDouble(),
-                      q.getColumn(paid_index).getDouble(), q.getColumn(paid_index + 2).getDouble());
-    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 3).getDouble());
-    stylists.push_back(std::move(r));
-  }
-  return stylists;
-}
-
-}  // namespace
 
 TStateSnapshotData LoadStateSnapshotData(TSalonSpaDB& store) {
   TReadTransaction read(store);

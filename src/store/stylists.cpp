@@ -8,13 +8,24 @@
 
 namespace tavora {
 
-const char* const kStylistLedgerSums =
+namespace {
+
+// Tips paid with the bills and not yet taken in by a voucher (read by the ledger_stylist index),
+// and the refunds' reversals of commission, which alone may take the balance below zero.
+const char* const kStylistTipsOwed =
     "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
-    "l.kind = 'share'), 0) AS shared_comm,   "
-    "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
-    "l.kind = 'reversal'), 0) AS reversed_comm,   "
-    "COALESCE((SELECT SUM(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
-    "l.payout_id = 0 AND l.kind = 'tip'), 0) AS tips_owed";
+    "l.payout_id = 0 AND l.kind = 'tip'), 0) AS tips_owed,   "
+    "(SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.kind = 'reversal') AS reversed_comm";
+
+// "Every kind but tip" as the two ranges either side of it, so the ledger_stylist_kind index
+// skips the tips (the bulk of the ledger) instead of reading them all.
+const std::string kStylistLedgerSums =
+    "(SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = st.id AND "
+    "l.kind < 'tip') + (SELECT TOTAL(l.amount_kes) FROM stylist_ledger l WHERE l.stylist_id = "
+    "st.id AND l.kind > 'tip') AS ledger_comm,   " + std::string(kStylistTipsOwed);
+
+}  // namespace
 
 const std::string kStylistFigureColumns =
     "COALESCE((SELECT COUNT(*) FROM sales s WHERE s.stylist_id = st.id), 0) AS sales_cnt,   "
@@ -23,7 +34,7 @@ const std::string kStylistFigureColumns =
     "COALESCE((SELECT SUM(s.commission_kes) FROM sales s WHERE s.stylist_id = st.id), 0) "
     "AS earned_comm,   "
     "COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE p.stylist_id = st.id), "
-    "0) AS paid_comm,   " + std::string(kStylistLedgerSums);
+    "0) AS paid_comm,   " + kStylistLedgerSums;
 
 namespace {
 
@@ -33,8 +44,8 @@ TStylistRecord ReadStylistWithFigures(const SQLite::Statement& q) {
   const int figures = static_cast<int>(SelectColumnCount(kStylistTable));
   SetStylistFigures(r, q.getColumn(figures).getInt(), q.getColumn(figures + 1).getDouble(),
                     q.getColumn(figures + 2).getDouble() + q.getColumn(figures + 4).getDouble(),
-                    q.getColumn(figures + 3).getDouble(), q.getColumn(figures + 5).getDouble());
-  r.tips_owed_kes = RoundMoney(q.getColumn(figures + 6).getDouble());
+                    q.getColumn(figures + 3).getDouble(), q.getColumn(figures + 6).getDouble());
+  r.tips_owed_kes = RoundMoney(q.getColumn(figures + 5).getDouble());
   return r;
 }
 
@@ -50,11 +61,11 @@ void SetStylistFigures(TStylistRecord& r, int sales_count, double service_revenu
                        double reversed_commission) {
   r.sales_count = sales_count;
   r.service_revenue_kes = RoundMoney(service_revenue);
-  r.earned_commission_kes = RoundMoney(earned_commission + reversed_commission);
+  r.earned_commission_kes = RoundMoney(earned_commission);
   r.paid_commission_kes = RoundMoney(paid_commission);
   // Payouts beyond the earned commission (kept by earlier releases) leave nothing due; a refund
   // of work already paid out takes the balance below zero, and new work covers it first.
-  const double due = RoundMoney(earned_commission - paid_commission);
+  const double due = RoundMoney(earned_commission - reversed_commission - paid_commission);
   r.balance_due_kes = RoundMoney((due < 0 ? 0 : due) + reversed_commission);
 }
 
@@ -66,11 +77,27 @@ std::optional<TStylistRecord> LoadStylist(TSalonSpaDB& store, int id) {
   return ReadStylistWithFigures(q);
 }
 
-std::vector<TStylistRecord> LoadStylistsByEarnedCommission(TSalonSpaDB& store) {
+// The sales and ledger figures come from the dashboard pass; only the paid commission and the
+// tips owed are read here.
+std::vector<TStylistRecord> LoadStylistsByName(TSalonSpaDB& store, const TSalonKpis& kpis) {
   SQLite::Statement q(store.Connection(),
-                      StylistsWithFiguresSql("ORDER BY earned_comm DESC, st.stylist_name ASC;"));
+                      "SELECT " + SelectList(kStylistTable, "st.") +
+                          ", COALESCE((SELECT SUM(p.amount_kes) FROM commission_payouts p WHERE "
+                          "p.stylist_id = st.id), 0) AS paid_comm, " + kStylistTipsOwed +
+                          " FROM stylists st ORDER BY st.stylist_name ASC;");
+  const int paid_index = static_cast<int>(SelectColumnCount(kStylistTable));
   std::vector<TStylistRecord> stylists;
-  while (q.executeStep()) stylists.push_back(ReadStylistWithFigures(q));
+  while (q.executeStep()) {
+    TStylistRecord r = ReadRecord(q, kStylistTable);
+    const auto found = kpis.stylist_sales.find(r.id);
+    const TStylistSalesFigures figures =
+        found == kpis.stylist_sales.end() ? TStylistSalesFigures{} : found->second;
+    SetStylistFigures(r, figures.sales_count, figures.service_revenue_kes,
+                      figures.earned_commission_kes, q.getColumn(paid_index).getDouble(),
+                      q.getColumn(paid_index + 2).getDouble());
+    r.tips_owed_kes = RoundMoney(q.getColumn(paid_index + 1).getDouble());
+    stylists.push_back(std::move(r));
+  }
   return stylists;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "common/clock.h"
 #include "support/temp_app_folder.h"
 
 namespace tavora {
@@ -165,8 +166,10 @@ TEST_F(DocumentRoutesTest, ReportPreviewDefaultsToDailyClosing) {
     auto res = Get(std::string("/api/report-preview") + c.query);
     ASSERT_EQ(res->status, 200);
     OrderedJson body = OrderedJson::parse(res->body);
-    EXPECT_EQ(MemberNames(body), (std::vector<std::string>{"ok", "type", "html"}));
+    EXPECT_EQ(MemberNames(body), (std::vector<std::string>{"ok", "type", "html", "from", "to"}));
     EXPECT_EQ(body["type"], c.type);
+    EXPECT_EQ(body["from"], TodayDate());  // no period asked: today's
+    EXPECT_EQ(body["to"], TodayDate());
     EXPECT_NE(body["html"].get<std::string>().find(c.title), std::string::npos);
   }
 }

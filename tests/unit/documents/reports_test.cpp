@@ -38,8 +38,9 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 class ReportsTest : public ::testing::Test {
  protected:
+  // The report over the first nine days of March 2025, when the fixtures' sales are made.
   std::string Report(const std::string& kind) {
-    TReportData data = LoadReportData(store_, kind);
+    TReportData data = LoadReportData(store_, kind, *ChosenPeriod("2025-03-01", "2025-03-09"));
     data.settings = SampleSettings();
     return ReportHtml(data, "2025-03-09");
   }
@@ -72,6 +73,10 @@ TEST_F(ReportsTest, KindSelectsReportAndEmptyDatabaseShowsEmptyRows) {
       {"services", "TOP SERVICES &amp; RETAIL PRODUCTS PERFORMANCE",
        "No retail products added yet."},
       {"Clients", "CLIENT VISIT &amp; SPENDING SUMMARY", "No client visits recorded yet."},
+      {"period_summary", "PERIOD SALES &amp; TAKINGS SUMMARY",
+       "No discounts or price changes in this period."},
+      {" Stylist_Statement", "STYLIST &amp; BARBER PERIOD STATEMENT",
+       "No stylists or barbers added yet."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -119,7 +124,8 @@ TEST_F(ReportsTest, DailyClosingListsNewestHundredWithTotals) {
                   "120,480.00</strong>"));
 }
 
-TEST_F(ReportsTest, CommissionBalanceNeverNegativeAndPaymentModeShowsReference) {
+// Work and vouchers of February count in the balance owed now, not in March's figures.
+TEST_F(ReportsTest, CommissionsShowThePeriodsEarningsBesideTheBalanceNow) {
   AddStylist("Otieno", 45);
   AddStylist("Amina", 40);
   TSaleRow sale;
@@ -127,26 +133,33 @@ TEST_F(ReportsTest, CommissionBalanceNeverNegativeAndPaymentModeShowsReference) 
   sale.stylist_name = "Otieno";
   sale.commission_kes = 360;
   InsertSale(store_, sale);
+  TSaleRow february = sale;
+  february.receipt_no = "SLN-2025-0000";
+  february.sale_date = "2025-02-10";
+  february.commission_kes = 200;
+  InsertSale(store_, february);
   store_.Connection().exec(
       "INSERT INTO commission_payouts (voucher_no, payout_date, stylist_id, stylist_name, "
       "amount_kes, payment_method, payment_ref, balance_after_kes, created_at) VALUES "
       "('COM-2025-0001', '2025-03-08', 1, 'Otieno', 500, 'M-Pesa', 'QX1', 0, "
-      "'2025-03-08 10:00:00');");
+      "'2025-03-08 10:00:00'), ('COM-2025-0000', '2025-02-12', 1, 'Otieno', 50, 'Cash', '', 0, "
+      "'2025-02-12 10:00:00');");
   std::string html = Report("commissions");
   EXPECT_TRUE(Has(html,
                   "<tr><td><strong>Otieno</strong><br><span style=\"font-size:11px;"
                   "color:#64748b\">Chair 2 &bull; Fades</span></td><td class=\"jr-num\">"
                   "45.0%</td><td class=\"jr-num\">1</td><td class=\"jr-num\">KES 800.00"
                   "</td><td class=\"jr-num\">KES 360.00</td><td class=\"jr-num\">KES "
-                  "500.00</td><td class=\"jr-num\"><strong>KES 0.00</strong></td></tr>"
+                  "500.00</td><td class=\"jr-num\"><strong>KES 10.00</strong></td></tr>"
                   "<tr><td><strong>Amina</strong>"));
   EXPECT_TRUE(Has(html,
                   "<tr><td><strong>COM-2025-0001</strong></td><td>2025-03-08</td><td>"
                   "Otieno</td><td>M-Pesa (QX1)</td><td class=\"jr-num\"><strong>KES "
                   "500.00</strong></td><td class=\"jr-num\">KES 0.00</td></tr>"));
+  EXPECT_FALSE(Has(html, "COM-2025-0000"));
   EXPECT_TRUE(Has(html,
                   "<strong>Commissions Earned vs Paid:</strong> KES 360.00 Earned &bull; "
-                  "KES 0.00 Due</div>"));
+                  "KES 10.00 Due</div>"));
 }
 
 TEST_F(ReportsTest, ClientsWithoutPhoneAreToldApartByTrimmedName) {
@@ -164,6 +177,59 @@ TEST_F(ReportsTest, ClientsWithoutPhoneAreToldApartByTrimmedName) {
                   "</strong></td><td>\xE2\x80\x94</td><td class=\"jr-num\">2</td><td>"
                   "2025-03-08</td><td>House / Walk-In</td><td class=\"jr-num\"><strong>KES "
                   "1,600.00</strong></td></tr>"));
+}
+
+TEST_F(ReportsTest, PeriodSummaryListsEveryDayAndComparesWithThePeriodBefore) {
+  TSaleRow before;
+  before.receipt_no = "SLN-2025-0000";
+  before.sale_date = "2025-02-25";  // in the nine days before the period
+  InsertSale(store_, before);
+  for (const char* day : {"2025-03-01", "2025-03-09"}) {
+    TSaleRow sale;
+    sale.receipt_no = std::string("SLN-") + day;
+    sale.sale_date = day;
+    InsertSale(store_, sale);
+  }
+  std::string html = Report("period_summary");
+  EXPECT_TRUE(Has(html, "margin-top:6px\">PERIOD SALES &amp; TAKINGS SUMMARY</div>"));
+  EXPECT_TRUE(Has(html, "<div class=\"jr-sub\">Period: 2025-03-01 to 2025-03-09</div>"));
+  EXPECT_TRUE(Has(html, "<strong>Total Salon Revenue:</strong> KES 1,600.00 (2 Receipts)"));
+  EXPECT_TRUE(Has(html, "<strong>Previous period:</strong> KES 800.00 (+100.0%)"));
+  EXPECT_EQ(Count(html, "<tr><td>2025-03-0"), 9u);
+  EXPECT_TRUE(Has(html,
+                  "<tr><td>2025-03-09</td><td class=\"jr-num\">1</td><td class=\"jr-num\">KES "
+                  "800.00</td><td class=\"jr-num\">KES 0.00</td><td class=\"jr-num\"><strong>"
+                  "KES 800.00</strong></td></tr>"));
+  EXPECT_TRUE(Has(html, "No discounts or price changes in this period."));
+}
+
+TEST_F(ReportsTest, StylistStatementShowsThePeriodsFiguresAndTheBalanceNow) {
+  TReportData data;
+  data.kind = TReportKind::kStylistStatement;
+  data.period = *ChosenPeriod("2025-03-01", "2025-03-31");
+  data.settings = SampleSettings();
+  TStylistPeriodRow row;
+  row.stylist.stylist_name = "Otieno <Jr>";
+  row.stylist.chair_no = "Chair 2";
+  row.stylist.sales_count = 12;
+  row.stylist.service_revenue_kes = 9600;
+  row.shares_kes = 150;
+  row.stylist.earned_commission_kes = 4270;
+  row.tips_kes = 600;
+  row.stylist.paid_commission_kes = 3000;
+  row.stylist.balance_due_kes = -120;
+  data.statement = {row};
+  std::string html = ReportHtml(data, "2025-04-01");
+  EXPECT_TRUE(Has(html, "margin-top:6px\">STYLIST &amp; BARBER PERIOD STATEMENT</div>"));
+  EXPECT_TRUE(Has(html,
+                  "<tr><td><strong>Otieno &lt;Jr&gt;</strong><br><span style=\"font-size:11px;"
+                  "color:#64748b\">Chair 2</span></td><td class=\"jr-num\">12</td><td "
+                  "class=\"jr-num\">KES 9,600.00</td><td class=\"jr-num\">KES 150.00</td><td "
+                  "class=\"jr-num\">KES 4,270.00</td><td class=\"jr-num\">KES 600.00</td><td "
+                  "class=\"jr-num\">KES 3,000.00</td><td class=\"jr-num\"><strong>-KES "
+                  "120.00</strong></td></tr>"));
+  data.statement.clear();
+  EXPECT_TRUE(Has(ReportHtml(data, "2025-04-01"), "No stylists or barbers added yet."));
 }
 
 TEST_F(ReportsTest, ExportedPageIsStandaloneAndReplacesTheFile) {

@@ -64,7 +64,7 @@ void WriteFirstReleaseFile(const std::string& path) {
       "ALTER TABLE sales DROP COLUMN discount_reason; ALTER TABLE sales DROP COLUMN tips_kes; "
       "ALTER TABLE commission_payouts DROP COLUMN tips_kes; "
       "DROP INDEX sales_customer; DROP INDEX bookings_customer; DROP TABLE client_notes; "
-      "DROP TABLE customers; DROP TABLE confirmed_payments; DROP INDEX sales_mpesa_verified; "
+      "DROP TABLE customers; DROP TABLE confirmed_payments; DROP INDEX sales_period; "
       "ALTER TABLE sales DROP COLUMN mpesa_verified; ALTER TABLE products DROP COLUMN active;"
       "ALTER TABLE sales DROP COLUMN customer_id; ALTER TABLE bookings DROP COLUMN customer_id;"
       "INSERT INTO sales (receipt_no, sale_date, client_name, stylist_name, total_amount_kes, "

@@ -1,6 +1,7 @@
 // The running totals against the plain queries they replace, after every kind of write that
-// can change them: checkouts, sales and bookings added in a write transaction, a rolled-back
-// write, a write by another connection (another process) and a write outside any transaction.
+// can change them: checkouts, sales, ledger entries and bookings added in a write transaction, a
+// rolled-back write, a write by another connection (another process), a write outside any
+// transaction and a voucher taking ledger entries in.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -57,15 +58,31 @@ TFigures FromPlainQueries(SQLite::Database& db) {
           "COALESCE(SUM(mpesa_amount_kes), 0), COALESCE(SUM(CASE WHEN cash_amount_kes > "
           "change_given_kes THEN cash_amount_kes - change_given_kes ELSE 0 END), 0), "
           "COALESCE(SUM(card_amount_kes), 0) FROM sales;");
+  // Shares and reversals in the ledger are commission; tips are not.
+  std::map<int, double> ledger;
+  double ledger_total = 0;
+  SQLite::Statement entries(db, "SELECT stylist_id, SUM(amount_kes) FROM stylist_ledger WHERE "
+                                "kind <> 'tip' GROUP BY stylist_id;");
+  while (entries.executeStep()) {
+    ledger[entries.getColumn(0).getInt()] = entries.getColumn(1).getDouble();
+    ledger_total += entries.getColumn(1).getDouble();
+  }
   totals.executeStep();
   f.totals.push_back(totals.getColumn(0).getInt());
   for (int c = 1; c < 8; ++c) f.totals.push_back(RoundMoney(totals.getColumn(c).getDouble()));
+  f.totals[4] = RoundMoney(totals.getColumn(4).getDouble() + ledger_total);
   SQLite::Statement stylists(db, "SELECT stylist_id, COUNT(*), SUM(service_amount_kes), "
                                  "SUM(commission_kes) FROM sales GROUP BY stylist_id;");
   while (stylists.executeStep())
     f.stylists[stylists.getColumn(0).getInt()] = {double(stylists.getColumn(1).getInt()),
                                                   RoundMoney(stylists.getColumn(2).getDouble()),
-                                                  RoundMoney(stylists.getColumn(3).getDouble())};
+                                                  stylists.getColumn(3).getDouble()};
+  for (const auto& [id, amount] : ledger) {
+    std::vector<double>& stylist = f.stylists[id];
+    stylist.resize(3);
+    stylist[2] += amount;
+  }
+  for (auto& [id, stylist] : f.stylists) stylist[2] = RoundMoney(stylist[2]);
   SQLite::Statement categories(db, "SELECT service_category, SUM(service_amount_kes) AS s FROM "
                                    "sales GROUP BY service_category HAVING s > 0;");
   while (categories.executeStep())
@@ -114,6 +131,18 @@ class RunningTotalsTest : public ::testing::Test {
     insert.bind(":chg", Amount(1000));
     insert.bind(":card", Amount(2000));
     insert.exec();
+    if (stylists_.size() > 1 && rng_() % 2 == 0) InsertLedgerEntry(db);
+  }
+
+  // A share, a tip or a refund's reversal for one of the stylists.
+  void InsertLedgerEntry(SQLite::Database& db) {
+    SQLite::Statement insert(db, "INSERT INTO stylist_ledger (stylist_id, entry_date, kind, "
+                                 "amount_kes, created_at) VALUES (:s, '2024-05-01', :k, :a, 'x');");
+    const std::string kind = Pick({"share", "tip", "reversal"});
+    insert.bind(":s", stylists_[1 + rng_() % (stylists_.size() - 1)]);
+    insert.bind(":k", kind);
+    insert.bind(":a", kind == "reversal" ? -Amount(300) : Amount(300));
+    insert.exec();
   }
 
   void Checkout() {
@@ -142,7 +171,7 @@ TEST_F(RunningTotalsTest, AgreeWithThePlainQueriesAfterEveryKindOfWrite) {
   other_process.exec("PRAGMA busy_timeout=5000;");
 
   for (int step = 0; step < 150; ++step) {
-    const int kind = static_cast<int>(rng_() % 6);
+    const int kind = static_cast<int>(rng_() % 7);
     if (kind == 0) {
       Checkout();
     } else if (kind == 1 || kind == 2) {
@@ -153,6 +182,11 @@ TEST_F(RunningTotalsTest, AgreeWithThePlainQueriesAfterEveryKindOfWrite) {
       AddBooking(store_, Pick({"Wanjiku", " wanjiku ", "Otieno", "Zawadi"}), Phone(), "2024-06-01");
     } else if (kind == 4) {
       InsertSale(other_process);
+    } else if (kind == 5) {
+      TWriteTransaction tx(store_);  // a voucher takes entries in: no amount changes
+      store_.Connection().exec("UPDATE stylist_ledger SET payout_id = 1 WHERE payout_id = 0 AND "
+                               "rowid % 2 = 0;");
+      tx.Commit();
     } else {
       InsertSale(store_.Connection());  // outside any transaction
     }
