@@ -1,11 +1,11 @@
 // Reports for a chosen period: "Last month" sets both dates, the preview covers that period, the
-// export writes the period's files under their dated names, and a period ending before it starts
-// is refused in the server's words.
+// sales spreadsheet holds only its sales, the export writes the period's files under their dated
+// names, and a period ending before it starts is refused in the server's words.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { DESKTOP, collectPageErrors, launchBrowser, startServer } from './harness.mjs';
+import { DESKTOP, collectPageErrors, launchBrowser, postJson, startServer } from './harness.mjs';
 
 const skip = process.env.TAVORA_TEST_URL ? 'needs a fresh shop of its own (TAVORA_TEST_URL is set)' : false;
 
@@ -23,6 +23,9 @@ function lastMonth() {
 before(async () => {
   if (skip) return;
   server = await startServer();
+  // A sale today, which last month's spreadsheet leaves out.
+  await postJson(server.url, 'api/service', { serviceName: 'Skin Fade', priceKES: 800 });
+  await postJson(server.url, 'api/sale', { serviceId: 1, cashAmountKES: 800, paymentMethod: 'Cash' });
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: DESKTOP });
   collectPageErrors(page, errors);
@@ -46,6 +49,10 @@ test('last month\'s report: the quick choice sets the dates and the preview cove
   await reports().getByRole('button', { name: 'Period summary' }).click();
   await page.waitForFunction((text) => (document.querySelector('#view-reports [data-r="preview"] iframe') || {}).srcdoc?.includes(text), `Period: ${from} to ${to}`);
   assert.match(await previewPage(), /PERIOD SALES (&amp;|&) TAKINGS SUMMARY/);
+
+  const [csv] = await Promise.all([page.waitForEvent('download'), reports().getByRole('link', { name: 'Download sales CSV' }).click()]);
+  assert.equal(csv.suggestedFilename(), `salon_sales_${from}_${to}.csv`);
+  assert.equal(fs.readFileSync(await csv.path(), 'utf8').trim().split('\r\n').length, 1); // the heading alone
 
   await reports().getByRole('button', { name: 'Export all to the PC' }).click();
   const listed = reports().locator('[data-r="export-files"] li');

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { periodFileNames, quickPeriod } from '../src/lib/periods.js';
+import { periodFileNames, periodQuery, quickPeriod } from '../src/lib/periods.js';
 
 test('quick periods from a given today, across month, year and leap-day ends', () => {
   const table = [
@@ -25,4 +25,12 @@ test('quick periods from a given today, across month, year and leap-day ends', (
 test('an export of a period names each file with its dates', () => {
   assert.deepEqual(periodFileNames(['daily_closing', 'stylist_statement'], { from: '2026-11-01', to: '2026-11-30' }),
     ['daily_closing_2026-11-01_2026-11-30.html', 'stylist_statement_2026-11-01_2026-11-30.html', 'salon_sales_2026-11-01_2026-11-30.csv']);
+});
+
+test('today alone is asked without dates; any other period with both', () => {
+  const today = '2026-12-17';
+  assert.deepEqual(periodQuery({ from: today, to: today }, today), {});
+  assert.deepEqual(periodQuery({ from: '2026-12-16', to: '2026-12-16' }, today), { from: '2026-12-16', to: '2026-12-16' });
+  assert.deepEqual(periodQuery({ from: '2026-12-01', to: today }, today), { from: '2026-12-01', to: today });
+  assert.deepEqual(periodQuery({ from: today, to: '' }, today), { from: today, to: '' }); // half a period: the server refuses it
 });

@@ -30,6 +30,15 @@ export function quickPeriod(choice, today) {
   }
 }
 
+/* What a request names of the period: nothing for today alone, which the server reads as today
+ * (its export keeps the undated file names and the spreadsheet every sale, as before a period
+ * could be chosen); else both dates. */
+export const periodQuery = (period, today) =>
+  (period.from === today && period.to === today ? {} : { from: period.from, to: period.to });
+
+/* The files an export without a period writes: today's reports and every sale. */
+export const TODAY_FILES = ['1_daily_closing.html', '2_stylist_commissions.html', '3_top_services_retail.html', '4_client_summary.html', 'salon_sales_summary.csv'];
+
 /* The files an export of the period writes: "<kind>_<from>_<to>.html" per report kind, then the
  * sales spreadsheet "salon_sales_<from>_<to>.csv". */
 export const periodFileNames = (kinds, { from, to }) =>

@@ -1,6 +1,7 @@
 /* Reports for a period of days: preview, print or keep each report as a file, download the
  * period's sales spreadsheet, and export them all into the program's folder. The period is chosen
- * by its two dates or a quick choice, and starts as today. The downloads and the export are the
+ * by its two dates or a quick choice, and starts as today, which is asked without dates (the
+ * export's undated names and the whole sales book, as before periods). The downloads and the export are the
  * figures leaving the program: they are offered to the staff the server lets export (the need
  * their routes declare), and a refusal is shown in words. */
 import { get, getFile, post } from '../lib/api.js';
@@ -9,7 +10,7 @@ import { openRefund, refundAction } from '../lib/refund_form.js';
 import { $, $$, icon, showRefusal } from '../lib/dom.js';
 import { fileNameOf, todayText } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
-import { QUICK_PERIODS, periodFileNames, quickPeriod } from '../lib/periods.js';
+import { QUICK_PERIODS, TODAY_FILES, periodFileNames, periodQuery, quickPeriod } from '../lib/periods.js';
 import { salesTable } from './sales_table.js';
 
 const REPORTS = [['daily_closing', 'Daily closing'], ['commissions', 'Stylist commissions'], ['services', 'Top services & retail'],
@@ -39,6 +40,7 @@ export default {
           <button class="btn" type="button" data-r="download" data-need="export">${icon('fa-download')}Download this report</button>
           <a class="btn" data-r="csv" href="/api/export/sales.csv" download data-need="export">${icon('fa-file-csv')}Download sales CSV</a>
           <button class="btn primary" type="button" data-r="export" data-need="export">${icon('fa-file-export')}Export all to the PC</button></div>
+        <p class="muted small" data-r="today-note" data-need="export">Today's spreadsheet and export hold every sale, as they always have; choose another period to keep only its sales.</p>
         <div data-r="export-msg"></div>
         <div data-r="preview" style="margin-top:.8rem"><p class="muted">Choose a report to preview it.</p></div></div>
       <div class="card" style="margin-top:.9rem"><h3>${icon('fa-receipt')}Receipts</h3><div class="table-wrap" data-r="sales"></div></div>`);
@@ -80,16 +82,18 @@ export default {
     this.period = { from: $('[data-r="from"]', this.el).value, to: $('[data-r="to"]', this.el).value };
     this.preview(this.type);
   },
+  query() { return periodQuery(this.period, todayText()); },
   async preview(type) {
     this.type = type;
     for (const b of $$('[data-report]', this.el)) b.setAttribute('aria-pressed', String(b.dataset.report === type));
     for (const b of $$('[data-quick]', this.el)) b.setAttribute('aria-pressed', String(b.dataset.quick === this.choice));
+    $('[data-r="today-note"]', this.el).classList.toggle('gone', !!this.query().from);
     const box = $('[data-r="preview"]', this.el);
     // Only the newest request draws: an older one answering late would show another period.
     const asked = (this.asked = (this.asked || 0) + 1);
     const period = { ...this.period };
     let r;
-    try { r = await get('/api/report-preview', { type, ...period }); } catch (e) { r = { ok: false, data: { error: e.message } }; }
+    try { r = await get('/api/report-preview', { type, ...this.query() }); } catch (e) { r = { ok: false, data: { error: e.message } }; }
     if (asked !== this.asked) return;
     if (!r.ok) {
       this.html = '';
@@ -110,20 +114,20 @@ export default {
   },
   async downloadCsv() {
     setHtml($('[data-r="export-msg"]', this.el), html``);
-    const { from, to } = this.period;
+    const query = this.query();
     let r;
-    try { r = await getFile('/api/export/sales.csv', { from, to }); } catch (e) { return this.refused('The sales CSV was not downloaded.', e.message); }
+    try { r = await getFile('/api/export/sales.csv', query); } catch (e) { return this.refused('The sales CSV was not downloaded.', e.message); }
     if (!r.ok) return this.refused('The sales CSV was not downloaded.', r.error);
-    download(r.blob, r.fileName || `salon_sales_${from}_${to}.csv`, 'text/csv;charset=utf-8');
+    download(r.blob, r.fileName || (query.from ? `salon_sales_${query.from}_${query.to}.csv` : `salon_sales_${todayText()}.csv`), 'text/csv;charset=utf-8');
   },
   async exportAll() {
     const box = $('[data-r="export-msg"]', this.el);
-    const period = { ...this.period };
+    const period = { ...this.period }, query = this.query();
     setHtml(box, html`<p class="msg info">Exporting…</p>`);
     let r;
-    try { r = await post('/api/export-reports', period); } catch (e) { return this.refused('Nothing was exported.', e.message); }
+    try { r = await post('/api/export-reports', query); } catch (e) { return this.refused('Nothing was exported.', e.message); }
     if (!r.ok) return this.refused('Nothing was exported.', r.data.error || 'Export failed.');
-    const files = Array.isArray(r.data.files) ? r.data.files : periodFileNames(REPORTS.map((x) => x[0]), period);
+    const files = Array.isArray(r.data.files) ? r.data.files : query.from ? periodFileNames(REPORTS.map((x) => x[0]), period) : TODAY_FILES;
     setHtml(box, html`<div class="msg ok" role="status">Exported ${periodText(period)} to <span class="mono" data-r="export-dir">${r.data.exportDir}</span>
       <ul style="margin:.4rem 0 0;font-weight:400" data-r="export-files">${files.map((f) => html`<li class="mono">${f}</li>`)}</ul></div>`);
   },
