@@ -213,12 +213,8 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
 }
 
 void AddCheckoutRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller) {
-  TRoute sale = stage.Write("/api/sale", {TAccessNeed::Create},
-                            [caller](TSalonRouteContext& context, const TRouteCall& call) {
-                              return SaleRoute(caller, context, call);
-                            });
-  sale.decl.body_message = "Invalid checkout details.";
-  table.push_back(std::move(sale));
+  table.push_back(CallerPostRoute(stage, "/api/sale", TAccessNeed::Create,
+                                  "Invalid checkout details.", caller, SaleRoute));
   table.push_back(JsonPostRoute(stage, "/api/commission-payout", TAccessNeed::Create,
                                 "Invalid commission payout details.", PayoutRoute));
 }
