@@ -159,6 +159,7 @@ TApiReply PayoutRoute(TSalonRouteContext& context, const Json& body) {
   answer["amountKES"] = payout.amount_kes;
   answer["balanceAfterKES"] = payout.balance_after_kes;
   answer["voucherHTML"] = documents::PayoutVoucherHtml(payout, LoadSettings(context.store));
+  answer["tipsKES"] = payout.tips_kes;
   return SendJson(CompactJson(answer));
 }
 
