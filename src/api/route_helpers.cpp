@@ -18,6 +18,18 @@ TRoute JsonPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
   return row;
 }
 
+TRoute CallerPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
+                       const char* invalid_message, const TCaller& caller,
+                       TCallerPostHandler handler) {
+  TRoute row = stage.Write(path, {need},
+                           [caller, handler = std::move(handler)](TSalonRouteContext& context,
+                                                                  const TRouteCall& call) {
+                             return handler(caller, context, call);
+                           });
+  row.decl.body_message = invalid_message;
+  return row;
+}
+
 TApiReply RefusalReply(const std::string& message) {
   return RefusalAnswer({TRefusalKind::BadRequest, message});
 }

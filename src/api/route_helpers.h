@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "api/caller.h"
 #include "api/salon_routes.h"
 #include "common/json_read.h"
 
@@ -19,6 +20,15 @@ using TJsonPostHandler = std::function<TApiReply(TSalonRouteContext&, const Json
 // "The request body is not valid JSON." (see ParseRouteBody); the handler gets the object.
 TRoute JsonPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
                      const char* invalid_message, TJsonPostHandler handler);
+
+using TCallerPostHandler =
+    std::function<TApiReply(const TCaller&, TSalonRouteContext&, const TRouteCall&)>;
+
+// The same for a write that also asks about its caller (another permission, the signed-in name);
+// the handler reads the object from call.body.
+TRoute CallerPostRoute(TSalonStage& stage, const char* path, TAccessNeed need,
+                       const char* invalid_message, const TCaller& caller,
+                       TCallerPostHandler handler);
 
 // 400 {"ok":false,"error":"<message>"} for a refusal of the records store.
 TApiReply RefusalReply(const std::string& message);

@@ -159,6 +159,7 @@ TApiReply PayoutRoute(TSalonRouteContext& context, const Json& body) {
   answer["amountKES"] = payout.amount_kes;
   answer["balanceAfterKES"] = payout.balance_after_kes;
   answer["voucherHTML"] = documents::PayoutVoucherHtml(payout, LoadSettings(context.store));
+  answer["tipsKES"] = payout.tips_kes;
   return SendJson(CompactJson(answer));
 }
 
@@ -213,12 +214,8 @@ TProdInputDynArray ReadProductInputs(const Json& body) {
 }
 
 void AddCheckoutRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller) {
-  TRoute sale = stage.Write("/api/sale", {TAccessNeed::Create},
-                            [caller](TSalonRouteContext& context, const TRouteCall& call) {
-                              return SaleRoute(caller, context, call);
-                            });
-  sale.decl.body_message = "Invalid checkout details.";
-  table.push_back(std::move(sale));
+  table.push_back(CallerPostRoute(stage, "/api/sale", TAccessNeed::Create,
+                                  "Invalid checkout details.", caller, SaleRoute));
   table.push_back(JsonPostRoute(stage, "/api/commission-payout", TAccessNeed::Create,
                                 "Invalid commission payout details.", PayoutRoute));
 }

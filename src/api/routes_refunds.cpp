@@ -112,12 +112,8 @@ TRefundRequest ReadRefundRequest(const Json& body) {
 }
 
 void AddRefundRoutes(TRouteTable& table, TSalonStage& stage, const TCaller& caller) {
-  TRoute row = stage.Write("/api/refund", {TAccessNeed::Refund},
-                           [caller](TSalonRouteContext& context, const TRouteCall& call) {
-                             return RefundRoute(caller, context, call);
-                           });
-  row.decl.body_message = "Invalid refund details.";
-  table.push_back(std::move(row));
+  table.push_back(CallerPostRoute(stage, "/api/refund", TAccessNeed::Refund,
+                                  "Invalid refund details.", caller, RefundRoute));
 }
 
 }  // namespace tavora

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/date_period.h"
 #include "common/text.h"
 #include "store/retire.h"
 #include "store/salon_db.h"
@@ -13,17 +14,6 @@ namespace {
 using Result = TStoreResult<TMovedBooking>;
 
 constexpr int kDefaultLengthMins = 45;
-
-bool IsCalendarDate(const std::string& date) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (date.size() != 10 || std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
-    return false;
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return !(m == 2 && d == 29 && !leap);
-}
 
 // One open booking of a stylist on a day: where it starts and how long its service takes.
 struct TSlot {

@@ -1,5 +1,6 @@
 #include "store/working_hours.h"
 
+#include "common/date_period.h"
 #include "store/booking_move.h"
 
 namespace tavora {
@@ -9,11 +10,7 @@ constexpr const char* kWeekdays[] = {"mon", "tue", "wed", "thu", "fri", "sat", "
 constexpr size_t kMaxDaysOff = 366;
 
 bool IsDate(const Json& value) {
-  if (!value.is_string()) return false;
-  const std::string& d = value.get_ref<const std::string&>();
-  return d.size() == 10 && d[4] == '-' && d[7] == '-' &&
-         MinutesOfDay(d.substr(5, 2) + ":" + d.substr(8, 2)) >= 0 && d.substr(5, 2) >= "01" &&
-         d.substr(5, 2) <= "12" && d.substr(8, 2) >= "01" && d.substr(8, 2) <= "31";
+  return value.is_string() && IsCalendarDate(value.get_ref<const std::string&>());
 }
 
 // "HH:MM" exactly, or -1.

@@ -95,8 +95,9 @@ TEST_F(DocumentRoutesTest, PayoutAnswersVoucherAndViewFindsItAgain) {
   OrderedJson payout = OrderedJson::parse(res->body);
   EXPECT_EQ(MemberNames(payout),
             (std::vector<std::string>{"ok", "payoutId", "voucherNo", "amountKES", "balanceAfterKES",
-                                      "voucherHTML"}));
+                                      "voucherHTML", "tipsKES"}));
   EXPECT_EQ(payout["amountKES"], 320.0);
+  EXPECT_EQ(payout["tipsKES"], 0.0);
   EXPECT_EQ(payout["balanceAfterKES"], 0.0);
   std::string voucher = payout["voucherHTML"];
   EXPECT_NE(voucher.find("Payment Reference:</strong> &lt;b&gt;x</div>"), std::string::npos);
