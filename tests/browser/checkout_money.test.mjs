@@ -1,7 +1,8 @@
 // Checkout beyond the catalogue's prices, signed in as a manager: a changed price and a bill
 // discount each need a reason (the server's words when one is missing), a tip is added to what is
-// due and the change is counted from it, a service shared by three braiders splits its commission
-// by their shares, and a cashier is offered neither prices nor a discount.
+// due and the change is counted from it (then paid with the stylist's voucher), a service shared
+// by three braiders splits its commission by their shares, and a cashier is offered neither prices
+// nor a discount.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { DESKTOP, collectPageErrors, launchBrowser, postJson, signInOnPage, startServer, turnOnStaffAccess } from './harness.mjs';
@@ -102,9 +103,17 @@ test('a tip is added to what is due, apart from the bill, and the change is coun
   assert.deepEqual([s.recentSales[0].totalAmountKES, s.recentSales[0].tipsKES, s.recentSales[0].changeGivenKES], [800, 150, 50]);
   assert.equal(s.stylists.find((x) => x.stylistName === 'Amina Wanjiru').tipsOwedKES, 150);
 
+  // The tips wait on the commissions screen until a voucher pays them with the commission.
   await page.locator('#nav a[data-view="commissions"]').click();
-  const amina = page.locator('#view-commissions tr', { hasText: 'Amina Wanjiru' });
+  const commissions = page.locator('#view-commissions');
+  const amina = commissions.locator('tr', { hasText: 'Amina Wanjiru' });
   assert.equal(await amina.locator('[data-r="tips-owed"]').textContent(), 'KES 150.00');
+  await amina.getByRole('button', { name: 'Pay' }).click();
+  assert.equal(await commissions.locator('[data-r="tips-note"]').textContent(), 'The voucher also pays the KES 150.00 of tips taken for Amina Wanjiru.');
+  await commissions.getByRole('button', { name: 'Pay and issue voucher' }).click();
+  await commissions.locator('[data-r="msg"]').filter({ hasText: 'and KES 150.00 of tips' }).waitFor();
+  await page.keyboard.press('Escape'); // the voucher's dialog
+  await amina.locator('[data-r="tips-owed"]').filter({ hasText: 'KES 0.00' }).waitFor();
   await page.close();
 });
 

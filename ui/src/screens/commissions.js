@@ -32,7 +32,8 @@ export default {
       e.preventDefault();
       const d = await write('/api/commission-payout', readForm(form), $('[data-r="msg"]', form), ' ');
       if (!d) return;
-      showMsg($('[data-r="msg"]', form), `Voucher ${d.voucherNo} issued: ${money(d.amountKES)} paid, ${money(d.balanceAfterKES)} still due.`, 'ok');
+      const tips = d.tipsKES > 0 ? ` and ${money(d.tipsKES)} of tips` : '';
+      showMsg($('[data-r="msg"]', form), `Voucher ${d.voucherNo} issued: ${money(d.amountKES)} paid${tips}, ${money(d.balanceAfterKES)} still due.`, 'ok');
       form.elements.paymentRef.value = '';
       form.elements.notes.value = '';
       this.suggest();
