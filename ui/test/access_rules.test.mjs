@@ -50,13 +50,14 @@ test('permissions follow the server\'s rules', () => {
 });
 
 test('route needs per role, as the server\'s gate decides them', () => {
-  const needs = ['open', 'read', 'create', 'delete', 'export', 'settings', 'users'];
+  // The roles above were saved without canRefund and canDiscount: the presets' grants apply.
+  const needs = ['open', 'read', 'create', 'delete', 'export', 'settings', 'users', 'refund', 'discount'];
   const table = [
-    ['admin', 'YYYYYYY'],
-    ['manager', 'YYY....'],
-    ['cashier', 'YYY....'],
-    ['accountant', 'YY..Y..'],
-    ['viewer', 'YY.....'],
+    ['admin', 'YYYYYYYYY'],
+    ['manager', 'YYY....YY'],
+    ['cashier', 'YYY......'],
+    ['accountant', 'YY..Y....'],
+    ['viewer', 'YY.......'],
   ];
   for (const [role, allowed] of table) {
     assert.equal(needs.map((n) => (meetsNeed(cfg, user(role), n) ? 'Y' : '.')).join(''), allowed, role);
@@ -66,4 +67,22 @@ test('route needs per role, as the server\'s gate decides them', () => {
   assert.equal(meetsNeed(cfg, user('admin'), 'anything'), false);
   assert.equal(meetsNeed(cfg, null, 'read'), false);
   assert.equal(meetsNeed({ enabled: false }, null, 'export'), true);
+});
+
+test('refund and discount: a saved member decides, a missing one is the preset role\'s grant', () => {
+  const withActions = (roleId, actions) => ({ enabled: true, roles: ROLES.map((r) => (r.id === roleId ? { ...r, actions } : r)) });
+  const table = [
+    // [who, config, permission, held]
+    ['manager, member missing', cfg, user('manager'), 'canRefund', true],
+    ['manager, refused on its role', withActions('manager', { canCreate: true, canRefund: false }), user('manager'), 'canRefund', false],
+    ['manager role by another case', cfg, user('MANAGER'), 'canDiscount', true],
+    ['cashier granted on its role', withActions('cashier', { canDiscount: true }), user('cashier'), 'canDiscount', true],
+    ['cashier, custom grant', cfg, user('cashier', { useCustomPermissions: true, actions: { canRefund: true } }), 'canRefund', true],
+    ['cashier, custom without the member', cfg, user('cashier', { useCustomPermissions: true, actions: {} }), 'canDiscount', false],
+    ['manager, custom without the member', cfg, user('manager', { useCustomPermissions: true, actions: { canCreate: true } }), 'canDiscount', true],
+    ['manager, custom refusal', cfg, user('manager', { useCustomPermissions: true, actions: { canDiscount: false } }), 'canDiscount', false],
+    ['a role of the shop\'s own', { enabled: true, roles: [{ id: 'senior', actions: { canCreate: true } }] }, user('senior'), 'canRefund', false],
+    ['an older permission stays off when missing', cfg, user('manager'), 'canDelete', false],
+  ];
+  for (const [who, config, someone, permission, held] of table) assert.equal(hasPermission(config, someone, permission), held, who);
 });

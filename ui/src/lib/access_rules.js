@@ -8,6 +8,17 @@ export const SCREEN_SETS = { __preset_frontdesk__: 'frontdesk', __preset_finance
 
 const same = (a, b) => String(a || '').toLowerCase() === String(b || '').toLowerCase();
 
+/* Permissions added after the first release, with the preset roles that grant them. A role or
+ * user saved before they existed lacks the member: it then holds the preset's grant for its role
+ * id, as the server decides. */
+const LATER_PERMISSIONS = { canRefund: ['admin', 'manager'], canDiscount: ['admin', 'manager'] };
+
+function grantIn(actions, permission, roleId) {
+  const presets = LATER_PERMISSIONS[permission];
+  if (presets && !Object.hasOwn(actions, permission)) return presets.some((id) => same(id, roleId));
+  return actions[permission] === true;
+}
+
 export function roleOf(cfg, user) {
   return ((cfg && cfg.roles) || []).find((r) => same(r.id, user && user.roleId)) || null;
 }
@@ -18,12 +29,12 @@ export function hasPermission(cfg, user, permission) {
   if (!user || user.active === false) return false;
   const role = roleOf(cfg, user);
   if ((role && role.fullAccess) || same(user.roleId, 'admin')) return true;
-  if (user.useCustomPermissions && user.actions) return user.actions[permission] === true;
-  return !!(role && role.actions && role.actions[permission] === true);
+  if (user.useCustomPermissions && user.actions && typeof user.actions === 'object') return grantIn(user.actions, permission, user.roleId);
+  return !!(role && role.actions && typeof role.actions === 'object' && grantIn(role.actions, permission, user.roleId));
 }
 
 /* Mirrors the server's gate for the need a route declares ("open", "read", "read-private",
- * "create", "edit", "delete", "export", "settings", "users"), so a control whose route would be
+ * "create", "edit", "delete", "export", "settings", "users", "refund", "discount"), so a control whose route would be
  * refused is not offered. */
 export function meetsNeed(cfg, user, need) {
   if (need === 'open' || !cfg || !cfg.enabled) return true;
@@ -36,6 +47,8 @@ export function meetsNeed(cfg, user, need) {
     case 'export': return has('canExport') || has('canManageSettings');
     case 'settings': return has('canManageSettings');
     case 'users': return has('canManageUsers');
+    case 'refund': return has('canRefund');
+    case 'discount': return has('canDiscount');
     default: return false;
   }
 }

@@ -84,11 +84,22 @@ export function openDoc(title, content, extra) {
   const dlg = $('#doc-dialog');
   if (!dlg.open) dlg.showModal();
 }
-export async function viewReceipt(key) {
+/* A receipt or a credit note in the dialog, its 80 mm text under a fold; `actions`, a node, sits
+ * above it. */
+export function showDocument(title, content, thermalText, actions) {
+  const extra = document.createElement('div');
+  if (actions) extra.appendChild(actions);
+  extra.appendChild(thermalBlock(thermalText));
+  openDoc(title, content, extra);
+}
+/* The receipt (or credit note) of a sale id or a number. actionsFor(view), when given, makes the
+ * buttons shown with it from the server's answer. */
+export async function viewReceipt(key, actionsFor) {
   try {
     const r = await get('/api/receipt-view', /^\d+$/.test(String(key)) ? { id: key } : { no: key });
     if (!r.ok) return toast(r.data.error || 'Receipt not found.', 'error');
-    openDoc('Receipt ' + r.data.receiptNo, r.data.receiptHTML, thermalBlock(r.data.thermal80mm));
+    const title = r.data.creditNoteNo ? 'Credit note ' + r.data.creditNoteNo : 'Receipt ' + r.data.receiptNo;
+    showDocument(title, r.data.receiptHTML, r.data.thermal80mm, actionsFor ? actionsFor(r.data) : null);
   } catch (e) { toast(e.message, 'error'); }
 }
 function thermalBlock(text) {

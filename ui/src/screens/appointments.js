@@ -4,6 +4,7 @@
  * cancel. */
 import { write } from '../lib/api.js';
 import { viewReceipt } from '../lib/documents.js';
+import { refundAction } from '../lib/refund_form.js';
 import { $, $$, icon, options, readForm, showMsg } from '../lib/dom.js';
 import { calendarLanes } from '../lib/calendar.js';
 import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
@@ -202,7 +203,7 @@ export default {
       if (checkout.el) checkout.reset();
       app.go('checkout');
       if (app.current === 'checkout' && checkout.el && checkout.pendingBooking) checkout.shown();
-    } else if (a.dataset.act === 'receipt') viewReceipt(a.dataset.no);
+    } else if (a.dataset.act === 'receipt') viewReceipt(a.dataset.no, refundAction);
     else await write('/api/booking-status', { bookingId: id, status: a.dataset.act }, null, `Booking ${a.dataset.no} ${STATUS_DONE[a.dataset.act]}.`);
   },
   render(s) {

@@ -1,12 +1,14 @@
 /* Chair checkout, tap first: service and product tiles with search, the client (a saved one
- * found by name or phone, or a walk-in), the bill with its stylist and quantities by tap,
- * quick-cash buttons, an M-Pesa prompt to the client's phone, stock warnings, and a Charge bar
- * that stays in view on a phone. Keyboard: type in the search and press Enter to add the first
- * match; Enter on the empty search goes to the payment; Enter in the client box picks the first
- * saved client; Enter on an empty amount field puts the rest of the bill there; Alt+S, anywhere
- * on the screen, goes to the bill's stylist. */
+ * found by name or phone, or a walk-in), the bill with its stylist and quantities by tap, service
+ * lines shared between stylists, prices changed with a reason and a bill discount (for staff who
+ * may give them), tips on top of the bill, quick-cash buttons, an M-Pesa prompt to the client's
+ * phone, stock warnings, and a Charge bar that stays in view on a phone. Keyboard: type in the
+ * search and press Enter to add the first match; Enter on the empty search goes to the payment;
+ * Enter in the client box picks the first saved client; Enter on an empty amount field puts the
+ * rest of what is due there; Alt+S, anywhere on the screen, goes to the bill's stylist. */
 import { get, post, reload, write } from '../lib/api.js';
 import { allowedView, meets } from '../lib/access.js';
+import { amountDue, discountRequest, evenShares, shareSum, sharesRequest, tipsRequest, withAnotherShare } from '../lib/bill.js';
 import { $, $$, icon, keepFocus, options, readForm, showMsg } from '../lib/dom.js';
 import { frameFor, printHtml, thermalHtml } from '../lib/documents.js';
 import { inUse, matches, money, qty, quickCash, round2, stockAdvice, stockShortfalls } from '../lib/format.js';
@@ -14,30 +16,28 @@ import { clientFieldHtml, wireClientField } from '../lib/client_field.js';
 import { html, setHtml } from '../lib/html.js';
 import { app } from '../lib/state.js';
 import { paymentOutcome, safeLink, watchPayment } from '../lib/payments.js';
+import { lineRow, lineTotal, needsReason, shareSumText } from './checkout_lines.js';
+import { tipRows } from './checkout_tips.js';
 
 const REFUSED_HEADING = 'The sale was not recorded. Put right what the message says, then charge again.';
 const AMOUNTS = ['cashAmountKES', 'cardAmountKES', 'mpesaAmountKES'];
 let lineSeq = 0;
-const cart = { lines: [], stylistId: '', bookingId: '', query: '' };
+let tipSeq = 0;
+const cart = { lines: [], tips: [], stylistId: '', bookingId: '', query: '' };
 
-const productOf = (id) => app.S.products.find((x) => String(x.id) === String(id));
-const serviceOf = (id) => app.S.services.find((x) => String(x.id) === String(id));
-
-function lineTotal(l) {
-  const n = Number(l.qty) || 0;
-  if (l.kind === 'product') { const p = productOf(l.id); return p ? round2(p.sellingPriceKES * n) : 0; }
-  const price = Number(l.price) || 0;
-  if (l.kind === 'custom') return price > 0.009 && l.customName.trim() ? round2(price * n) : 0;
-  const svc = serviceOf(l.id);
-  return svc ? round2((price > 0.009 ? price : svc.priceKES) * n) : 0;
-}
+/* Prices other than the catalogue's and the bill discount are for staff who may give them; the
+ * others see the catalogue's prices and no discount. */
+const mayPrice = () => meets('discount');
 const productLines = () => cart.lines.filter((l) => l.kind === 'product').map((l) => ({ productId: l.id, qty: l.qty }));
-const billTotal = () => round2(cart.lines.reduce((a, l) => a + lineTotal(l), 0));
+const subtotal = () => round2(cart.lines.reduce((a, l) => a + lineTotal(l, mayPrice()), 0));
+const lineOf = (el) => cart.lines.find((l) => l.key === Number(el.closest('[data-line]').dataset.line));
+const tipOf = (el) => cart.tips.find((t) => t.key === Number(el.closest('[data-tip]').dataset.tip));
+const stylistChoices = () => inUse(app.S.stylists);
 
 function addLine(kind, id) {
   const same = kind !== 'custom' && cart.lines.find((l) => l.kind === kind && String(l.id) === String(id));
   if (same) same.qty = (Number(same.qty) || 0) + 1;
-  else cart.lines.push({ key: ++lineSeq, kind, id: String(id || ''), qty: 1, price: '', customName: '' });
+  else cart.lines.push({ key: ++lineSeq, kind, id: String(id || ''), qty: 1, price: '', reason: '', customName: '', shares: null });
 }
 
 /* Whoever may open the Catalogue and save a product may add stock themselves. */
@@ -51,25 +51,6 @@ function tile(kind, x) {
   const left = Number(x.stockQty);
   return html`<button type="button" class="tile ${left <= 0.0001 ? 'out' : x.isLowStock ? 'low' : ''}" data-add="product:${x.id}" data-key="tile-p${x.id}">
     <b>${x.productName}</b><span>${money(x.sellingPriceKES)}</span><small class="stock">${left <= 0.0001 ? 'Out of stock' : `${qty(left)} left`}</small></button>`;
-}
-
-function lineRow(l) {
-  const p = l.kind === 'product' ? productOf(l.id) : null;
-  const svc = l.kind === 'service' ? serviceOf(l.id) : null;
-  const name = p ? p.productName : svc ? svc.serviceName : 'Custom service';
-  const over = p && Number(l.qty) > Number(p.stockQty) + 0.0001;
-  return html`<li class="bill-line ${over ? 'over' : ''}" data-line="${l.key}">
-    <div class="bill-name">${l.kind === 'custom'
-      ? html`<label>Service name<input data-f="customName" data-key="name-${l.key}" value="${l.customName}" placeholder="e.g. Hair wash" autocomplete="off"></label>`
-      : html`<b>${name}</b>`}
-      ${p ? html`<small class="stock-note ${over || p.isLowStock ? 'low' : ''}">${over ? `Only ${qty(p.stockQty)} left on the shelf` : `${qty(p.stockQty)} on shelf`}</small>` : ''}</div>
-    ${l.kind !== 'product' ? html`<label class="bill-price">Price<input data-f="price" data-key="price-${l.key}" type="number" min="0" step="0.01" inputmode="decimal" value="${l.price}" placeholder="${svc ? svc.priceKES : '0.00'}"></label>` : ''}
-    <div class="stepper" role="group" aria-label="${`Quantity of ${name}`}">
-      <button type="button" class="btn small" data-step="-1" data-key="minus-${l.key}" aria-label="${`One less ${name}`}">${icon('fa-minus')}</button>
-      <input data-f="qty" data-key="qty-${l.key}" type="number" min="1" step="1" inputmode="numeric" value="${l.qty}" aria-label="${`Quantity of ${name}`}">
-      <button type="button" class="btn small" data-step="1" data-key="plus-${l.key}" aria-label="${`One more ${name}`}">${icon('fa-plus')}</button></div>
-    <span class="total" data-total="${l.key}">${money(lineTotal(l))}</span>
-    <button class="btn small danger" type="button" data-remove="${l.key}" data-key="rm-${l.key}" aria-label="${`Remove ${name}`}">${icon('fa-trash')}</button></li>`;
 }
 
 export default {
@@ -91,6 +72,11 @@ export default {
             <select name="stylistId" data-r="stylist" data-key="stylist" aria-keyshortcuts="Alt+S"></select></label>
           <ul class="bill" data-r="bill"></ul>
           <div class="btn-row"><button class="btn small" type="button" data-add="custom:" data-key="add-custom">${icon('fa-plus')}Custom service</button></div>
+          <fieldset class="bill-discount" data-need="discount"><legend>Discount on the bill</legend>
+            <div class="fields two">
+              <label>Discount as<select name="discountMode" data-key="discount-mode"><option value="percent">Percent (%)</option><option value="amount">Amount (KES)</option></select></label>
+              <label>Discount<input name="discountValue" data-key="discount-value" type="number" min="0" step="0.01" inputmode="decimal" placeholder="0"></label>
+              <label class="span-all">Reason for the discount<input name="discountReason" data-key="discount-reason" maxlength="200" autocomplete="off" placeholder="e.g. Loyal client"></label></div></fieldset>
           <h3 style="margin-top:1rem">${icon('fa-cash-register')}Payment</h3>
           <div class="quick-cash" data-r="quick" role="group" aria-label="Cash received"></div>
           <div class="fields two">
@@ -102,11 +88,13 @@ export default {
           <div class="btn-row mpesa-prompt"><button class="btn small" type="button" data-r="prompt">${icon('fa-mobile-screen')}Send prompt</button>
             <button class="btn small" type="button" data-r="prompt-stop" hidden>${icon('fa-xmark')}Stop</button>
             <span class="muted" data-r="prompt-status" aria-live="polite"></span></div>
+          <fieldset class="tips"><legend>Tips (paid on top of the bill)</legend><div data-r="tips"></div>
+            <button class="btn small" type="button" data-tip-add data-key="tip-add">${icon('fa-hand-holding-dollar')}Add a tip</button></fieldset>
           <dl class="tally" data-r="tally"></dl>
           <label>Notes<textarea name="notes" rows="2"></textarea></label>
           <div class="stock-warning msg error" data-r="stock-warning" role="alert" tabindex="-1" hidden></div>
           <div class="msg error" data-r="msg" role="alert"></div>
-          <div class="charge-bar"><div class="charge-total"><span>Total</span><strong data-r="total" aria-live="polite">KES 0.00</strong></div>
+          <div class="charge-bar"><div class="charge-total"><span>Amount due</span><strong data-r="total" aria-live="polite">KES 0.00</strong></div>
             <button class="btn primary charge" type="submit" data-r="submit">${icon('fa-check')}Charge<span class="wide-only" data-r="charge-amount"></span></button>
             <button class="btn" type="button" data-r="clear" aria-label="Clear the bill">${icon('fa-xmark')}<span class="wide-only">Clear</span></button></div>
         </div>
@@ -157,23 +145,34 @@ export default {
   },
   renderBill() {
     if (!app.S) return;
+    const ctx = { mayPrice: mayPrice(), stylists: stylistChoices() };
     keepFocus(this.el, () => {
-      setHtml($('[data-r="bill"]', this.el), cart.lines.length ? html`${cart.lines.map(lineRow)}`
+      setHtml($('[data-r="bill"]', this.el), cart.lines.length ? html`${cart.lines.map((l) => lineRow(l, ctx))}`
         : html`<li class="muted empty-bill">Nothing on the bill yet. Tap a service or product.</li>`);
+      setHtml($('[data-r="tips"]', this.el), tipRows(cart.tips, ctx.stylists));
     });
     this.renderTally();
   },
+  /* The bill's sums: what the discount takes off and the tips add, both shown apart from the bill. */
+  sums() {
+    const form = $('#sale-form', this.el);
+    const discount = mayPrice() ? { mode: form.elements.discountMode.value, value: form.elements.discountValue.value, reason: form.elements.discountReason.value } : null;
+    return Object.assign(amountDue(subtotal(), discount, cart.tips), { request: discountRequest(discount) });
+  },
   renderTally() {
     const form = $('#sale-form', this.el);
-    const total = billTotal();
+    const sums = this.sums(), due = sums.due;
     const n = (name) => Number(form.elements[name].value) || 0;
     const tendered = round2(AMOUNTS.reduce((a, k) => a + n(k), 0));
-    $('[data-r="total"]', this.el).textContent = money(total);
-    $('[data-r="charge-amount"]', this.el).textContent = total > 0.009 ? ` ${money(total)}` : '';
-    const diff = round2(tendered - total);
-    setHtml($('[data-r="tally"]', this.el), html`<dt>Tendered</dt><dd>${money(tendered)}</dd>${diff < -0.009
+    $('[data-r="total"]', this.el).textContent = money(due);
+    $('[data-r="charge-amount"]', this.el).textContent = due > 0.009 ? ` ${money(due)}` : '';
+    const diff = round2(tendered - due);
+    setHtml($('[data-r="tally"]', this.el), html`${sums.discount > 0.009 ? html`<dt>Before discount</dt><dd>${money(sums.subtotal)}</dd><dt>Discount</dt><dd data-r="discount-kes">${money(-sums.discount)}</dd>` : ''}
+      <dt>Bill total</dt><dd data-r="bill-total">${money(sums.bill)}</dd>
+      ${sums.tips > 0.009 ? html`<dt>Tips</dt><dd data-r="tips-kes">${money(sums.tips)}</dd><dt>Amount due</dt><dd data-r="due">${money(due)}</dd>` : ''}
+      <dt>Tendered</dt><dd>${money(tendered)}</dd>${diff < -0.009
       ? html`<dt>Still due</dt><dd class="due">${money(-diff)}</dd>` : html`<dt>Change</dt><dd class="change">${money(tendered > 0.009 ? diff : 0)}</dd>`}`);
-    keepFocus(this.el, () => setHtml($('[data-r="quick"]', this.el), html`${quickCash(total).map((v, i) => html`<button type="button" class="btn small" data-cash="${v}" data-exact="${i === 0 ? '1' : ''}" data-key="cash-${i}">${i === 0 ? 'Exact ' : ''}${money(v)}</button>`)}`));
+    keepFocus(this.el, () => setHtml($('[data-r="quick"]', this.el), html`${quickCash(due).map((v, i) => html`<button type="button" class="btn small" data-cash="${v}" data-exact="${i === 0 ? '1' : ''}" data-key="cash-${i}">${i === 0 ? 'Exact ' : ''}${money(v)}</button>`)}`));
     const short = stockShortfalls(productLines(), app.S.products);
     const warn = $('[data-r="stock-warning"]', this.el);
     warn.hidden = !short.length;
@@ -197,17 +196,29 @@ export default {
   onInput(e) {
     const t = e.target;
     if (t.dataset.r === 'search') { cart.query = t.value; this.renderTiles(); return; }
-    const row = t.closest('[data-line]');
-    if (row) {
-      const line = cart.lines.find((l) => l.key === Number(row.dataset.line));
-      line[t.dataset.f] = t.value;
-      const tot = $(`[data-total="${line.key}"]`, this.el);
-      if (tot) tot.textContent = money(lineTotal(line));
-      this.renderTally();
-      return;
-    }
+    if (t.dataset.sf) { this.editShare(t); return; }
+    if (t.dataset.tf) { tipOf(t)[t.dataset.tf] = t.value; this.renderTally(); return; }
+    if (t.dataset.f) { this.editLine(t); return; }
     if (t.name === 'mpesaRef') t.value = t.value.toUpperCase();
     this.renderTally();
+  },
+  /* Typing on a line updates its total and shows the reason field once its price differs from
+   * the catalogue's; the bill is not redrawn, so the caret stays where it is. */
+  editLine(t) {
+    const line = lineOf(t);
+    line[t.dataset.f] = t.value;
+    const row = t.closest('[data-line]');
+    $(`[data-total="${line.key}"]`, row).textContent = money(lineTotal(line, mayPrice()));
+    const reason = $(`[data-reason="${line.key}"]`, row);
+    if (reason) reason.hidden = !needsReason(line, mayPrice());
+    this.renderTally();
+  },
+  editShare(t) {
+    const line = lineOf(t);
+    line.shares[Number(t.closest('[data-share]').dataset.share)][t.dataset.sf] = t.value;
+    const sum = $('[data-share-sum]', t.closest('[data-line]'));
+    sum.textContent = shareSumText(line.shares);
+    sum.className = `share-sum ${shareSum(line.shares) === 100 ? 'ok' : 'bad'}`;
   },
   onChange(e) {
     const t = e.target;
@@ -215,7 +226,31 @@ export default {
     if (t.name === 'bookingId') this.useBooking(t.value);
     if (t.dataset.f === 'qty') this.renderBill(); // stock notes follow the quantity
   },
+  /* The stylists of a shared line and the tips, added and taken off. */
+  onShareOrTipClick(e) {
+    const start = e.target.closest('[data-share-start]');
+    const add = e.target.closest('[data-share-add]');
+    const remove = e.target.closest('[data-share-remove]');
+    if (start) {
+      const pcts = evenShares(2);
+      lineOf(start).shares = [{ stylistId: cart.stylistId, pct: pcts[0] }, { stylistId: '', pct: pcts[1] }];
+    } else if (add) {
+      const line = lineOf(add);
+      line.shares = withAnotherShare(line.shares, '');
+    } else if (remove) {
+      const line = lineOf(remove);
+      line.shares.splice(Number(remove.dataset.shareRemove), 1);
+      if (!line.shares.length) line.shares = null; // back to the sale's stylist
+    } else if (e.target.closest('[data-tip-add]')) {
+      cart.tips.push({ key: ++tipSeq, stylistId: cart.stylistId, amount: '' });
+    } else if (e.target.closest('[data-tip-remove]')) {
+      cart.tips.splice(cart.tips.indexOf(tipOf(e.target)), 1);
+    } else return false;
+    this.renderBill();
+    return true;
+  },
   onClick(e) {
+    if (this.onShareOrTipClick(e)) return;
     const add = e.target.closest('[data-add]');
     if (add) {
       const [kind, id] = add.dataset.add.split(':');
@@ -246,7 +281,7 @@ export default {
       const form = $('#sale-form', this.el);
       const others = round2((Number(form.elements.cardAmountKES.value) || 0) + (Number(form.elements.mpesaAmountKES.value) || 0));
       // "Exact" takes what card and M-Pesa leave; the round amounts are the note the client hands over.
-      const amount = cash.dataset.exact ? Math.max(0, round2(billTotal() - others)) : Number(cash.dataset.cash);
+      const amount = cash.dataset.exact ? Math.max(0, round2(this.sums().due - others)) : Number(cash.dataset.cash);
       form.elements.cashAmountKES.value = amount.toFixed(2);
       this.renderTally();
     }
@@ -268,7 +303,7 @@ export default {
     // Enter on an empty amount field puts what is still due there instead of sending the form.
     if (AMOUNTS.includes(t.name) && t.value.trim() === '') {
       const form = $('#sale-form', this.el);
-      const due = round2(billTotal() - AMOUNTS.reduce((a, k) => a + (Number(form.elements[k].value) || 0), 0));
+      const due = round2(this.sums().due - AMOUNTS.reduce((a, k) => a + (Number(form.elements[k].value) || 0), 0));
       if (due > 0.009) { e.preventDefault(); t.value = due.toFixed(2); this.renderTally(); }
     }
   },
@@ -282,11 +317,21 @@ export default {
     };
     const used = [['M-Pesa', body.mpesaAmountKES], ['Cash', body.cashAmountKES], ['Card', body.cardAmountKES]].filter((x) => x[1] > 0.009);
     body.paymentMethod = used.length === 1 ? used[0][0] : used.length ? 'Split' : 'Cash';
-    body.services = cart.lines.filter((l) => l.kind !== 'product').map((l) => (l.kind === 'custom'
+    body.services = cart.lines.filter((l) => l.kind !== 'product').map((l) => Object.assign(l.kind === 'custom'
       ? { serviceId: 0, customName: l.customName.trim(), customPriceKES: Number(l.price) || 0, qty: Number(l.qty) || 1 }
-      : { serviceId: Number(l.id), customPriceKES: Number(l.price) || 0, qty: Number(l.qty) || 1 }));
-    body.products = cart.lines.filter((l) => l.kind === 'product').map((l) => ({ productId: Number(l.id), qty: Number(l.qty) || 1 }));
+      : { serviceId: Number(l.id), qty: Number(l.qty) || 1 }, this.linePrice(l), l.shares ? { stylists: sharesRequest(l.shares) } : {}));
+    body.products = cart.lines.filter((l) => l.kind === 'product').map((l) => Object.assign({ productId: Number(l.id), qty: Number(l.qty) || 1 }, this.linePrice(l)));
+    const sums = this.sums();
+    if (sums.request) body.discount = sums.request;
+    const tips = tipsRequest(cart.tips);
+    if (tips.length) body.tips = tips;
     return body;
+  },
+  /* A catalogue line's own price, with its reason when it differs from the catalogue's; nothing
+   * for staff who may not change prices, so they are charged the catalogue's. */
+  linePrice(l) {
+    if (l.kind === 'custom' || !mayPrice() || !(Number(l.price) > 0)) return {};
+    return needsReason(l, true) ? { priceKES: Number(l.price), reason: l.reason.trim() } : { priceKES: Number(l.price) };
   },
   async submit() {
     const el = this.el, btn = $('[data-r="submit"]', el), msg = $('[data-r="msg"]', el);
@@ -313,7 +358,8 @@ export default {
     const box = $('[data-r="result"]', this.el);
     box.hidden = false;
     setHtml(box, html`<h3>${icon('fa-circle-check')}Sale recorded · <span class="mono" data-r="receipt-no">${d.receiptNo}</span></h3>
-      <dl class="tally"><dt>Total</dt><dd>${money(d.totalAmountKES)}</dd><dt>Change to give</dt><dd class="change">${money(d.changeGivenKES)}</dd>
+      <dl class="tally">${d.discountKES > 0 ? html`<dt>Discount</dt><dd>${money(-d.discountKES)}</dd>` : ''}<dt>Total</dt><dd>${money(d.totalAmountKES)}</dd>
+      ${d.tipsKES > 0 ? html`<dt>Tips</dt><dd data-r="result-tips">${money(d.tipsKES)}</dd>` : ''}<dt>Change to give</dt><dd class="change" data-r="result-change">${money(d.changeGivenKES)}</dd>
       <dt>Commission (${d.commissionPct}%)</dt><dd>${money(d.commissionKES)}</dd></dl>
       <div class="btn-row"><button class="btn primary" type="button" data-p="a4">${icon('fa-print')}Print A4 receipt</button>
         <button class="btn" type="button" data-p="thermal">${icon('fa-receipt')}Print thermal receipt</button>
@@ -379,7 +425,7 @@ export default {
     if (this.prompt) this.prompt.stop();
     this.promptStatus('', '');
     form.reset();
-    Object.assign(cart, { lines: [], stylistId: '', bookingId: '', query: '' });
+    Object.assign(cart, { lines: [], tips: [], stylistId: '', bookingId: '', query: '' });
     if (!keepResult) { $('[data-r="result"]', this.el).hidden = true; showMsg($('[data-r="msg"]', this.el), ''); }
     if (app.S) this.render(app.S);
   },

@@ -1,4 +1,5 @@
-/* Commissions: balances per stylist, payouts against signed vouchers. */
+/* Commissions: balances per stylist (their part of shared lines included) and the tips taken for
+ * them, payouts against signed vouchers. */
 import { write } from '../lib/api.js';
 import { openDoc, viewVoucher } from '../lib/documents.js';
 import { $, icon, options, readForm, showMsg } from '../lib/dom.js';
@@ -19,6 +20,7 @@ export default {
             <label>Method<select name="paymentMethod"><option>Cash</option><option>M-Pesa</option><option>Bank Transfer</option><option>Card</option></select></label>
             <label>Reference<input name="paymentRef" placeholder="M-Pesa or bank reference"></label>
             <label>Notes<input name="notes"></label></div>
+          <p class="muted" data-r="tips-note" aria-live="polite"></p>
           <p class="msg" data-r="msg" role="alert"></p>
           <div class="btn-row"><button class="btn primary" type="submit">${icon('fa-hand-holding-dollar')}Pay and issue voucher</button></div>
         </form>
@@ -50,15 +52,19 @@ export default {
   suggest() {
     const form = $('#payout-form', this.el);
     const st = app.S.stylists.find((x) => String(x.id) === form.elements.stylistId.value);
-    form.elements.amountKES.value = st && st.balanceDueKES > 0 ? st.balanceDueKES.toFixed(2) : '';
+    // Tips owed go onto the voucher on top of the amount, so a stylist owed only tips is paid 0.00.
+    const owed = st ? Math.max(0, st.balanceDueKES) : 0;
+    form.elements.amountKES.value = st && (owed > 0 || st.tipsOwedKES > 0) ? owed.toFixed(2) : '';
+    $('[data-r="tips-note"]', form).textContent = st && st.tipsOwedKES > 0 ? `The voucher also pays the ${money(st.tipsOwedKES)} of tips taken for ${st.stylistName}.` : '';
   },
   render(s) {
     const el = this.el;
     const sel = $('[data-r="stylist"]', el);
-    setHtml(sel, options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · due ${money(x.balanceDueKES)}`, sel.value, 'Choose…'));
-    setHtml($('[data-r="balances"]', el), s.stylists.length ? html`<table class="stack"><thead><tr><th>Name</th><th class="num">Rate</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th></th></tr></thead><tbody>
+    setHtml(sel, options(s.stylists, (x) => x.id, (x) => `${x.stylistName} · due ${money(x.balanceDueKES)}${x.tipsOwedKES > 0 ? ` · tips ${money(x.tipsOwedKES)}` : ''}`, sel.value, 'Choose…'));
+    setHtml($('[data-r="balances"]', el), s.stylists.length ? html`<table class="stack"><thead><tr><th>Name</th><th class="num">Rate</th><th class="num">Earned</th><th class="num">Paid</th><th class="num">Balance due</th><th class="num">Tips owed</th><th></th></tr></thead><tbody>
       ${s.stylists.map((x) => html`<tr><td><b>${x.stylistName}</b></td><td class="num">${x.commissionPct}%</td><td class="num">${money(x.earnedCommissionKES)}</td>
         <td class="num">${money(x.paidCommissionKES)}</td><td class="num"><b>${money(x.balanceDueKES)}</b></td>
+        <td class="num" data-r="tips-owed">${money(x.tipsOwedKES)}</td>
         <td><button class="btn small" type="button" data-pay="${x.id}">${icon('fa-hand-holding-dollar')}Pay</button></td></tr>`)}</tbody></table>`
       : html`<p class="empty">No stylists yet.</p>`);
     setHtml($('[data-r="vouchers"]', el), s.payouts.length ? html`<table class="stack"><thead><tr><th>Voucher</th><th>Date</th><th>Stylist</th><th>Method</th><th class="num">Amount</th><th class="num">Balance after</th><th></th></tr></thead><tbody>

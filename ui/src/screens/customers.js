@@ -6,6 +6,7 @@
 import { get, post } from '../lib/api.js';
 import { can } from '../lib/access.js';
 import { viewReceipt } from '../lib/documents.js';
+import { refundAction } from '../lib/refund_form.js';
 import { $, fillForm, icon, readForm, showMsg } from '../lib/dom.js';
 import { money } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
@@ -56,7 +57,7 @@ export default {
     const card = $('[data-r="card"]', el);
     card.addEventListener('click', (e) => {
       const receipt = e.target.closest('[data-receipt]');
-      if (receipt) viewReceipt(receipt.dataset.receipt);
+      if (receipt) viewReceipt(receipt.dataset.receipt, refundAction);
       else if (e.target.closest('[data-r="card-close"]')) { card.hidden = true; this.cardId = ''; }
     });
     card.addEventListener('submit', (e) => { e.preventDefault(); this.addNote(e.target); });

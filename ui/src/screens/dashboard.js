@@ -3,6 +3,7 @@
 import { get } from '../lib/api.js';
 import { accessOn, allowedView, currentUser, openSignIn } from '../lib/access.js';
 import { viewReceipt } from '../lib/documents.js';
+import { openRefund, refundAction } from '../lib/refund_form.js';
 import { $, icon } from '../lib/dom.js';
 import { money, qty, todayText } from '../lib/format.js';
 import { html, setHtml } from '../lib/html.js';
@@ -77,7 +78,9 @@ export default {
       <div class="card" style="margin-top:.9rem"><h3>${icon('fa-receipt')}Latest sales</h3><div class="table-wrap" data-r="sales"></div></div>`);
     el.addEventListener('click', (e) => {
       const b = e.target.closest('[data-receipt]');
-      if (b) viewReceipt(b.dataset.receipt);
+      if (b) viewReceipt(b.dataset.receipt, refundAction);
+      const refund = e.target.closest('[data-refund]');
+      if (refund) openRefund(refund.dataset.refund);
       if (e.target.closest('[data-r="signin-btn"]')) openSignIn();
     });
   },

@@ -5,6 +5,7 @@
  * step: one custom line of its amount, paid by M-Pesa under its reference, for the chosen client. */
 import { get, post, write } from '../lib/api.js';
 import { viewReceipt } from '../lib/documents.js';
+import { refundAction } from '../lib/refund_form.js';
 import { $, icon, readForm, showMsg } from '../lib/dom.js';
 import { html, setHtml } from '../lib/html.js';
 import { money } from '../lib/format.js';
@@ -62,7 +63,7 @@ export default {
     $('[data-r="to-sale"]', el).onclick = () => this.recordSale();
     $('[data-r="sale-msg"]', el).addEventListener('click', (e) => {
       const b = e.target.closest('[data-receipt]');
-      if (b) viewReceipt(b.dataset.receipt);
+      if (b) viewReceipt(b.dataset.receipt, refundAction);
     });
   },
   shown() { this.loadCustomers(); },
