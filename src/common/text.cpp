@@ -74,6 +74,11 @@ long long ParseIntOr(std::string_view text, long long fallback) {
   return value;
 }
 
+bool IsReasonLength(std::string_view text) {
+  const size_t length = Utf8Length(Trim(text));
+  return length >= 1 && length <= 200;
+}
+
 size_t Utf8Length(std::string_view text) {
   size_t count = 0;
   for (unsigned char byte : text)

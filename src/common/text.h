@@ -33,6 +33,9 @@ long long ParseIntOr(std::string_view text, long long fallback);
 // Characters in UTF-8 text: code points, counted as the bytes that do not continue a sequence.
 size_t Utf8Length(std::string_view text);
 
+// A reason for a price change or a refund: 1 to 200 characters once trimmed.
+bool IsReasonLength(std::string_view text);
+
 // The ASCII digits of the text, in order.
 std::string DigitsOnly(std::string_view text);
 

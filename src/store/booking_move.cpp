@@ -13,14 +13,12 @@ namespace {
 
 using Result = TStoreResult<TMovedBooking>;
 
-constexpr int kDefaultLengthMins = 45;
-
 // One open booking of a stylist on a day: where it starts and how long its service takes.
 struct TSlot {
   int id = 0;
   std::string booking_no;
   int start = -1;
-  int length = kDefaultLengthMins;
+  int length = kDefaultBookingMins;
 };
 
 std::vector<TSlot> OpenSlots(TSalonSpaDB& store, int stylist_id, const std::string& date) {
@@ -29,7 +27,7 @@ std::vector<TSlot> OpenSlots(TSalonSpaDB& store, int stylist_id, const std::stri
                       "FROM bookings b LEFT JOIN services s ON s.id = b.service_id "
                       "WHERE b.stylist_id = :st AND b.booking_date = :d AND b.status IN "
                       "('BOOKED', 'IN_CHAIR') ORDER BY b.booking_time, b.id;");
-  q.bind(":dflt", kDefaultLengthMins);
+  q.bind(":dflt", kDefaultBookingMins);
   q.bind(":st", stylist_id);
   q.bind(":d", date);
   std::vector<TSlot> slots;
@@ -37,7 +35,7 @@ std::vector<TSlot> OpenSlots(TSalonSpaDB& store, int stylist_id, const std::stri
     const int length = q.getColumn(3).getInt();
     slots.push_back({q.getColumn(0).getInt(), q.getColumn(1).getString(),
                      MinutesOfDay(q.getColumn(2).getString()),
-                     length > 0 ? length : kDefaultLengthMins});
+                     length > 0 ? length : kDefaultBookingMins});
   }
   return slots;
 }
@@ -56,11 +54,13 @@ std::vector<std::string> ClashesOf(const std::vector<TSlot>& slots, int booking_
   return clashes;
 }
 
-int FindBookingId(TSalonSpaDB& store, const std::string& booking_no) {
+// The booking's id and its number as stored; id 0 when none has the number (any case).
+std::pair<int, std::string> FindBooking(TSalonSpaDB& store, const std::string& booking_no) {
   SQLite::Statement q(store.Connection(),
-                      "SELECT id FROM bookings WHERE UPPER(booking_no) = :no LIMIT 1;");
+                      "SELECT id, booking_no FROM bookings WHERE UPPER(booking_no) = :no LIMIT 1;");
   q.bind(":no", UpperAscii(Trim(booking_no)));
-  return q.executeStep() ? q.getColumn(0).getInt() : 0;
+  if (!q.executeStep()) return {0, ""};
+  return {q.getColumn(0).getInt(), q.getColumn(1).getString()};
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ int MinutesOfDay(const std::string& time) {
 
 TStoreResult<TMovedBooking> MoveBooking(TSalonSpaDB& store, const TBookingMove& move) {
   TWriteTransaction tx(store);
-  const int id = FindBookingId(store, move.booking_no);
+  const auto [id, stored_no] = FindBooking(store, move.booking_no);
   if (id == 0) return Result::Refused("Appointment record was not found.");
   const auto stylist = LoadStylist(store, move.stylist_id);
   if (!stylist) return Result::Refused("Selected stylist or barber was not found.");
@@ -95,10 +95,7 @@ TStoreResult<TMovedBooking> MoveBooking(TSalonSpaDB& store, const TBookingMove& 
   update.bind(":id", id);
   update.exec();
   TMovedBooking moved;
-  SQLite::Statement number(store.Connection(), "SELECT booking_no FROM bookings WHERE id = :id;");
-  number.bind(":id", id);
-  number.executeStep();
-  moved.booking_no = number.getColumn(0).getString();
+  moved.booking_no = stored_no;
   moved.clashes = ClashesOf(OpenSlots(store, stylist->id, date), id);
   tx.Commit();
   return Result::Done(std::move(moved));

@@ -11,6 +11,9 @@ namespace tavora {
 
 class TSalonSpaDB;
 
+// How long a booking or walk-in holds the chair when its service names no length.
+inline constexpr int kDefaultBookingMins = 45;
+
 struct TBookingMove {
   std::string booking_no;
   std::string date;  // "YYYY-MM-DD"

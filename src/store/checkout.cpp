@@ -291,7 +291,7 @@ Refusal SettlePayment(TSalonSpaDB& store, const TSaleRequest& request, double to
 
   if (pay.mpesa > kPresentAmount) {
     const std::string code = CleanCode(request.mpesa_code, false);
-    if (code.size() < 6)
+    if (code.size() < kMinMpesaCodeLength)
       return "M-PESA REF SHIELD: Please enter the M-Pesa confirmation code (at least 6 "
              "characters).";
     if (std::optional<std::string> receipt = FindReceiptByMpesaRef(store, code))

@@ -23,8 +23,6 @@ using Result = TStoreResult<TCreditNoteRecord>;
 using Refusal = std::optional<std::string>;
 
 constexpr double kQtySlack = 0.0001;
-constexpr size_t kMaxReasonChars = 200;
-constexpr size_t kMinMpesaCode = 6;
 
 // A line of the sale as its receipt lists it, with what earlier credit notes took of it.
 struct TLineState {
@@ -186,8 +184,7 @@ Refusal ChooseParts(const TRefundRequest& request, const std::vector<TLineState>
 
 Refusal CheckReasonAndMethod(const TRefundRequest& request, std::string& method,
                              std::string& mpesa_ref) {
-  const size_t reason = Utf8Length(Trim(request.reason));
-  if (reason < 1 || reason > kMaxReasonChars)
+  if (!IsReasonLength(request.reason))
     return "Please give a reason for the refund (1-200 characters).";
   method = LowerAscii(Trim(request.method));
   if (method == "m-pesa") method = "mpesa";
@@ -195,7 +192,7 @@ Refusal CheckReasonAndMethod(const TRefundRequest& request, std::string& method,
     return "Choose cash, M-Pesa or card for the refund.";
   if (method == "mpesa") {
     mpesa_ref = CleanCode(request.mpesa_code, false);
-    if (mpesa_ref.size() < kMinMpesaCode) return "Enter the M-Pesa code of the refund.";
+    if (mpesa_ref.size() < kMinMpesaCodeLength) return "Enter the M-Pesa code of the refund.";
   }
   return std::nullopt;
 }

@@ -13,7 +13,6 @@
 namespace tavora {
 namespace {
 
-constexpr size_t kMaxReasonCharacters = 200;
 // Float noise below this (in cents) does not count as a fraction: 132.00 stays 13200 cents.
 constexpr double kCentNoise = 1e-6;
 
@@ -55,8 +54,7 @@ void InsertLedgerEntry(TSalonSpaDB& store, const TSaleTrace& trace, int stylist_
 }  // namespace
 
 std::optional<std::string> ReasonRefusal(const std::string& reason) {
-  const size_t length = Utf8Length(Trim(reason));
-  if (length >= 1 && length <= kMaxReasonCharacters) return std::nullopt;
+  if (IsReasonLength(reason)) return std::nullopt;
   return std::string(kPriceReasonMessage);
 }
 

@@ -18,7 +18,6 @@
 namespace tavora {
 namespace {
 
-constexpr int kDefaultLengthMins = 45;
 constexpr const char* kAnyStylist = "Any Available Stylist";
 
 int NowMinutes() {
@@ -35,7 +34,7 @@ std::map<int, int> ChairTimeLeft(TSalonSpaDB& store) {
                       "SELECT b.stylist_id, b.booking_time, COALESCE(s.duration_mins, :dflt) "
                       "FROM bookings b LEFT JOIN services s ON s.id = b.service_id "
                       "WHERE b.status = 'IN_CHAIR' AND b.booking_date = :d;");
-  q.bind(":dflt", kDefaultLengthMins);
+  q.bind(":dflt", kDefaultBookingMins);
   q.bind(":d", TodayDate());
   const int now = NowMinutes();
   while (q.executeStep()) {
@@ -82,7 +81,7 @@ std::optional<std::string> AddServices(TSalonSpaDB& store, const std::vector<int
     if (walk_in.first_service_id == 0) walk_in.first_service_id = service->id;
     walk_in.service_names +=
         (walk_in.service_names.empty() ? "" : " + ") + service->service_name;
-    walk_in.length_mins += service->duration_mins > 0 ? service->duration_mins : kDefaultLengthMins;
+    walk_in.length_mins += service->duration_mins > 0 ? service->duration_mins : kDefaultBookingMins;
   }
   return std::nullopt;
 }
@@ -143,7 +142,7 @@ TStoreResult<TQueuedClient> JoinQueue(TSalonSpaDB& store, const TWalkInInput& in
   if (auto refusal = AddStylist(store, input.stylist_id, walk_in)) return Result::Refused(*refusal);
   if (auto refusal = AddServices(store, input.service_ids, walk_in))
     return Result::Refused(*refusal);
-  if (walk_in.length_mins == 0) walk_in.length_mins = kDefaultLengthMins;
+  if (walk_in.length_mins == 0) walk_in.length_mins = kDefaultBookingMins;
   walk_in.queue_no = NextDocumentNo(store, "WLK", "walk_ins", "queue_no");
   walk_in.joined_at = NowTimestamp();
   walk_in.status = "WAITING";
